@@ -1,0 +1,93 @@
+#pragma once
+
+// Walks one folder or volume into a FileTree: allocated sizes, folders summed bottom-up and
+// sorted largest first, with progress reports, cancellation and an error count.
+
+#include "TarvenikCore/FileNode.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace tarvenik {
+
+struct ScanProgress {
+    std::int64_t filesScanned = 0;
+    std::int64_t directoriesScanned = 0;
+    std::int64_t bytesScanned = 0;
+    std::int64_t errorCount = 0;
+    std::string currentPath; // raw bytes
+    bool operator==(const ScanProgress&) const = default;
+};
+
+class ScanError : public std::exception {
+public:
+    enum class Kind { cannotOpen, cancelled };
+    static ScanError cannotOpen(std::string path) { return ScanError(Kind::cannotOpen, std::move(path)); }
+    static ScanError cancelled() { return ScanError(Kind::cancelled, {}); }
+
+    Kind kind() const { return kind_; }
+    const std::string& path() const { return path_; }
+    // The English text of the user-facing description (the model translates it).
+    std::string description() const;
+    const char* what() const noexcept override { return kind_ == Kind::cancelled ? "cancelled" : "cannot open"; }
+
+private:
+    ScanError(Kind kind, std::string path) : kind_(kind), path_(std::move(path)) {}
+    Kind kind_;
+    std::string path_;
+};
+
+using PathSet = std::unordered_set<std::string>;
+using ProgressCallback = std::function<void(const ScanProgress&)>;
+
+// One scanner per scan. cancel() and isCancelled() may be called from any thread.
+class DiskScanner {
+public:
+    enum class Walk { fts, parallel };
+
+    DiskScanner() = default;
+    DiskScanner(const DiskScanner&) = delete;
+    DiskScanner& operator=(const DiskScanner&) = delete;
+
+    void cancel();
+    bool isCancelled() const;
+
+    // Which walk scan() uses and how many threads the parallel walk may use (0: the machine's).
+    void setWalk(Walk walk) { walk_ = walk; }
+    Walk walk() const { return walk_; }
+    void setThreadCount(unsigned threads) { threads_ = threads; }
+    unsigned threadCount() const { return threads_; }
+
+    // Mount points the scan of `path` must not enter, plus the fixed system locations for "/".
+    static PathSet defaultExclusions(std::string_view path);
+    // Same, with the mount points given (for tests and callers that read the table themselves).
+    static PathSet defaultExclusions(std::string_view path, const std::vector<std::string>& mountPoints);
+
+    // Synchronous on the calling thread; throws ScanError. The progress callback runs on the
+    // scanning thread and must hand the record on quickly.
+    std::shared_ptr<FileTree> scan(std::string_view path, std::optional<std::string> rootName,
+                                   const PathSet& excluding, const ProgressCallback& progress);
+
+private:
+    std::shared_ptr<FileTree> scanWithFts(std::string_view path, const std::optional<std::string>& rootName,
+                                          const PathSet& excluding, const ProgressCallback& progress);
+    std::shared_ptr<FileTree> scanInParallel(std::string_view path, const std::optional<std::string>& rootName,
+                                             const PathSet& excluding, const ProgressCallback& progress);
+
+    mutable std::mutex lock_;
+    bool cancelled_ = false;
+    Walk walk_ = Walk::fts;
+    unsigned threads_ = 0;
+};
+
+// Drops one trailing "/" from a path longer than one character.
+std::string normalizedScanPath(std::string_view path);
+
+} // namespace tarvenik
