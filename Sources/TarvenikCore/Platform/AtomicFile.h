@@ -1,0 +1,33 @@
+#pragma once
+
+// Atomic replacement of a file: a unique temporary file in the same folder (mkstemp),
+// written, fsync'd and renamed over the target. A reader sees the old file or the new one,
+// whole. Files are created 0600.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tarvenik {
+
+// Receives chunks of the file's content; returns false when writing failed.
+using ChunkSink = std::function<bool(std::string_view chunk)>;
+
+// Calls `produce` with a sink that streams into the temporary file, then renames it over
+// `path`. On any failure the temporary file is removed, the target stays as it was and the
+// error is returned. `produce` returns false to abandon the write (reported as ECANCELED).
+std::error_code writeFileAtomically(const std::string& path, const std::function<bool(const ChunkSink&)>& produce);
+std::error_code writeFileAtomically(const std::string& path, std::string_view content);
+
+// Prefix of the temporary files, so stale ones can be found and removed at start.
+inline constexpr std::string_view atomicTempPrefix = ".tarvenik-tmp-";
+// Removes temporary files left in `folder` by an interrupted write.
+void removeStaleTemporaryFiles(const std::string& folder);
+
+// Reads a whole regular file with read() (no mapping; O_NONBLOCK so a FIFO never blocks).
+// Fails with ENOENT when missing, EINVAL when it is not a regular file; reads at most
+// `limit` bytes when given.
+std::error_code readRegularFile(const std::string& path, std::string& out, std::size_t limit = SIZE_MAX);
+
+} // namespace tarvenik
