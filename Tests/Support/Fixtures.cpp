@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,27 @@ const std::string& testRoot() {
         return tmpl;
     }();
     return root;
+}
+
+void prepareTestEnvironment() {
+    const std::string& root = testRoot();
+    chmod(root.c_str(), 0755); // children that drop privileges must reach their fixtures
+    setenv("TARVENIK_TEST_ROOT", root.c_str(), 1);
+    for (const char* sub : {"home", "data", "config", "datadirs", "cache"})
+        makeDirs(root + "/" + sub);
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root + "/datadirs").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("TZ", "UTC", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    tzset();
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 TempDir::TempDir() : TempDir(testRoot()) {}

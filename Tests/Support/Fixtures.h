@@ -30,6 +30,10 @@ private:
     std::string path_;
 };
 
+// Creates the per-process temporary root and points HOME, the XDG folders, TZ, the locale
+// and the Qt platform at test values; DBUS_SESSION_BUS_ADDRESS is unset.
+void prepareTestEnvironment();
+
 // The per-process temporary root that the test main made (HOME and XDG folders live in it).
 const std::string& testRoot();
 
