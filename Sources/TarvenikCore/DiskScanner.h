@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace tarvenik {
 
@@ -36,7 +37,9 @@ public:
     const std::string& path() const { return path_; }
     // The English text of the user-facing description (the model translates it).
     std::string description() const;
-    const char* what() const noexcept override { return kind_ == Kind::cancelled ? "cancelled" : "cannot open"; }
+    const char* what() const noexcept override {
+        return kind_ == Kind::cancelled ? "cancelled" : "cannot open";
+    }
 
 private:
     ScanError(Kind kind, std::string path) : kind_(kind), path_(std::move(path)) {}
@@ -65,6 +68,12 @@ public:
     void setThreadCount(unsigned threads) { threads_ = threads; }
     unsigned threadCount() const { return threads_; }
 
+    // The monotonic clock in nanoseconds that paces progress reports; tests replace it to
+    // make the pacing deterministic. Read once at the start and on every 256th entry.
+    using Clock = std::function<std::int64_t()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    static std::int64_t monotonicNanos();
+
     // Mount points the scan of `path` must not enter, plus the fixed system locations for "/".
     static PathSet defaultExclusions(std::string_view path);
     // Same, with the mount points given (for tests and callers that read the table themselves).
@@ -78,13 +87,17 @@ public:
 private:
     std::shared_ptr<FileTree> scanWithFts(std::string_view path, const std::optional<std::string>& rootName,
                                           const PathSet& excluding, const ProgressCallback& progress);
-    std::shared_ptr<FileTree> scanInParallel(std::string_view path, const std::optional<std::string>& rootName,
+    std::shared_ptr<FileTree> scanInParallel(std::string_view path,
+                                             const std::optional<std::string>& rootName,
                                              const PathSet& excluding, const ProgressCallback& progress);
+
+    std::int64_t now() const { return clock_ ? clock_() : monotonicNanos(); }
 
     mutable std::mutex lock_;
     bool cancelled_ = false;
     Walk walk_ = Walk::fts;
     unsigned threads_ = 0;
+    Clock clock_;
 };
 
 // Drops one trailing "/" from a path longer than one character.

@@ -1,0 +1,72 @@
+// tarvenik-bench barewalk PATH
+// The reference the scanner is measured against: the same fts walk (physical, no change of
+// directory, no sorting) that only sums allocated blocks and builds nothing.
+#include "Bench.h"
+
+#include <fts.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int bareWalkCommand(const bench::Args& args) {
+    if (args.positional.size() != 1) {
+        std::fprintf(stderr, "barewalk: expected one PATH\n");
+        return 64;
+    }
+    std::string path = args.positional[0];
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::int64_t start = bench::nowNanos();
+    char* roots[] = {path.data(), nullptr};
+    FTS* fts = fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    if (!fts) {
+        std::perror("fts_open");
+        return 1;
+    }
+    std::int64_t entries = 0, bytes = 0, errors = 0;
+    for (;;) {
+        errno = 0;
+        FTSENT* entry = fts_read(fts);
+        if (!entry)
+            break;
+        switch (entry->fts_info) {
+        case FTS_D:
+        case FTS_F:
+        case FTS_SL:
+        case FTS_SLNONE:
+        case FTS_DEFAULT:
+            ++entries;
+            bytes += static_cast<std::int64_t>(entry->fts_statp->st_blocks) * 512;
+            break;
+        case FTS_DNR:
+        case FTS_ERR:
+        case FTS_NS:
+            ++errors;
+            break;
+        default:
+            break;
+        }
+    }
+    int walkError = errno;
+    fts_close(fts);
+    if (walkError) {
+        std::fprintf(stderr, "barewalk: the walk failed (errno %d)\n", walkError);
+        return 1;
+    }
+    double seconds = bench::secondsSince(start);
+    std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"errors\": %lld, \"seconds\": %.6f, "
+                "\"peakRssBytes\": %lld}\n",
+                bench::jsonString(bench::escapeBytes(args.positional[0])).c_str(),
+                static_cast<long long>(entries), static_cast<long long>(bytes),
+                static_cast<long long>(errors), seconds, static_cast<long long>(bench::peakRssBytes()));
+    return 0;
+}
+
+const bench::Registration registration("barewalk", "barewalk PATH  (fts walk summing blocks, for reference)",
+                                       {}, bareWalkCommand);
+
+} // namespace

@@ -1,0 +1,74 @@
+// tarvenik-bench scan PATH [--tree] [--walk fts|parallel] [--threads N]
+// Walks PATH with the disk scanner and its default exclusions; prints one JSON line, then
+// with --tree one line per node.
+#include "Bench.h"
+
+#include "TarvenikCore/DiskScanner.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int scanCommand(const bench::Args& args) {
+    using namespace tarvenik;
+    if (args.positional.size() != 1) {
+        std::fprintf(stderr, "scan: expected one PATH\n");
+        return 64;
+    }
+    const std::string& path = args.positional[0];
+    DiskScanner scanner;
+    std::string walk = args.getOr("walk", "fts");
+    if (walk == "parallel") {
+        scanner.setWalk(DiskScanner::Walk::parallel);
+    } else if (walk != "fts") {
+        std::fprintf(stderr, "scan: --walk is fts or parallel\n");
+        return 64;
+    }
+    if (auto threads = args.get("threads")) {
+        try {
+            scanner.setThreadCount(static_cast<unsigned>(std::stoul(*threads)));
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "scan: --threads takes a number\n");
+            return 64;
+        }
+    }
+
+    PathSet exclusions = DiskScanner::defaultExclusions(path);
+    ScanProgress last;
+    std::int64_t start = bench::nowNanos();
+    std::shared_ptr<FileTree> tree;
+    try {
+        tree = scanner.scan(path, std::nullopt, exclusions, [&](const ScanProgress& p) { last = p; });
+    } catch (const ScanError& error) {
+        std::fprintf(stderr, "%s\n", error.description().c_str());
+        return 1;
+    }
+    double seconds = bench::secondsSince(start);
+    std::int64_t peak = bench::peakRssBytes();
+
+    std::int64_t nodes = 0;
+    forEachPreOrder(tree->root(), [&](FileNode*) {
+        ++nodes;
+        return true;
+    });
+    std::string line = "{\"path\": " + bench::jsonString(bench::escapeBytes(path)) +
+                       ", \"files\": " + std::to_string(last.filesScanned) +
+                       ", \"directories\": " + std::to_string(last.directoriesScanned) +
+                       ", \"bytes\": " + std::to_string(last.bytesScanned) +
+                       ", \"errors\": " + std::to_string(last.errorCount) +
+                       ", \"nodes\": " + std::to_string(nodes);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld}\n", seconds,
+                  static_cast<long long>(peak));
+    line += tail;
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    if (args.has("tree"))
+        bench::printTreeLines(tree->root());
+    return 0;
+}
+
+const bench::Registration registration("scan", "scan PATH [--tree] [--walk fts|parallel] [--threads N]",
+                                       {"tree"}, scanCommand);
+
+} // namespace
