@@ -1,0 +1,120 @@
+#pragma once
+
+// The freedesktop Trash: moving one item into the Trash of its own file system and back.
+//
+// Nothing here ever copies, overwrites or deletes a user's item. An item moves by one rename
+// from its parent folder, which is opened without following symbolic links; anything that
+// would need a copy (another file system) or could replace what stands at the destination is a
+// failure with a short reason for the user, and the item stays where it was.
+
+#include "TarvenikCore/FileNode.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvenik {
+
+// Why a move into or out of the Trash did not happen. Each has one English text (below), a
+// localizable key; `unexpected` carries the system's error text in place of "%@".
+enum class TrashFailure {
+    none,
+    invalidPath,           // not an absolute path of an item below "/", or "." / ".." in it
+    itemMissing,           // nothing stands at the path (also: a folder on the way is gone)
+    kindChanged,           // something of another kind stands at the path now
+    parentChanged,         // a folder on the way is now a symbolic link or not a folder
+    permissionDenied,      // EACCES / EPERM
+    readOnly,              // EROFS
+    busy,                  // EBUSY
+    mountPoint,            // another file system is mounted on the item
+    noSpace,               // ENOSPC / EDQUOT while recording it in the Trash
+    containsTrash,         // the item holds its own Trash
+    noTrash,               // its file system has no Trash this user may use
+    crossDevice,           // the rename would cross file systems: never copied instead
+    notInTrash,            // putting back: the item is gone from the Trash
+    originalFolderMissing, // putting back: the folder it came from no longer exists
+    occupied,              // putting back: something now stands at the old place
+    noReplaceUnsupported,  // putting back: the file system cannot refuse to overwrite
+    originalOnOtherDisk,   // putting back: the old place is now on another file system
+    unexpected,            // any other error; `detail` holds the system's text
+};
+
+// The English text of a failure: a localizable key (with "%@" for `unexpected`).
+std::string_view trashFailureKey(TrashFailure failure);
+
+// An item in the Trash and where it came from. Paths are raw bytes.
+struct TrashedItem {
+    std::string originalPath; // absolute path it had before
+    std::string trashedPath;  // <trash>/files/<name>
+    std::string infoPath;     // <trash>/info/<name>.trashinfo
+};
+
+// What the caller believes stands at `path`; checked at the moment of moving.
+struct TrashRequest {
+    std::string path;    // absolute, raw bytes
+    FileNode::Kind kind; // directory, file, symlink or other; `hidden` is never moved
+};
+
+struct TrashResult {
+    TrashFailure failure = TrashFailure::none;
+    std::string detail; // the system's error text for `unexpected`, else empty
+    TrashedItem item;   // set when moved
+
+    bool moved() const { return failure == TrashFailure::none; }
+    // The English reason ("%@" replaced by `detail`), empty when moved.
+    std::string reason() const;
+};
+
+struct PutBackResult {
+    TrashFailure failure = TrashFailure::none;
+    std::string detail;
+
+    bool ok() const { return failure == TrashFailure::none; }
+    std::string reason() const;
+};
+
+// The two disk operations of the Delete List. The model takes one; tests give it a fake.
+class TrashService {
+public:
+    virtual ~TrashService() = default;
+    // Moves the item to the Trash of its file system, recording where it came from.
+    virtual TrashResult moveToTrash(const TrashRequest& request) = 0;
+    // Moves a trashed item back to its old place, never replacing what stands there now, and
+    // removes its record from the Trash.
+    virtual PutBackResult putBack(const TrashedItem& item) = 0;
+};
+
+// Mount points of the system in mount order (a later entry lies over an earlier one at the
+// same place); raw bytes, escapes decoded.
+using MountPointSource = std::function<std::vector<std::string>()>;
+// Reads /proc/self/mountinfo.
+std::vector<std::string> systemMountPoints();
+
+// The freedesktop.org Trash specification, version 1.0.
+//  - Items on the file system of the home Trash go there (files/ and info/ made 0700 when
+//    missing); Path= is the absolute path.
+//  - Items elsewhere go to the Trash of the top directory (the mount point that holds them):
+//    $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky bit, else
+//    $topdir/.Trash-$uid (made 0700 when missing; must be a folder owned by this user, not a
+//    link); Path= is relative to the top directory.
+//  - The .trashinfo is created first (O_EXCL, unique name: "name", "name.2", …), written and
+//    synced; then the item is renamed into files/ under the same name. Every failure removes
+//    the .trashinfo again.
+class FreedesktopTrash final : public TrashService {
+public:
+    // `homeTrash` defaults to paths::dataFolder() + "/Trash"; `mountPoints` to
+    // systemMountPoints.
+    explicit FreedesktopTrash(std::string homeTrash = {}, MountPointSource mountPoints = {});
+
+    TrashResult moveToTrash(const TrashRequest& request) override;
+    PutBackResult putBack(const TrashedItem& item) override;
+
+    const std::string& homeTrash() const { return homeTrash_; }
+
+private:
+    std::string homeTrash_;
+    MountPointSource mountPoints_;
+};
+
+} // namespace tarvenik
