@@ -1,0 +1,112 @@
+#include "Tarvenik/Platform/Fakes.h"
+
+namespace tarvenik {
+
+QVariant FakeSettingsStore::value(const QString& key) const {
+    auto it = stored_.constFind(key);
+    return it != stored_.constEnd() ? *it : defaults_.value(key);
+}
+
+bool FakeSettingsStore::contains(const QString& key) const {
+    return stored_.contains(key);
+}
+
+bool FakeSettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return true;
+    }
+    std::optional<QVariant> kept = settings::normalized(value);
+    if (!kept)
+        return false;
+    ++writes_[key];
+    QVariant before = this->value(key);
+    stored_.insert(key, *kept);
+    if (!settings::sameValue(before, *kept))
+        emit valueChanged(key);
+    return true;
+}
+
+void FakeSettingsStore::remove(const QString& key) {
+    ++writes_[key];
+    QVariant before = value(key);
+    stored_.remove(key);
+    if (!settings::sameValue(before, value(key)))
+        emit valueChanged(key);
+}
+
+void FakeSettingsStore::registerDefaults(const QVariantMap& defaults) {
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        std::optional<QVariant> kept = settings::normalized(it.value());
+        if (!kept)
+            continue;
+        QVariant before = value(it.key());
+        defaults_.insert(it.key(), *kept);
+        if (!settings::sameValue(before, value(it.key())))
+            emit valueChanged(it.key());
+    }
+}
+
+std::optional<std::vector<VolumeValues>> FakeVolumeSource::mountedVolumes() {
+    ++listCalls;
+    return volumes;
+}
+
+std::optional<VolumeCapacity> FakeVolumeSource::capacity(const std::string& path) {
+    ++capacityCalls;
+    auto it = capacities.find(path);
+    return it == capacities.end() ? std::nullopt : it->second;
+}
+
+void FakeNotifier::requestAuthorization(std::function<void(bool granted)> done) {
+    ++authorizationRequests;
+    if (deferAnswers)
+        pending_.push_back(std::move(done));
+    else
+        done(available && granted);
+}
+
+void FakeNotifier::answerPending() {
+    std::vector<std::function<void(bool)>> answers;
+    answers.swap(pending_);
+    for (auto& done : answers)
+        done(available && granted);
+}
+
+void FakeNotifier::post(const QString& identifier, const Content& content) {
+    if (available)
+        posted.push_back({identifier, content});
+}
+
+QList<QUrl> FakeFolderPicker::pickFolders() {
+    ++calls;
+    if (answers.empty())
+        return {};
+    QList<QUrl> answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+FakeClock::FakeClock() : date(QDateTime::currentDateTimeUtc()), monotonic(std::chrono::steady_clock::now()) {}
+
+void FakeClock::advance(std::chrono::milliseconds by) {
+    date = date.addMSecs(by.count());
+    monotonic += by;
+}
+
+PlatformServices FakePlatform::services() const {
+    PlatformServices services;
+    services.settings = settings;
+    services.volumes = volumes;
+    services.mountWatcher = mountWatcher;
+    services.notifier = notifier;
+    services.workspace = workspace;
+    services.folderPicker = folderPicker;
+    services.clock = clock;
+    services.updater = updater;
+    services.timings = timings;
+    services.folders = folders;
+    return services;
+}
+
+} // namespace tarvenik

@@ -1,0 +1,30 @@
+#include "Tarvenik/Platform/PlatformServices.h"
+
+#include "TarvenikCore/Platform/AppPaths.h"
+
+namespace tarvenik {
+
+AppFolders AppFolders::fromEnvironment() {
+    return AppFolders{paths::homeFolder(), paths::dataFolder()};
+}
+
+PlatformServices makeSystemServices(std::shared_ptr<FolderPicker> folderPicker) {
+    PlatformServices services;
+    services.timings = Timings::standard();
+    services.folders = AppFolders::fromEnvironment();
+    // The one store of the process is shared with the settings window and the tray; never freed.
+    services.settings = std::shared_ptr<SettingsStore>(&JsonSettingsStore::shared(), [](SettingsStore*) {});
+    services.volumes = std::make_shared<SystemVolumeSource>();
+    services.mountWatcher = std::make_shared<ProcMountWatcher>(services.timings.mountDebounce);
+    services.notifier = std::make_shared<DBusNotifier>();
+    auto workspace = std::make_shared<DesktopWorkspace>();
+    services.workspace = workspace;
+    services.folderPicker = folderPicker ? std::move(folderPicker) : std::make_shared<NoFolderPicker>();
+    services.clock = std::make_shared<SystemClock>();
+    // The updater keeps a plain pointer to the workspace: hold both for as long as it lives.
+    services.updater = std::shared_ptr<Updater>(new FeedUpdater(configuredUpdateFeed(), workspace.get()),
+                                                [workspace](Updater* updater) { delete updater; });
+    return services;
+}
+
+} // namespace tarvenik

@@ -1,0 +1,48 @@
+#pragma once
+
+// Everything platform-shaped that the model uses, in one struct: the real set for the program,
+// fakes (Fakes.h) for tests and the demo mode.
+
+#include "Tarvenik/Platform/Clock.h"
+#include "Tarvenik/Platform/FolderPicker.h"
+#include "Tarvenik/Platform/MountWatcher.h"
+#include "Tarvenik/Platform/Notifier.h"
+#include "Tarvenik/Platform/SettingsStore.h"
+#include "Tarvenik/Platform/Timings.h"
+#include "Tarvenik/Platform/Updater.h"
+#include "Tarvenik/Platform/VolumeSource.h"
+#include "Tarvenik/Platform/Workspace.h"
+
+#include <memory>
+#include <string>
+
+namespace tarvenik {
+
+// The two folders the model works in. Raw bytes, without a trailing "/".
+struct AppFolders {
+    std::string home; // the user's home folder
+    std::string data; // the data folder; the program's own files live in programFolder()
+    std::string programFolder() const { return data + "/Tarvenik"; }
+    // paths::homeFolder() and paths::dataFolder().
+    static AppFolders fromEnvironment();
+};
+
+struct PlatformServices {
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<VolumeSource> volumes;
+    std::shared_ptr<MountWatcher> mountWatcher;
+    std::shared_ptr<Notifier> notifier;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<FolderPicker> folderPicker;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Updater> updater;
+    Timings timings;
+    AppFolders folders;
+};
+
+// The services of this system: the process's settings store, the mount table, D-Bus
+// notifications and file viewer, the build's update feed. `folderPicker` comes from the screens
+// (none: picking always gives nothing). Main thread, after the QGuiApplication exists.
+PlatformServices makeSystemServices(std::shared_ptr<FolderPicker> folderPicker = nullptr);
+
+} // namespace tarvenik

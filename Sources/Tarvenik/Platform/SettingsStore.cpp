@@ -1,0 +1,301 @@
+#include "Tarvenik/Platform/SettingsStore.h"
+
+#include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/Platform/AtomicFile.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QtDebug>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+namespace tarvenik {
+
+bool SettingsStore::boolValue(const QString& key, bool fallback) const {
+    QVariant v = value(key);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble() != 0;
+    default:
+        return fallback;
+    }
+}
+
+QString SettingsStore::stringValue(const QString& key, const QString& fallback) const {
+    QVariant v = value(key);
+    return v.metaType().id() == QMetaType::QString ? v.toString() : fallback;
+}
+
+std::optional<QStringList> SettingsStore::stringListValue(const QString& key) const {
+    QVariant v = value(key);
+    if (v.metaType().id() != QMetaType::QStringList)
+        return std::nullopt;
+    return v.toStringList();
+}
+
+namespace settings {
+namespace {
+
+// Whether a variant maps onto JSON without changing its type on the way back.
+bool storable(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Nullptr:
+        return true;
+    case QMetaType::ULongLong:
+        return v.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max());
+    case QMetaType::QVariantList: {
+        const QVariantList list = v.toList();
+        for (const QVariant& item : list)
+            if (!storable(item))
+                return false;
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = v.toMap();
+        for (const QVariant& item : map)
+            if (!storable(item))
+                return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QVariant fromJson(const QJsonValue& json) {
+    switch (json.type()) {
+    case QJsonValue::Null:
+        return QVariant::fromValue(nullptr);
+    case QJsonValue::Bool:
+        return json.toBool();
+    case QJsonValue::Double: {
+        QVariant number = json.toVariant(); // qint64 when the number is an integer
+        if (number.metaType().id() != QMetaType::LongLong)
+            number = QVariant(json.toDouble());
+        return number;
+    }
+    case QJsonValue::String:
+        return json.toString();
+    case QJsonValue::Array: {
+        const QJsonArray array = json.toArray();
+        bool allTexts = true;
+        for (const QJsonValue& item : array)
+            allTexts = allTexts && item.isString();
+        if (allTexts) {
+            QStringList texts;
+            texts.reserve(array.size());
+            for (const QJsonValue& item : array)
+                texts.append(item.toString());
+            return texts;
+        }
+        QVariantList list;
+        list.reserve(array.size());
+        for (const QJsonValue& item : array)
+            list.append(fromJson(item));
+        return list;
+    }
+    case QJsonValue::Object: {
+        QVariantMap map;
+        const QJsonObject object = json.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QVariant> normalized(const QVariant& value) {
+    if (!storable(value))
+        return std::nullopt;
+    return fromJson(QJsonValue::fromVariant(value));
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || (a.metaType() == b.metaType() && a == b);
+}
+
+} // namespace settings
+
+namespace {
+
+constexpr std::size_t maximumFileSize = 16u << 20;
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Moves an unusable file out of the way under a name that says when; never replaces a file.
+std::string setAside(const std::string& path) {
+    const std::string base =
+        path + ".bad-" +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EEXIST)
+            continue;
+        if (errno == EINVAL || errno == ENOSYS) { // no RENAME_NOREPLACE here
+            struct stat st;
+            if (lstat(target.c_str(), &st) == 0)
+                continue;
+            if (::rename(path.c_str(), target.c_str()) == 0)
+                return target;
+        }
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+JsonSettingsStore::JsonSettingsStore(std::string filePath, QObject* parent)
+    : SettingsStore(parent), path_(std::move(filePath)) {
+    load();
+}
+
+JsonSettingsStore& JsonSettingsStore::shared() {
+    // Never destroyed: windows and the tray may still read settings while the process ends.
+    static JsonSettingsStore* instance = new JsonSettingsStore(defaultFilePath());
+    return *instance;
+}
+
+std::string JsonSettingsStore::defaultFilePath() {
+    return paths::configFolder() + "/Tarvenik/settings.json";
+}
+
+void JsonSettingsStore::load() {
+    std::string text;
+    std::error_code ec = readRegularFile(path_, text, maximumFileSize + 1);
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return; // nothing stored yet (a file on the way fails the first write instead)
+    bool decoded = false;
+    if (!ec && text.size() <= maximumFileSize) {
+        QJsonParseError error{};
+        QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+        if (error.error == QJsonParseError::NoError && document.isObject()) {
+            const QJsonObject object = document.object();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                stored_.insert(it.key(), settings::fromJson(it.value()));
+            decoded = true;
+        }
+    }
+    if (decoded)
+        return;
+    if (ec && ec != std::errc::invalid_argument) {
+        // Unreadable (permissions, I/O): keep it untouched and work from memory.
+        qWarning("Settings file %s cannot be read: %s", path_.c_str(), ec.message().c_str());
+        lastError_ = ec;
+        writable_ = false;
+        return;
+    }
+    // Not a regular file, too large or not a JSON object: keep it aside, start from defaults.
+    setAside_ = setAside(path_);
+    if (setAside_.empty()) {
+        lastError_ = std::error_code(errno ? errno : EIO, std::generic_category());
+        writable_ = false;
+        qWarning("Settings file %s does not decode and cannot be moved aside", path_.c_str());
+    } else {
+        qWarning("Settings file %s does not decode; moved to %s", path_.c_str(), setAside_.c_str());
+    }
+}
+
+bool JsonSettingsStore::save() {
+    if (!writable_)
+        return false;
+    QJsonObject object;
+    for (auto it = stored_.begin(); it != stored_.end(); ++it)
+        object.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    std::string folder = folderOf(path_);
+    if (!paths::makeFolders(folder)) {
+        lastError_ = std::error_code(errno, std::generic_category());
+        qWarning("Settings folder %s cannot be made: %s", folder.c_str(), lastError_.message().c_str());
+        return false;
+    }
+    lastError_ = writeFileAtomically(path_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (lastError_)
+        qWarning("Settings file %s cannot be written: %s", path_.c_str(), lastError_.message().c_str());
+    return !lastError_;
+}
+
+QVariant JsonSettingsStore::value(const QString& key) const {
+    auto it = stored_.constFind(key);
+    if (it != stored_.constEnd())
+        return *it;
+    return defaults_.value(key);
+}
+
+bool JsonSettingsStore::contains(const QString& key) const {
+    return stored_.contains(key);
+}
+
+bool JsonSettingsStore::setValue(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return true;
+    }
+    std::optional<QVariant> kept = settings::normalized(value);
+    if (!kept)
+        return false;
+    QVariant before = this->value(key);
+    stored_.insert(key, *kept);
+    save(); // the value stays in memory also when the file cannot be written
+    if (!settings::sameValue(before, *kept))
+        emit valueChanged(key);
+    return true;
+}
+
+void JsonSettingsStore::remove(const QString& key) {
+    if (!stored_.contains(key))
+        return;
+    QVariant before = value(key);
+    stored_.remove(key);
+    save();
+    if (!settings::sameValue(before, value(key)))
+        emit valueChanged(key);
+}
+
+void JsonSettingsStore::registerDefaults(const QVariantMap& defaults) {
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        std::optional<QVariant> kept = settings::normalized(it.value());
+        if (!kept)
+            continue;
+        QVariant before = value(it.key());
+        defaults_.insert(it.key(), *kept);
+        if (!settings::sameValue(before, value(it.key())))
+            emit valueChanged(it.key());
+    }
+}
+
+} // namespace tarvenik

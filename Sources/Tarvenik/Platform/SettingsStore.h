@@ -1,0 +1,108 @@
+#pragma once
+
+// The program's settings: typed values under text keys, defaults that apply while the user has
+// stored nothing of their own, and one change signal per key so every window follows at once.
+
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace tarvenik {
+
+// The keys the program reads and writes.
+namespace SettingsKey {
+inline constexpr QLatin1String sidebarMode{"SidebarMode"};
+inline constexpr QLatin1String savedFolders{"SavedFolders"};
+inline constexpr QLatin1String onboardingDone{"OnboardingDone"};
+inline constexpr QLatin1String coachMarksDone{"CoachMarksDone"};
+inline constexpr QLatin1String lowSpaceNotified{"LowSpaceNotified"};
+inline constexpr QLatin1String showMenuBarExtra{"ShowMenuBarExtra"};
+inline constexpr QLatin1String lowSpaceWarning{"LowSpaceWarning"};
+inline constexpr QLatin1String allowSystemFolderDeletion{"AllowSystemFolderDeletion"};
+inline constexpr QLatin1String gettingStartedDismissed{"GettingStartedDismissed"};
+} // namespace SettingsKey
+
+// Interface of the settings store. Values keep their type exactly: bool, QString, QStringList
+// (every list of texts, also one of one item or none), QVariantList (other lists), qint64 or
+// double, QVariantMap. Main thread only.
+class SettingsStore : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The stored value, else the registered default, else an invalid QVariant.
+    virtual QVariant value(const QString& key) const = 0;
+    // Whether a value of any kind is stored under `key`; registered defaults do not count.
+    virtual bool contains(const QString& key) const = 0;
+    // Stores `value`; an invalid QVariant removes the key. False when the type cannot be kept.
+    virtual bool setValue(const QString& key, const QVariant& value) = 0;
+    virtual void remove(const QString& key) = 0;
+    // Adds or replaces registered defaults; they are never written to disk.
+    virtual void registerDefaults(const QVariantMap& defaults) = 0;
+
+    // Typed reads: `fallback` when nothing is stored or registered, or the value has another
+    // type (a number counts as a flag: non-zero is true).
+    bool boolValue(const QString& key, bool fallback = false) const;
+    QString stringValue(const QString& key, const QString& fallback = {}) const;
+    // None unless the value is a list of texts.
+    std::optional<QStringList> stringListValue(const QString& key) const;
+
+signals:
+    // The value `value(key)` answers has changed (type or content).
+    void valueChanged(const QString& key);
+};
+
+// The real store: a JSON object in one file, rewritten atomically (0600, folder 0700) on every
+// change. A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the
+// defaults apply; a file that exists but cannot be read is never written over.
+class JsonSettingsStore final : public SettingsStore {
+    Q_OBJECT
+public:
+    explicit JsonSettingsStore(std::string filePath, QObject* parent = nullptr);
+
+    // The one store of the process, on defaultFilePath(), created on first use.
+    static JsonSettingsStore& shared();
+    // $XDG_CONFIG_HOME/Tarvenik/settings.json, else ~/.config/Tarvenik/settings.json.
+    static std::string defaultFilePath();
+
+    QVariant value(const QString& key) const override;
+    bool contains(const QString& key) const override;
+    bool setValue(const QString& key, const QVariant& value) override;
+    void remove(const QString& key) override;
+    void registerDefaults(const QVariantMap& defaults) override;
+
+    const std::string& filePath() const { return path_; }
+    // Where an undecodable file was moved at start; empty when none was.
+    const std::string& setAsidePath() const { return setAside_; }
+    // The last failure to read or write the file; cleared by a successful write.
+    std::error_code lastError() const { return lastError_; }
+
+private:
+    void load();
+    bool save();
+
+    std::string path_;
+    std::string setAside_;
+    QVariantMap stored_;
+    QVariantMap defaults_;
+    std::error_code lastError_;
+    bool writable_ = true;
+};
+
+// Helpers shared by the stores.
+namespace settings {
+// The value as it reads back from the file (types mapped as SettingsStore says); none when the
+// type cannot be stored.
+std::optional<QVariant> normalized(const QVariant& value);
+// Same type and same content.
+bool sameValue(const QVariant& a, const QVariant& b);
+} // namespace settings
+
+} // namespace tarvenik
