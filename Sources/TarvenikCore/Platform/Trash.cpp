@@ -1,6 +1,7 @@
 #include "TarvenikCore/Platform/Trash.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/Platform/MountTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <optional>
 #include <utility>
 
 namespace tarvenik {
@@ -349,31 +350,6 @@ Problem locateTrash(const std::string& homeTrash, const MountPointSource& mountP
     return {};
 }
 
-std::string decodeMountField(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool octal = true;
-            int value = 0;
-            for (std::size_t k = 1; k <= 3; ++k) {
-                if (field[i + k] < '0' || field[i + k] > '7') {
-                    octal = false;
-                    break;
-                }
-                value = value * 8 + (field[i + k] - '0');
-            }
-            if (octal && value < 256) {
-                out += static_cast<char>(value);
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
-
 std::string withDetail(std::string_view key, const std::string& detail) {
     std::string text(key);
     std::size_t at = text.find("%@");
@@ -436,24 +412,8 @@ std::string PutBackResult::reason() const {
 }
 
 std::vector<std::string> systemMountPoints() {
-    std::vector<std::string> out;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        // Fields: id parent major:minor root mount-point …; escapes keep spaces out of fields.
-        std::size_t pos = 0;
-        for (int field = 0; field < 4 && pos != std::string::npos; ++field) {
-            pos = line.find(' ', pos);
-            if (pos != std::string::npos)
-                ++pos;
-        }
-        if (pos == std::string::npos)
-            continue;
-        std::size_t end = line.find(' ', pos);
-        out.push_back(
-            decodeMountField(std::string_view(line).substr(pos, end == std::string::npos ? end : end - pos)));
-    }
-    return out;
+    std::optional<MountTable> table = MountTable::read();
+    return table ? table->mountPoints() : std::vector<std::string>{};
 }
 
 FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountPointSource mountPoints)
@@ -619,7 +579,11 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
         }
     }
     // The item is back; a record that cannot be removed only leaves a stale entry behind.
-    if (!item.infoPath.empty())
+    // Only a .trashinfo in an info folder is ever removed here.
+    std::string_view info = item.infoPath;
+    std::size_t slash = info.rfind('/');
+    if (slash != std::string_view::npos && info.size() > infoSuffix.size() && info.ends_with(infoSuffix) &&
+        info.substr(0, slash).ends_with("/info"))
         ::unlink(item.infoPath.c_str());
     return result;
 }

@@ -88,7 +88,7 @@ public:
 // Mount points of the system in mount order (a later entry lies over an earlier one at the
 // same place); raw bytes, escapes decoded.
 using MountPointSource = std::function<std::vector<std::string>()>;
-// Reads /proc/self/mountinfo.
+// The mount points of this process's mount table (empty when it cannot be read).
 std::vector<std::string> systemMountPoints();
 
 // The freedesktop.org Trash specification, version 1.0.
