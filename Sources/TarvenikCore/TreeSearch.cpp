@@ -86,6 +86,9 @@ private:
     std::vector<Found> kept_;
 };
 
+// How many siblings ahead of the walk their nodes are prefetched.
+constexpr std::ptrdiff_t prefetchDistance = 8;
+
 } // namespace
 
 bool SearchQuery::isActive() const {
@@ -104,12 +107,25 @@ std::optional<std::vector<FileNode*>> TreeSearch::run(const SearchQuery& query, 
     const std::optional<FileKind> wanted = query.kind;
 
     BestMatches best(limit);
+    // The children of every entered folder, taken from the last one backwards: the same
+    // order as pushing all of them on a stack of nodes, without copying them.
+    struct Pending {
+        FileNode* const* first;
+        FileNode* const* next; // one past the child to take next
+    };
     auto kids = in->children();
-    std::vector<FileNode*> stack(kids.begin(), kids.end());
+    std::vector<Pending> stack{{kids.data(), kids.data() + kids.size()}};
     std::uint64_t visited = 0;
     while (!stack.empty()) {
-        FileNode* node = stack.back();
-        stack.pop_back();
+        Pending& top = stack.back();
+        if (top.next == top.first) {
+            stack.pop_back();
+            continue;
+        }
+        FileNode* node = *--top.next;
+        // Siblings are visited next: start loading a few of them now.
+        if (top.next - top.first > prefetchDistance)
+            __builtin_prefetch(top.next[-prefetchDistance]);
         if (++visited % pollInterval == 0 && isCancelled && isCancelled())
             return std::nullopt;
         // A folder is never smaller than its contents: nothing below can qualify either.
@@ -125,9 +141,12 @@ std::optional<std::vector<FileNode*>> TreeSearch::run(const SearchQuery& query, 
             kindPasses && (byName ? matcher->matches(node->name()) : (!isFolder || kind.has_value()));
         if (matches)
             best.add(node);
-        if (isFolder && !kind) {
+        if (isFolder && !kind && node->childCount() > 0) {
             auto children = node->children();
-            stack.insert(stack.end(), children.begin(), children.end());
+            FileNode* const* end = children.data() + children.size();
+            for (std::ptrdiff_t i = 1; i <= prefetchDistance && i <= end - children.data(); ++i)
+                __builtin_prefetch(end[-i]);
+            stack.push_back({children.data(), end}); // `top` may dangle from here on
         }
     }
     return best.sorted();
