@@ -61,7 +61,7 @@ constexpr std::array<WordingRow, linuxWordingRowCount> rows{{
 constexpr bool keysUnique() {
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = i + 1; j < rows.size(); ++j)
-            if (rows[i].specText == rows[j].specText)
+            if (rows[i].sourceText == rows[j].sourceText)
                 return false;
     return true;
 }
@@ -71,7 +71,7 @@ const std::unordered_map<std::string_view, std::string_view>& byKey() {
     static const auto map = [] {
         std::unordered_map<std::string_view, std::string_view> m;
         for (const auto& row : rows)
-            m.emplace(row.specText, row.linuxText);
+            m.emplace(row.sourceText, row.linuxText);
         return m;
     }();
     return map;
@@ -83,23 +83,23 @@ std::span<const WordingRow, linuxWordingRowCount> linuxWordingTable() {
     return rows;
 }
 
-std::string_view linuxWording(std::string_view specText) {
-    auto it = byKey().find(specText);
-    return it == byKey().end() ? specText : it->second;
+std::string_view linuxWording(std::string_view sourceText) {
+    auto it = byKey().find(sourceText);
+    return it == byKey().end() ? sourceText : it->second;
 }
 
-QString linuxWording(const QString& specText) {
-    QByteArray utf8 = specText.toUtf8();
+QString linuxWording(const QString& sourceText) {
+    QByteArray utf8 = sourceText.toUtf8();
     std::string_view key(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     std::string_view shown = linuxWording(key);
     if (shown.data() == key.data())
-        return specText;
+        return sourceText;
     return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
-QString shownText(const char* context, const char* specText) {
-    QString english = QString::fromUtf8(specText);
-    QString translated = QCoreApplication::translate(context, specText);
+QString shownText(const char* context, const char* sourceText) {
+    QString english = QString::fromUtf8(sourceText);
+    QString translated = QCoreApplication::translate(context, sourceText);
     // A translation is written for this platform already; only the English text needs the table.
     if (translated != english)
         return translated;

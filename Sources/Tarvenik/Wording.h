@@ -12,20 +12,20 @@
 namespace tarvenik {
 
 struct WordingRow {
-    std::string_view specText;  // the key the screens use
-    std::string_view linuxText; // what this platform shows instead
+    std::string_view sourceText; // the key the screens use
+    std::string_view linuxText;  // what this platform shows instead
 };
 
 inline constexpr std::size_t linuxWordingRowCount = 19;
 
 std::span<const WordingRow, linuxWordingRowCount> linuxWordingTable();
 
-// The English text shown here for `specText`: its row's text, else `specText` itself.
-std::string_view linuxWording(std::string_view specText);
-QString linuxWording(const QString& specText);
+// The English text shown here for `sourceText`: its row's text, else `sourceText` itself.
+std::string_view linuxWording(std::string_view sourceText);
+QString linuxWording(const QString& sourceText);
 
 // The text to show for a key: its translation in `context` when there is one, else the
-// key's English text through the wording table. `specText` must be null-terminated UTF-8.
-QString shownText(const char* context, const char* specText);
+// key's English text through the wording table. `sourceText` must be null-terminated UTF-8.
+QString shownText(const char* context, const char* sourceText);
 
 } // namespace tarvenik

@@ -146,9 +146,9 @@ TEST(FolderGuideWording, LinuxWordingTable) {
     ASSERT_EQ(table.size(), 19u);
     std::set<std::string_view> keys;
     for (const auto& row : table) {
-        keys.insert(row.specText);
-        EXPECT_NE(row.specText, row.linuxText);
-        EXPECT_EQ(linuxWording(row.specText), row.linuxText);
+        keys.insert(row.sourceText);
+        EXPECT_NE(row.sourceText, row.linuxText);
+        EXPECT_EQ(linuxWording(row.sourceText), row.linuxText);
     }
     EXPECT_EQ(keys.size(), 19u);
     EXPECT_EQ(linuxWording(std::string_view("Show in Finder")), "Show in File Manager");
