@@ -49,6 +49,9 @@ public:
     void requestAuthorization(std::function<void(bool granted)> done) override;
     void post(const QString& identifier, const Content& content) override;
 
+    // The server's id of the notification last shown under `identifier`; 0 when none.
+    uint shownId(const QString& identifier) const { return shownIds_.value(identifier, 0u); }
+
 private:
     QDBusConnection connection_;
     QHash<QString, uint> shownIds_; // the server's id of the last notification per identifier

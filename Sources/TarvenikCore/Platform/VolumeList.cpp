@@ -302,18 +302,18 @@ std::string decodeUdevName(std::string_view name) {
     return out;
 }
 
-VolumeProbes systemProbes(std::chrono::milliseconds networkTimeout) {
+VolumeProbes systemProbes(std::chrono::milliseconds networkTimeout, const std::string& systemRoot) {
     VolumeProbes probes;
     probes.capacity = [networkTimeout](const std::string& mountPoint, bool network) {
         return network ? capacityWithin(mountPoint, networkTimeout) : readCapacity(mountPoint);
     };
-    probes.isRemovable = [](unsigned major, unsigned minor) -> std::optional<bool> {
+    probes.isRemovable = [systemRoot](unsigned major, unsigned minor) -> std::optional<bool> {
         std::optional<std::string> device =
-            resolved("/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
+            resolved(systemRoot + "/sys/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
         return device ? removableDevice(*device, 0) : std::nullopt;
     };
-    probes.label = [](unsigned major, unsigned minor) -> std::optional<std::string> {
-        const std::string folder = "/dev/disk/by-label";
+    probes.label = [systemRoot](unsigned major, unsigned minor) -> std::optional<std::string> {
+        const std::string folder = systemRoot + "/dev/disk/by-label";
         for (const std::string& name : folderNames(folder)) {
             struct stat st;
             if (::stat((folder + "/" + name).c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&

@@ -67,8 +67,9 @@ std::vector<VolumeValues> listVolumes(const std::vector<MountEntry>& entries, co
 
 // The lookups of this system: statvfs (network mounts give up after `networkTimeout`),
 // /sys/dev/block (removable, or attached over USB, for the disk of a partition and the disks
-// under a device-mapper device), /dev/disk/by-label.
-VolumeProbes systemProbes(std::chrono::milliseconds networkTimeout = std::chrono::milliseconds(1500));
+// under a device-mapper device), /dev/disk/by-label. `systemRoot` prefixes /sys and /dev (tests).
+VolumeProbes systemProbes(std::chrono::milliseconds networkTimeout = std::chrono::milliseconds(1500),
+                          const std::string& systemRoot = {});
 std::optional<VolumeCapacity> readCapacity(const std::string& path);
 // Undoes udev's \xHH escapes in /dev/disk/by-label names.
 std::string decodeUdevName(std::string_view name);
