@@ -1,0 +1,121 @@
+#pragma once
+
+// The cleanup engine: the eleven built-in kinds of cleanup candidates found by one walk over
+// a scanned tree, the categories of the user's rules, and the merged list shown to the user.
+// Background readers: every walk takes a StopCheck, polled every few thousand nodes, and
+// gives none (interrupted) when it fires. The engine never locks the tree itself.
+
+#include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/FileNode.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvenik {
+
+enum class CleanupKind {
+    xcodeDerivedData,
+    xcodeDeviceSupport,
+    simulatorCaches,
+    appCaches,
+    logs,
+    packageCaches,
+    nodeModules,
+    pythonEnvironments,
+    buildOutputs,
+    installers,
+    unrealCaches,
+};
+
+// Declaration order.
+inline constexpr std::array<CleanupKind, 11> allCleanupKinds{
+    CleanupKind::xcodeDerivedData,
+    CleanupKind::xcodeDeviceSupport,
+    CleanupKind::simulatorCaches,
+    CleanupKind::appCaches,
+    CleanupKind::logs,
+    CleanupKind::packageCaches,
+    CleanupKind::nodeModules,
+    CleanupKind::pythonEnvironments,
+    CleanupKind::buildOutputs,
+    CleanupKind::installers,
+    CleanupKind::unrealCaches,
+};
+// The stored text: the case name ("nodeModules").
+std::string_view rawValue(CleanupKind kind);
+// Exactly one of the eleven stored texts (case-sensitive); anything else is none.
+std::optional<CleanupKind> cleanupKindFromRawValue(std::string_view text);
+
+// One group of suggested nodes: of a built-in kind or of one rule (exactly one is set).
+struct CleanupCategory {
+    std::optional<CleanupKind> kind;
+    std::optional<CleanupRule> rule;
+    // Largest first; equal sizes in the order passed in. The tree owns the nodes.
+    std::vector<FileNode*> items;
+    // Sum of the items' sizes, held at the signed 64-bit limits instead of overflowing.
+    std::int64_t totalSize = 0;
+
+    // Sorts the items (stable, larger first) and sums them.
+    CleanupCategory(std::optional<CleanupKind> kind, std::optional<CleanupRule> rule,
+                    std::vector<FileNode*> items);
+    // For items already in that order.
+    static CleanupCategory fromSortedItems(std::optional<CleanupKind> kind, std::optional<CleanupRule> rule,
+                                           std::vector<FileNode*> items);
+
+    // "builtin.<kind>", "rule.<UUID in upper case>", or "rule." when neither is set.
+    std::string id() const;
+
+private:
+    CleanupCategory() = default;
+};
+
+class CleanupAdvisor {
+public:
+    CleanupAdvisor() = delete;
+
+    using Categories = std::vector<CleanupCategory>;
+    using Clock = std::chrono::system_clock;
+
+    // The smallest size of a built-in suggestion (decimal megabyte).
+    static constexpr std::int64_t defaultMinimumSize = 1'000'000;
+
+    // Bytes of all items of all categories, an item inside another listed item counted once.
+    // Reads sizes and parent links; cost is items × depth.
+    static std::int64_t total(std::span<const CleanupCategory> categories);
+
+    // Stable sort by total size, larger first (equal totals keep their order).
+    static void sortCategories(Categories& categories);
+
+    // A home folder recognised by the form of the path: "/Users/<name>" (not "Shared") or
+    // "/home/<name>". `relative` is the rest below it ("" for the home itself).
+    struct HomeRelative {
+        std::string home;
+        std::string relative;
+        friend bool operator==(const HomeRelative&, const HomeRelative&) = default;
+    };
+    static std::optional<HomeRelative> homeRelative(std::string_view path);
+
+    // The built-in categories below `root`, in category order; none when `stop` fired.
+    static std::optional<Categories> suggestions(FileNode* root, std::int64_t minimumSize,
+                                                 const StopCheck& stop = {});
+
+    // One category per rule that matched something, in the rules' order (not by size);
+    // `home` resolves "~" in folder limits. None when `stop` fired.
+    static std::optional<Categories> ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules,
+                                                     std::string_view home, Clock::time_point now,
+                                                     const StopCheck& stop = {});
+
+    // Built-in and rule categories merged in category order; rule items that lie in or are
+    // built-in items are left out. None when `stop` fired.
+    static std::optional<Categories> suggestions(FileNode* root, std::span<const CleanupRule> rules,
+                                                 std::int64_t minimumSize, std::string_view home,
+                                                 Clock::time_point now, const StopCheck& stop = {});
+};
+
+} // namespace tarvenik

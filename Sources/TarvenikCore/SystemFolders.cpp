@@ -1,0 +1,194 @@
+#include "TarvenikCore/SystemFolders.h"
+
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <array>
+#include <vector>
+
+namespace tarvenik {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Parts of the system; the last eleven are this platform's own.
+constexpr std::array systemAreas{
+    "/system"sv,
+    "/bin"sv,
+    "/sbin"sv,
+    "/usr"sv,
+    "/etc"sv,
+    "/var"sv,
+    "/tmp"sv,
+    "/private/etc"sv,
+    "/private/var/db"sv,
+    "/private/var/vm"sv,
+    "/private/var/root"sv,
+    "/library/apple"sv,
+    "/library/extensions"sv,
+    "/library/keychains"sv,
+    "/library/security"sv,
+    "/library/systemextensions"sv,
+    "/boot"sv,
+    "/dev"sv,
+    "/proc"sv,
+    "/sys"sv,
+    "/run"sv,
+    "/lib"sv,
+    "/lib32"sv,
+    "/lib64"sv,
+    "/libx32"sv,
+    "/snap"sv,
+    "/efi"sv,
+};
+
+constexpr std::array homeSystemAreas{"library/keychains"sv};
+
+constexpr std::array exceptions{"/usr/local"sv};
+
+// Standard folders; the last five are this platform's own.
+constexpr std::array structuralFolders{
+    "/"sv,
+    "/applications"sv,
+    "/library"sv,
+    "/users"sv,
+    "/users/shared"sv,
+    "/private"sv,
+    "/private/var"sv,
+    "/private/tmp"sv,
+    "/private/var/folders"sv,
+    "/volumes"sv,
+    "/opt"sv,
+    "/cores"sv,
+    "/usr/local"sv,
+    "/library/application support"sv,
+    "/library/caches"sv,
+    "/library/preferences"sv,
+    "/home"sv,
+    "/root"sv,
+    "/mnt"sv,
+    "/media"sv,
+    "/srv"sv,
+};
+
+constexpr std::array homeStructural{
+    ""sv,
+    "library"sv,
+    "library/application support"sv,
+    "library/caches"sv,
+    "library/containers"sv,
+    "library/group containers"sv,
+    "library/preferences"sv,
+    "desktop"sv,
+    "documents"sv,
+    "downloads"sv,
+    "movies"sv,
+    "music"sv,
+    "pictures"sv,
+    "public"sv,
+    "applications"sv,
+};
+
+constexpr std::string_view dataVolume = "/system/volumes/data";
+
+// X is at or inside Y.
+bool isAtOrInside(std::string_view x, std::string_view y) {
+    if (x == y || y == "/")
+        return true;
+    return x.size() > y.size() && x.starts_with(y) && x[y.size()] == '/';
+}
+
+bool isStrictlyInside(std::string_view x, std::string_view y) {
+    return x != y && isAtOrInside(x, y);
+}
+
+std::vector<std::string_view> pieces(std::string_view path) {
+    std::vector<std::string_view> out;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t slash = path.find('/', pos);
+        if (slash == std::string_view::npos)
+            slash = path.size();
+        if (slash > pos)
+            out.push_back(path.substr(pos, slash - pos));
+        pos = slash + 1;
+    }
+    return out;
+}
+
+// The home folder of the user in whose folder `path` lies, else `fallback`.
+std::string whoseHome(std::string_view path, std::string fallback) {
+    auto parts = pieces(path);
+    if (parts.size() >= 2 && parts[0] == "users" && parts[1] != "shared")
+        return "/users/" + std::string(parts[1]);
+    if (parts.size() >= 2 && parts[0] == "home")
+        return "/home/" + std::string(parts[1]);
+    if (!parts.empty() && parts[0] == "root")
+        return "/root";
+    return fallback;
+}
+
+bool isDirectlyIn(std::string_view path, std::string_view folderWithSlash) {
+    return path.starts_with(folderWithSlash) && path.size() > folderWithSlash.size() &&
+           path.substr(folderWithSlash.size()).find('/') == std::string_view::npos;
+}
+
+} // namespace
+
+std::string SystemFolders::normalize(std::string_view path) {
+    std::string text = unicode::lowercased(path);
+    if (text == dataVolume)
+        text = "/";
+    else if (text.starts_with(dataVolume) && text.size() > dataVolume.size() &&
+             text[dataVolume.size()] == '/')
+        text.erase(0, dataVolume.size());
+    while (text.size() >= 2 && text.back() == '/')
+        text.pop_back();
+    if (text.empty())
+        text = "/";
+    return text;
+}
+
+std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_view path,
+                                                                   std::string_view home) {
+    std::string p = normalize(path);
+    std::string h = whoseHome(p, normalize(home));
+
+    std::vector<std::string> areas;
+    areas.reserve(homeSystemAreas.size() + systemAreas.size());
+    for (std::string_view relative : homeSystemAreas) {
+        std::string area = h;
+        area.push_back('/');
+        area.append(relative);
+        areas.push_back(std::move(area));
+    }
+    for (std::string_view area : systemAreas)
+        areas.emplace_back(area);
+
+    bool inException = false;
+    for (std::string_view exception : exceptions)
+        inException = inException || isAtOrInside(p, exception);
+    if (!inException)
+        for (const std::string& area : areas)
+            if (isAtOrInside(p, area))
+                return Protection::systemArea;
+
+    for (const std::string& area : areas)
+        if (isStrictlyInside(area, p))
+            return Protection::containsSystemArea;
+
+    for (std::string_view folder : structuralFolders)
+        if (p == folder)
+            return Protection::structural;
+    if (isDirectlyIn(p, "/users/") || isDirectlyIn(p, "/home/"))
+        return Protection::structural;
+
+    for (std::string_view relative : homeStructural) {
+        if (relative.empty() ? p == h
+                             : (p.size() == h.size() + 1 + relative.size() && p.starts_with(h) &&
+                                p[h.size()] == '/' && p.ends_with(relative)))
+            return Protection::structural;
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvenik

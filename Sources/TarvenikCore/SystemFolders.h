@@ -1,0 +1,35 @@
+#pragma once
+
+// Which folders must not go to the Trash as a whole, and why. A pure function of the path
+// and the home folder: it reads no setting and touches no file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvenik {
+
+class SystemFolders {
+public:
+    enum class Protection {
+        systemArea,         // part of the system, or inside such a part
+        containsSystemArea, // the root or an ancestor of a system area
+        structural,         // a standard folder that must stay; its contents may go
+    };
+
+    SystemFolders() = delete;
+
+    // Paths compare lower-cased (canonically composed), with the system data volume's
+    // prefix mapped away and trailing "/" removed. The home areas are those of the user in
+    // whose home folder ("/Users/<name>", "/home/<name>", or "/root") the path lies; `home`
+    // counts only for paths outside every user's folder.
+    static std::optional<Protection> protection(std::string_view path, std::string_view home);
+    static bool isProtected(std::string_view path, std::string_view home) {
+        return protection(path, home).has_value();
+    }
+
+    // The comparison form of a path (exposed for tests).
+    static std::string normalize(std::string_view path);
+};
+
+} // namespace tarvenik

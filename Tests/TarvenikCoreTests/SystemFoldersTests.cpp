@@ -1,0 +1,138 @@
+// The protection policy: the reasons for the specified macOS paths and for this platform's
+// own system areas, structural folders and homes.
+#include "TarvenikCore/SystemFolders.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvenik;
+using P = SystemFolders::Protection;
+
+namespace {
+
+struct Case {
+    const char* path;
+    std::optional<P> expected;
+};
+
+void expectAll(std::initializer_list<Case> cases, const char* home) {
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemFolders::protection(c.path, home), c.expected) << c.path << " with home " << home;
+        EXPECT_EQ(SystemFolders::isProtected(c.path, home), c.expected.has_value()) << c.path;
+    }
+}
+
+} // namespace
+
+TEST(SystemFolders, SpecifiedPathsWithAMacHome) {
+    expectAll(
+        {
+            {"/", P::containsSystemArea},
+            {"/System/Volumes/Data", P::containsSystemArea},
+            {"", P::containsSystemArea},
+            {"/System", P::systemArea},
+            {"/usr", P::systemArea},
+            {"/usr/bin", P::systemArea},
+            {"/var/log", P::systemArea},
+            {"/tmp", P::systemArea},
+            {"/private/var/db/x", P::systemArea},
+            {"/Library/Keychains", P::systemArea},
+            {"/System/Volumes/Data/private/etc", P::systemArea},
+            {"/Users/u/Library/Keychains", P::systemArea},
+            {"/Users/u/Library", P::containsSystemArea},
+            {"/Users/u", P::containsSystemArea},
+            {"/Users", P::containsSystemArea},
+            {"/Users/other/Library/Keychains", P::systemArea},
+            {"/Users/other/Desktop", P::structural},
+            {"/Library", P::containsSystemArea},
+            {"/private", P::containsSystemArea},
+            {"/private/var", P::containsSystemArea},
+            {"/Applications", P::structural},
+            {"/Library/Caches", P::structural},
+            {"/private/tmp", P::structural},
+            {"/private/var/folders", P::structural},
+            {"/Volumes", P::structural},
+            {"/opt", P::structural},
+            {"/cores", P::structural},
+            {"/Users/Shared", P::structural},
+            {"/usr/local", P::structural},
+            {"/usr/local/bin", std::nullopt},
+            {"/usr/local/lib/x", std::nullopt},
+            {"/usr/localbin", P::systemArea},
+            {"/Users/u/Documents", P::structural},
+            {"/Users/u/Library/Application Support", P::structural},
+            {"/Users/u/Library/Group Containers", P::structural},
+            {"/Users/u/Applications", P::structural},
+            {"/Users/u/Documents/x", std::nullopt},
+            {"/Users/u/Library/Caches/x", std::nullopt},
+            {"/Users/Shared/x", std::nullopt},
+            {"/Applications/Foo.app", std::nullopt},
+            {"/Volumes/Disk", std::nullopt},
+            {"/LIBRARY/CACHES/", P::structural},
+            {"/users/U/DOCUMENTS//", P::structural},
+            {"/System/Volumes/Data/Users/u/Downloads", P::structural},
+            {"/System/Volumes/Database", P::systemArea}, // inside /System, not the data volume
+        },
+        "/Users/u");
+    // The given home with a trailing "/" or other letter case is the same home.
+    EXPECT_EQ(SystemFolders::protection("/Users/u/Music", "/Users/u/"), P::structural);
+    EXPECT_EQ(SystemFolders::protection("/Users/u/Music", "/USERS/U"), P::structural);
+}
+
+TEST(SystemFolders, ThisPlatformsSystemAreasHomesAndStandardFolders) {
+    expectAll(
+        {
+            {"/boot", P::systemArea},
+            {"/boot/grub", P::systemArea},
+            {"/dev", P::systemArea},
+            {"/proc/1", P::systemArea},
+            {"/sys", P::systemArea},
+            {"/run/user", P::systemArea},
+            {"/lib", P::systemArea},
+            {"/lib32", P::systemArea},
+            {"/lib64/x", P::systemArea},
+            {"/libx32", P::systemArea},
+            {"/snap", P::systemArea},
+            {"/efi", P::systemArea},
+            {"/etc", P::systemArea},
+            {"/libx", std::nullopt},
+            {"/home", P::containsSystemArea}, // the given home's keychains lie inside it
+            {"/home/u", P::containsSystemArea},
+            {"/home/u/Documents", P::structural},
+            {"/home/u/Downloads/", P::structural},
+            {"/home/u/Documents/x", std::nullopt},
+            {"/home/u/.cache", std::nullopt},
+            {"/home/other/Desktop", P::structural},
+            {"/home/other/Desktop/a", std::nullopt},
+            {"/root", P::containsSystemArea},
+            {"/root/Downloads", P::structural},
+            {"/root/x", std::nullopt},
+            {"/mnt", P::structural},
+            {"/media", P::structural},
+            {"/srv", P::structural},
+            {"/mnt/usb", std::nullopt},
+            {"/media/u/disk", std::nullopt},
+            {"/srv/www", std::nullopt},
+            {"/opt/app", std::nullopt},
+            {"/Users", P::structural}, // no home below /Users is given here
+            {"/Users/u", P::containsSystemArea},
+        },
+        "/home/u");
+    // A home under /home with an empty home argument is still that user's.
+    EXPECT_EQ(SystemFolders::protection("/home/x/Music", ""), P::structural);
+    EXPECT_EQ(SystemFolders::protection("/mnt", "/"), P::structural);
+}
+
+TEST(SystemFolders, ComparesLowerCasedComposedText) {
+    expectAll(
+        {
+            {"/Users/\u00dc/Library/Keychains", P::systemArea},
+            {"/USERS/U\u0308/DOCUMENTS", P::structural}, // decomposed Ü is the same user as composed
+            {"/SYSTEM/VOLUMES/DATA/ETC/x", P::systemArea},
+        },
+        "/Users/\u00fc");
+    EXPECT_EQ(SystemFolders::normalize("/System/Volumes/Data"), "/");
+    EXPECT_EQ(SystemFolders::normalize("/System/Volumes/Data/Users/"), "/users");
+    EXPECT_EQ(SystemFolders::normalize("///"), "/");
+    EXPECT_EQ(SystemFolders::normalize("/\u0130"), "/i\u0307");
+    EXPECT_EQ(SystemFolders::normalize("/STRA\u00dfE"), "/stra\u00dfe");
+}
