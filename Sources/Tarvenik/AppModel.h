@@ -1,0 +1,497 @@
+#pragma once
+
+// The application's one model: every piece of state a screen shows, and the operations behind
+// every user action. Lives on the main thread; each observed property has a getter and an
+// argument-less change signal. Background work runs on two thread pools and hands its results
+// back as queued calls, applied only while they are still current.
+//
+// Operations by concern:
+//   AppModel.cpp          fields, observation helpers, start-up, onboarding, coach marks
+//   AppModelVolumes.cpp   volumes, saved folders, Full Disk Access
+//   AppModelScan.cpp      scans, stored results, ring layout, suggestions, comparison, rules
+//   AppModelExplorer.cpp  navigation, keyboard, search
+//   AppModelTrash.cpp     Delete List, move to Trash, undo
+//   AppModelSpace.cpp     startup-disk monitor and the low-space rule
+
+#include "Tarvenik/CoachStep.h"
+#include "Tarvenik/Platform/PlatformServices.h"
+#include "Tarvenik/Support.h"
+
+#include "TarvenikCore/CleanupAdvisor.h"
+#include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Outline.h"
+#include "TarvenikCore/Platform/Trash.h"
+#include "TarvenikCore/ScanCache.h"
+#include "TarvenikCore/ScanComparison.h"
+#include "TarvenikCore/SunburstLayout.h"
+#include "TarvenikCore/TreeSearch.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tarvenik {
+
+// One mounted volume. Identified by its path (the mount point).
+struct VolumeInfo {
+    std::string path; // mount point, raw bytes (the volume's URL)
+    std::string name; // display name, raw bytes
+    std::int64_t total = 0;
+    std::int64_t available = 0; // space the user may still write
+    // Free space including blocks reserved for the system: total − free is the space in use,
+    // the expected bytes of a scan of the volume.
+    std::int64_t free = 0;
+    bool isRoot = false; // the startup volume, mounted at "/"
+    bool isInternal = false;
+    std::optional<ScanSnapshotInfo> lastScan;
+    std::optional<ScanSnapshotInfo> previousScan;
+
+    QUrl url() const;
+    const std::string& id() const { return path; }
+    bool operator==(const VolumeInfo&) const = default;
+};
+
+// A folder the user keeps on the home screen. Identified by its path.
+struct SavedFolder {
+    std::string path; // normalised, valid UTF-8 (the folder's URL)
+    std::string name;
+    bool exists = false; // the path exists and is a folder
+    std::optional<ScanSnapshotInfo> lastScan;
+    std::optional<ScanSnapshotInfo> previousScan;
+
+    QUrl url() const;
+    const std::string& id() const { return path; }
+    bool operator==(const SavedFolder&) const = default;
+};
+
+// What a scan or a stored result is about. Its path keys every scan-cache operation and is
+// where the walk starts.
+struct ScanTarget {
+    std::string path; // raw bytes (the target's URL)
+    std::string name; // display name, the name of the walk's root
+    std::optional<std::int64_t> expectedBytes;
+    bool isVolume = false;
+
+    QUrl url() const;
+    bool operator==(const ScanTarget&) const = default;
+};
+
+// The last move to the Trash, kept for undo. Holds the tree its nodes belong to.
+struct TrashBatch {
+    struct Item {
+        FileNode* node = nullptr;   // detached from the tree
+        FileNode* parent = nullptr; // the folder that held it
+        std::string originalPath;   // where it was (the node's path)
+        bool isDirectory = false;
+        std::optional<TrashedItem> trashed; // where it went; none when no place was reported
+
+        QUrl originalURL() const;
+        std::optional<QUrl> trashedURL() const;
+    };
+    CleanupRecord record;
+    std::vector<Item> items;
+    std::shared_ptr<FileTree> tree;
+};
+
+// A task of the model that can be stopped: a timer step on the main thread and, for work that
+// continues in the background, a flag the work polls.
+struct TaskHandle {
+    std::shared_ptr<std::atomic<bool>> cancelledFlag = std::make_shared<std::atomic<bool>>(false);
+    QPointer<QTimer> timer;
+
+    bool isCancelled() const { return cancelledFlag->load(); }
+    void cancel();
+};
+
+class AppModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged)
+    Q_PROPERTY(bool isLoadingCache READ isLoadingCache NOTIFY isLoadingCacheChanged)
+    Q_PROPERTY(qint64 lastScanErrorCount READ lastScanErrorCount NOTIFY lastScanErrorCountChanged)
+    Q_PROPERTY(qint64 layoutVersion READ layoutVersion NOTIFY layoutVersionChanged)
+    Q_PROPERTY(bool isConfirmingTrash READ isConfirmingTrash WRITE setIsConfirmingTrash NOTIFY
+                   isConfirmingTrashChanged)
+    Q_PROPERTY(bool showChanges READ showChanges WRITE setShowChanges NOTIFY showChangesChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY isSearchingChanged)
+    Q_PROPERTY(qint64 searchFocusRequest READ searchFocusRequest NOTIFY searchFocusRequestChanged)
+    Q_PROPERTY(
+        bool showTrashNotice READ showTrashNotice WRITE setShowTrashNotice NOTIFY showTrashNoticeChanged)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(bool showShortcuts READ showShortcuts WRITE setShowShortcuts NOTIFY showShortcutsChanged)
+    Q_PROPERTY(
+        bool isShowingCleanup READ isShowingCleanup WRITE setIsShowingCleanup NOTIFY isShowingCleanupChanged)
+    Q_PROPERTY(qint64 collectorAdds READ collectorAdds NOTIFY collectorAddsChanged)
+
+public:
+    enum class Phase { home, scanning, results };
+    enum class SidebarMode { list, tree };
+    struct ScrollRequest {
+        const FileNode* id = nullptr;
+        std::int64_t serial = 0;
+        bool operator==(const ScrollRequest&) const = default;
+    };
+    using HueMap = std::unordered_map<const FileNode*, double>;
+
+    static QString rawValue(SidebarMode mode);
+    // Exactly "list" or "tree".
+    static std::optional<SidebarMode> sidebarModeFromRawValue(const QString& text);
+
+    // Runs the start-up: sidebar mode, registered defaults, saved folders and volumes, Full
+    // Disk Access, history and rules, the startup-disk monitor, onboarding, mount observer.
+    // `trash` defaults to the freedesktop Trash of the user's data folder.
+    explicit AppModel(PlatformServices services, std::shared_ptr<TrashService> trash = nullptr,
+                      QObject* parent = nullptr);
+    // Cancels the running scan and waits for the background work (pending saves complete).
+    ~AppModel() override;
+
+    const PlatformServices& services() const { return services_; }
+
+    // ---- Observed state (getters) ------------------------------------------------------
+    Phase phase() const { return phase_; }
+    const std::vector<VolumeInfo>& volumes() const { return volumes_; }
+    const std::vector<SavedFolder>& savedFolders() const { return savedFolders_; }
+    bool hasFullDiskAccess() const { return hasFullDiskAccess_; }
+    const std::optional<ScanTarget>& scanTarget() const { return scanTarget_; }
+    const ScanProgress& progress() const { return progress_; }
+    qint64 lastScanErrorCount() const { return lastScanErrorCount_; }
+    const std::optional<QDateTime>& scanDate() const { return scanDate_; }
+    bool isLoadingCache() const { return isLoadingCache_; }
+    FileNode* root() const { return root_; }
+    // The tree `root` belongs to, and the target that tree was scanned or loaded for (the
+    // cache save and the comparison use it, never `scanTarget`, which may name a newer walk).
+    const std::shared_ptr<FileTree>& tree() const { return tree_; }
+    const std::optional<ScanTarget>& rootTarget() const { return rootTarget_; }
+    FileNode* current() const { return current_; }
+    const std::vector<SunburstSegment>& segments() const { return segments_; }
+    const HueMap& hueByNode() const { return hueByNode_; }
+    qint64 layoutVersion() const { return layoutVersion_; }
+    FileNode* hovered() const { return hovered_; }
+    FileNode* selected() const { return selected_; }
+    const std::vector<FileNode*>& collector() const { return collector_; }
+    bool isConfirmingTrash() const { return isConfirmingTrash_; }
+    const std::optional<QString>& alertMessage() const { return alertMessage_; }
+    const std::shared_ptr<ScanComparison>& comparison() const { return comparison_; }
+    bool showChanges() const { return showChanges_; }
+    const SearchQuery& searchQuery() const { return searchQuery_; }
+    const std::vector<FileNode*>& searchResults() const { return searchResults_; }
+    bool isSearching() const { return isSearching_; }
+    qint64 searchFocusRequest() const { return searchFocusRequest_; }
+    const std::optional<TrashBatch>& lastTrash() const { return lastTrash_; }
+    bool showTrashNotice() const { return showTrashNotice_; }
+    const CleanupHistory& history() const { return history_; }
+    bool showOnboarding() const { return showOnboarding_; }
+    const std::optional<CoachStep>& coachStep() const { return coachStep_; }
+    bool showShortcuts() const { return showShortcuts_; }
+    const std::optional<QUrl>& quickLookURL() const { return quickLookURL_; }
+    const std::optional<std::int64_t>& startupAvailable() const { return startupAvailable_; }
+    const std::optional<std::int64_t>& startupTotal() const { return startupTotal_; }
+    const std::vector<CleanupCategory>& cleanup() const { return cleanup_; }
+    const std::vector<CleanupRule>& cleanupRules() const { return cleanupRules_; }
+    bool isShowingCleanup() const { return isShowingCleanup_; }
+    qint64 collectorAdds() const { return collectorAdds_; }
+    SidebarMode sidebarMode() const { return sidebarMode_; }
+    const Outline::ExpandedSet& treeExpanded() const { return treeExpanded_; }
+    const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
+    const std::string& typedPrefix() const { return typedPrefix_; }
+    // Not observed: plain bookkeeping, read by tests and the key handling.
+    qint64 comparisonGeneration() const { return comparisonGeneration_; }
+    qint64 cleanupGeneration() const { return cleanupGeneration_; }
+    const std::shared_ptr<DiskScanner>& scanner() const { return scanner_; }
+    Clock::Instant lastTyped() const { return lastTyped_; }
+    Clock::Instant lastKeyboardMove() const { return lastKeyboardMove_; }
+
+    // ---- Properties the views write ----------------------------------------------------
+    void setCurrent(FileNode* node);
+    void setHovered(FileNode* node);
+    void setSelected(FileNode* node);
+    void setIsConfirmingTrash(bool on);
+    void setAlertMessage(std::optional<QString> message);
+    void setShowChanges(bool on);
+    // A different query schedules a search after the typing pause.
+    void setSearchQuery(const SearchQuery& query);
+    // The "Find…" command: one more focus request.
+    void requestSearchFocus();
+    void setShowTrashNotice(bool on);
+    void setShowOnboarding(bool on);
+    void setShowShortcuts(bool on);
+    void setQuickLookURL(std::optional<QUrl> url);
+    void setIsShowingCleanup(bool on);
+    // Stored on every write; the tree mode reveals the open folder.
+    void setSidebarMode(SidebarMode mode);
+
+    // ---- Onboarding and coach marks ----------------------------------------------------
+    void finishOnboarding();
+    void startCoachMarksIfNeeded();
+    void advanceCoachMarks();
+    void finishCoachMarks();
+    void replayCoachMarks();
+
+    // ---- Volumes, saved folders, Full Disk Access ---------------------------------------
+    void refreshVolumes();
+    void refreshSavedFolders();
+    // Adds the existing folders among the file URLs (folders whose path is not valid UTF-8
+    // cannot be stored and are refused like missing ones).
+    void addSavedFolders(const QList<QUrl>& urls);
+    void removeSavedFolder(const SavedFolder& folder);
+    void chooseFolders();
+    void checkFullDiskAccess();
+    void openFullDiskAccessSettings();
+
+    // ---- Scans and derived results -----------------------------------------------------
+    void open(const VolumeInfo& volume);
+    void open(const SavedFolder& folder);
+    void rescan();
+    void startScan(const ScanTarget& target);
+    void cancelScan();
+    void goHome();
+    void rebuildLayout();
+    void refreshCleanup();
+    void saveCache();
+    void saveCleanupRule(const CleanupRule& rule);
+    void deleteCleanupRule(const Uuid& id);
+    void moveCleanupRules(const std::set<std::size_t>& offsets, std::size_t destination);
+    void setCleanupRule(const Uuid& id, bool enabled);
+    // The change badge of a node from the comparison.
+    DeltaLabel deltaLabel(const FileNode* node) const;
+    // The volume's used space, or 0 when that is below 1.
+    static std::int64_t expectedBytes(const VolumeInfo& volume);
+    // The hidden space to add to a walk of `rootSize` bytes on a volume expected to hold
+    // `expected` bytes: the difference when it exceeds max(256 MiB, expected / 100), else none.
+    static std::optional<std::int64_t> hiddenSpace(std::int64_t expected, std::int64_t rootSize);
+
+    // ---- Explorer navigation, keyboard and search ----------------------------------------
+    std::vector<OutlineRow> outlineRows() const;
+    bool isTreeShown() const;
+    FileNode* keyCursor(const std::vector<OutlineRow>& rows) const;
+    FileNode* actionTarget() const;
+    bool handleOutlineKey(OutlineKey key);
+    void select(FileNode* node);
+    void focus(FileNode* node, bool collapsingChains);
+    void goUp();
+    void openFolder(FileNode* node);
+    void setExpanded(FileNode* node, bool expanded);
+    bool isInChart(const FileNode* node) const;
+    void revealCurrentInTree();
+    void scrollTo(FileNode* node);
+    bool typeSelect(const QString& characters);
+    bool cancelKey();
+    void openHighlighted();
+    void revealInChart(FileNode* node);
+    void activateTreeRow(FileNode* node);
+    void toggleCollectorForHighlighted();
+    void toggleQuickLook();
+    void reveal(FileNode* node);
+    void scheduleSearch(bool delay);
+
+    // ---- Delete List, Trash and undo -----------------------------------------------------
+    bool isCollected(const FileNode* node) const;
+    std::optional<QString> collectBlockReason(const FileNode* node) const;
+    bool isProtected(const FileNode* node) const;
+    void addToCollector(FileNode* node, bool explain);
+    void addToCollector(const std::vector<FileNode*>& nodes);
+    void removeFromCollector(FileNode* node);
+    void clearCollector();
+    bool collectorHasSystemFolders() const;
+    void trashCollected();
+    void undoLastTrash();
+
+    // ---- Startup disk ------------------------------------------------------------------
+    void refreshStartupSpace();
+
+signals:
+    void phaseChanged();
+    void volumesChanged();
+    void savedFoldersChanged();
+    void hasFullDiskAccessChanged();
+    void scanTargetChanged();
+    void progressChanged();
+    void lastScanErrorCountChanged();
+    void scanDateChanged();
+    void isLoadingCacheChanged();
+    void rootChanged();
+    void currentChanged();
+    void segmentsChanged();
+    void hueByNodeChanged();
+    void layoutVersionChanged();
+    void hoveredChanged();
+    void selectedChanged();
+    void collectorChanged();
+    void isConfirmingTrashChanged();
+    void alertMessageChanged();
+    void comparisonChanged();
+    void showChangesChanged();
+    void searchQueryChanged();
+    void searchResultsChanged();
+    void isSearchingChanged();
+    void searchFocusRequestChanged();
+    void lastTrashChanged();
+    void showTrashNoticeChanged();
+    void historyChanged();
+    void showOnboardingChanged();
+    void coachStepChanged();
+    void showShortcutsChanged();
+    void quickLookURLChanged();
+    void startupAvailableChanged();
+    void startupTotalChanged();
+    void cleanupChanged();
+    void cleanupRulesChanged();
+    void isShowingCleanupChanged();
+    void collectorAddsChanged();
+    void sidebarModeChanged();
+    void treeExpandedChanged();
+    void scrollRequestChanged();
+
+private:
+    using Signal = void (AppModel::*)();
+
+    // Stores `value`; notifies only when it differs from the stored value (pointers and lists
+    // of pointers compare by identity). Returns whether it notified.
+    template <typename T, typename U> bool assign(T& field, U&& value, Signal changed) {
+        if (field == value) {
+            field = std::forward<U>(value);
+            return false;
+        }
+        field = std::forward<U>(value);
+        emit(this->*changed)();
+        return true;
+    }
+    // Stores `value` and notifies, whatever it was (types without equality, in-place changes).
+    template <typename T, typename U> void assignAlways(T& field, U&& value, Signal changed) {
+        field = std::forward<U>(value);
+        emit(this->*changed)();
+    }
+    void notify(Signal changed) { emit(this->*changed)(); }
+
+    // Runs `work` on the main thread later, unless the model is gone by then. Safe to call
+    // from any thread; calls from one thread run in the order issued.
+    static void postToModel(const QPointer<AppModel>& model, std::function<void(AppModel&)> work);
+
+    // Replaces the shown tree. Node-keyed state of the old tree is dropped in the same step;
+    // the old tree itself lives until the caller's step ends (it is returned).
+    [[nodiscard]] std::shared_ptr<FileTree> setRoot(std::shared_ptr<FileTree> tree, FileNode* root,
+                                                    std::optional<ScanTarget> target);
+    // Runs `edit` with the shown tree locked against background readers (main thread).
+    void editTree(const std::function<void()>& edit);
+
+    void setPhase(Phase phase);
+    void setScanTarget(std::optional<ScanTarget> target);
+    void setProgress(const ScanProgress& progress);
+    void setCollector(std::vector<FileNode*> nodes);
+    void setComparison(std::shared_ptr<ScanComparison> comparison);
+    void setCleanup(std::vector<CleanupCategory> categories, std::shared_ptr<FileTree> tree);
+    void setCoachStep(std::optional<CoachStep> step);
+    void setHistory(CleanupHistory history);
+
+    // Scan lifecycle steps.
+    void openCached(const ScanTarget& target);
+    void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target);
+    void finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner);
+    void failScan(const QString& message, const std::shared_ptr<DiskScanner>& scanner);
+    void refreshComparison();
+    void issueComparison(std::int64_t generation);
+    void issueCleanup(std::int64_t generation);
+    void applyCleanup(std::optional<CleanupAdvisor::Categories> result, std::int64_t generation,
+                      const FileNode* root, std::shared_ptr<FileTree> tree);
+    void applyComparison(std::shared_ptr<ScanComparison> result, bool interrupted, std::int64_t generation,
+                         const FileNode* root);
+    void saveCleanupRules();
+    // The phase a cancelled or failed walk falls back to.
+    Phase fallbackPhase() const { return root_ ? Phase::results : Phase::home; }
+
+    // Startup disk.
+    void startSpaceMonitor();
+    void spaceMonitorPass();
+    void checkLowSpace(std::int64_t available, std::int64_t total);
+
+    // Delete List.
+    void showTrashNoticeBriefly();
+
+    std::vector<std::string> storedSavedFolders() const;
+    void storeSavedFolders(const std::vector<std::string>& paths);
+
+    PlatformServices services_;
+    std::shared_ptr<TrashService> trash_;
+    // Raised by the destructor: background readers stop at their next poll.
+    std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
+
+    // ---- Stored fields, in declaration order ------------------------------------------
+    Phase phase_ = Phase::home;                               // 1
+    std::vector<VolumeInfo> volumes_;                         // 2
+    std::vector<SavedFolder> savedFolders_;                   // 3
+    bool hasFullDiskAccess_ = true;                           // 4
+    std::optional<ScanTarget> scanTarget_;                    // 5
+    ScanProgress progress_;                                   // 6
+    qint64 lastScanErrorCount_ = 0;                           // 7
+    std::optional<QDateTime> scanDate_;                       // 8
+    bool isLoadingCache_ = false;                             // 9
+    FileNode* root_ = nullptr;                                // 10
+    std::shared_ptr<FileTree> tree_;                          //    the tree `root_` belongs to
+    std::optional<ScanTarget> rootTarget_;                    //    the target that tree is of
+    FileNode* current_ = nullptr;                             // 11
+    std::vector<SunburstSegment> segments_;                   // 12
+    HueMap hueByNode_;                                        // 13
+    qint64 layoutVersion_ = 0;                                // 14
+    FileNode* hovered_ = nullptr;                             // 15
+    FileNode* selected_ = nullptr;                            // 16
+    std::vector<FileNode*> collector_;                        // 17
+    bool isConfirmingTrash_ = false;                          // 18
+    std::optional<QString> alertMessage_;                     // 19
+    std::shared_ptr<ScanComparison> comparison_;              // 20
+    qint64 comparisonGeneration_ = 0;                         // 21
+    bool showChanges_ = false;                                // 22
+    SearchQuery searchQuery_;                                 // 23
+    std::vector<FileNode*> searchResults_;                    // 24
+    bool isSearching_ = false;                                // 25
+    qint64 searchFocusRequest_ = 0;                           // 26
+    std::optional<TaskHandle> searchTask_;                    // 27
+    std::optional<TrashBatch> lastTrash_;                     // 28
+    bool showTrashNotice_ = false;                            // 29
+    std::optional<TaskHandle> trashNoticeTask_;               // 30
+    CleanupHistory history_;                                  // 31
+    bool showOnboarding_ = false;                             // 32
+    std::optional<CoachStep> coachStep_;                      // 33
+    bool showShortcuts_ = false;                              // 34
+    std::optional<QUrl> quickLookURL_;                        // 35
+    std::optional<std::int64_t> startupAvailable_;            // 36
+    std::optional<std::int64_t> startupTotal_;                // 37
+    std::vector<CleanupCategory> cleanup_;                    // 38
+    std::shared_ptr<FileTree> cleanupTree_;                   //    the tree `cleanup_` points into
+    std::vector<CleanupRule> cleanupRules_;                   // 39
+    bool isShowingCleanup_ = false;                           // 40
+    qint64 cleanupGeneration_ = 0;                            // 41
+    std::shared_ptr<DiskScanner> scanner_;                    // 42
+    std::vector<QMetaObject::Connection> observers_;          // 43
+    qint64 collectorAdds_ = 0;                                // 44
+    SidebarMode sidebarMode_ = SidebarMode::list;             // 45
+    Outline::ExpandedSet treeExpanded_;                       // 46
+    std::optional<ScrollRequest> scrollRequest_;              // 47
+    std::string typedPrefix_;                                 // 48
+    Clock::Instant lastTyped_ = Clock::Instant::min();        // 49
+    Clock::Instant lastKeyboardMove_ = Clock::Instant::min(); // 50
+
+    QTimer spaceMonitor_;
+    // Declared last: destroyed first, after the destructor has waited for them.
+    QThreadPool interactivePool_; // walk, cache load, search, rule preview
+    QThreadPool utilityPool_;     // save, cleanup, comparison
+};
+
+} // namespace tarvenik

@@ -1,0 +1,207 @@
+// Volumes, saved folders and Full Disk Access. Everything here runs on the main thread,
+// the disk work included (a few stats and two cache headers per entry).
+
+#include "Tarvenik/AppModel.h"
+
+#include "TarvenikCore/Platform/Unicode.h"
+#include "TarvenikCore/SavedFolderList.h"
+
+#include <QByteArray>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace tarvenik {
+namespace {
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The last component of a path; "/" for the root.
+std::string lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    if (path == "/")
+        return "/";
+    std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The raw bytes of a file URL's path; none for other URLs.
+std::optional<std::string> localPath(const QUrl& url) {
+    if (!url.isLocalFile())
+        return std::nullopt;
+    QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+} // namespace
+
+std::vector<std::string> AppModel::storedSavedFolders() const {
+    std::optional<QStringList> stored = services_.settings->stringListValue(SettingsKey::savedFolders);
+    std::vector<std::string> paths;
+    if (!stored)
+        return paths;
+    paths.reserve(static_cast<std::size_t>(stored->size()));
+    for (const QString& text : *stored)
+        paths.push_back(text.toStdString());
+    return paths;
+}
+
+void AppModel::storeSavedFolders(const std::vector<std::string>& paths) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(paths.size()));
+    for (const std::string& path : paths)
+        texts.append(QString::fromStdString(path));
+    services_.settings->setValue(SettingsKey::savedFolders, texts);
+}
+
+void AppModel::refreshVolumes() {
+    refreshSavedFolders();
+
+    std::vector<VolumeInfo> list;
+    if (std::optional<std::vector<VolumeValues>> mounted = services_.volumes->mountedVolumes()) {
+        for (const VolumeValues& values : *mounted) {
+            if (values.isBrowsable == false)
+                continue;
+            if (!values.totalCapacity || *values.totalCapacity < 1)
+                continue;
+            VolumeInfo volume;
+            volume.path = values.path;
+            volume.name = values.localizedName ? *values.localizedName
+                          : values.name        ? *values.name
+                                               : lastPathComponent(values.path);
+            volume.total = *values.totalCapacity;
+            volume.available = values.availableCapacity.value_or(0);
+            volume.free = values.freeCapacity.value_or(volume.available);
+            volume.isRoot = values.isRootFileSystem ? *values.isRootFileSystem : values.path == "/";
+            volume.isInternal = values.isInternal.value_or(false);
+            volume.lastScan = ScanCache::info(values.path);
+            volume.previousScan = ScanCache::previousInfo(values.path);
+            list.push_back(std::move(volume));
+        }
+    }
+    // The startup volume first, then by the code points of the composed names (not the
+    // locale's order: "Z" before "a").
+    std::vector<std::pair<std::string, VolumeInfo>> keyed;
+    keyed.reserve(list.size());
+    for (VolumeInfo& volume : list)
+        keyed.emplace_back(unicode::composed(volume.name), std::move(volume));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.second.isRoot != b.second.isRoot)
+            return a.second.isRoot;
+        return a.first < b.first; // UTF-8 bytes order as code points do
+    });
+    list.clear();
+    for (auto& entry : keyed)
+        list.push_back(std::move(entry.second));
+    assign(volumes_, std::move(list), &AppModel::volumesChanged);
+}
+
+void AppModel::refreshSavedFolders() {
+    const std::string& home = services_.folders.home;
+    // Seed once, from the stored scans of folders, when nothing at all is stored.
+    if (!services_.settings->contains(SettingsKey::savedFolders)) {
+        std::vector<ScanSnapshotInfo> infos = ScanCache::allInfos();
+        std::erase_if(infos, [](const ScanSnapshotInfo& info) {
+            return info.isVolume || !unicode::isValidUtf8(info.path);
+        });
+        std::stable_sort(
+            infos.begin(), infos.end(),
+            [](const ScanSnapshotInfo& a, const ScanSnapshotInfo& b) { return a.date > b.date; });
+        std::vector<std::string> paths;
+        paths.reserve(infos.size());
+        for (const ScanSnapshotInfo& info : infos)
+            paths.push_back(info.path);
+        storeSavedFolders(SavedFolderList::adding(paths, {}, home));
+    }
+
+    std::vector<SavedFolder> list;
+    for (std::string& path : storedSavedFolders()) {
+        SavedFolder folder;
+        folder.exists = isFolder(path);
+        folder.name = lastPathComponent(path);
+        folder.lastScan = ScanCache::info(path);
+        folder.previousScan = ScanCache::previousInfo(path);
+        folder.path = std::move(path);
+        list.push_back(std::move(folder));
+    }
+    assign(savedFolders_, std::move(list), &AppModel::savedFoldersChanged);
+}
+
+void AppModel::addSavedFolders(const QList<QUrl>& urls) {
+    std::vector<std::string> kept;
+    for (const QUrl& url : urls) {
+        std::optional<std::string> path = localPath(url);
+        // A path that is not valid UTF-8 cannot be stored as text: refused like a missing one.
+        if (path && unicode::isValidUtf8(*path) && isFolder(*path))
+            kept.push_back(std::move(*path));
+    }
+    if (kept.empty())
+        return;
+    storeSavedFolders(SavedFolderList::adding(kept, storedSavedFolders(), services_.folders.home));
+    refreshSavedFolders();
+}
+
+void AppModel::removeSavedFolder(const SavedFolder& folder) {
+    std::vector<std::string> stored = storedSavedFolders();
+    ScanCache::remove(folder.path);
+    storeSavedFolders(SavedFolderList::removing(folder.path, stored, services_.folders.home));
+    refreshSavedFolders();
+}
+
+void AppModel::chooseFolders() {
+    if (!services_.folderPicker)
+        return;
+    const QList<QUrl> urls = services_.folderPicker->pickFolders();
+    if (urls.isEmpty())
+        return;
+    addSavedFolders(urls);
+    if (urls.size() != 1)
+        return;
+    std::optional<std::string> path = localPath(urls.front());
+    if (!path)
+        return;
+    const std::string normalized = SavedFolderList::normalized(*path, services_.folders.home);
+    auto found = std::find_if(savedFolders_.begin(), savedFolders_.end(),
+                              [&](const SavedFolder& folder) { return folder.path == normalized; });
+    if (found != savedFolders_.end())
+        open(SavedFolder(*found));
+}
+
+void AppModel::checkFullDiskAccess() {
+    // The folder a user's privacy settings guard; where it does not exist, access is assumed.
+    const std::string probe = services_.folders.home + "/Library/Safari";
+    bool access = true;
+    if (exists(probe)) {
+        DIR* dir = ::opendir(probe.c_str());
+        access = dir != nullptr;
+        if (dir) {
+            errno = 0;
+            while (::readdir(dir) != nullptr) {
+            }
+            access = errno == 0;
+            ::closedir(dir);
+        }
+    }
+    assign(hasFullDiskAccess_, access, &AppModel::hasFullDiskAccessChanged);
+}
+
+void AppModel::openFullDiskAccessSettings() {
+    // This desktop has no settings page that grants access to protected folders, so there is
+    // no link to open: nothing happens, as for a link that cannot be made into a URL. (The
+    // probe above finds no protected folder here, so the screens never offer this.)
+}
+
+} // namespace tarvenik
