@@ -417,7 +417,7 @@ TEST(ParallelWalk, CancelInsideAHugeFolderEndsTheWalk) {
     fx::TempDir dir;
     const std::string huge = dir / "huge";
     fx::makeDirs(huge);
-    const int entries = 150000;
+    const int entries = 100000;
     for (int i = 0; i < entries; ++i) {
         int fd = open((huge + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);

@@ -1,0 +1,84 @@
+// The parallel walk's threads, progress reports and cancellation without races (also built
+// with ThreadSanitizer, ctest label tsan).
+#include "Support/Fixtures.h"
+#include "TarvenikCore/DiskScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+using namespace tarvenik;
+namespace fx = tarvenik::fixtures;
+
+namespace {
+
+// Folders with files of several names across them, so the settling pass has work.
+std::string makeLinkedTree(const fx::TempDir& dir) {
+    const std::string root = dir / "linked";
+    std::mt19937_64 rng(11);
+    std::vector<std::string> folders{root};
+    fx::makeDirs(root);
+    for (int i = 0; i < 60; ++i) {
+        folders.push_back(folders[rng() % folders.size()] + "/d" + std::to_string(i));
+        fx::makeDirs(folders.back());
+    }
+    std::vector<std::string> files;
+    for (int i = 0; i < 3000; ++i) {
+        std::string path = folders[rng() % folders.size()] + "/f" + std::to_string(i);
+        if (i % 3 == 2) {
+            fx::makeHardLink(files[rng() % files.size()], path);
+        } else {
+            fx::writeFile(path, (rng() % 3) * 4096);
+            files.push_back(path);
+        }
+    }
+    return root;
+}
+
+} // namespace
+
+TEST(ParallelWalkTsan, ReportsAndTreeAgreeWithTheFtsWalk) {
+    fx::DiskFixture fixture;
+    fx::TempDir dir;
+    for (const std::string& root : {fixture.root, makeLinkedTree(dir)}) {
+        DiskScanner fts;
+        ScanProgress ftsFinal;
+        auto expected = fts.scan(root, std::nullopt, {}, [&](const ScanProgress& p) { ftsFinal = p; });
+
+        DiskScanner scanner;
+        scanner.setWalk(DiskScanner::Walk::parallel);
+        std::int64_t clock = 0;
+        scanner.setClock([&] { return clock += 200'000'000; }); // every look reports
+        std::vector<ScanProgress> reports;
+        auto tree =
+            scanner.scan(root, std::nullopt, {}, [&](const ScanProgress& p) { reports.push_back(p); });
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(fx::dumpTree(tree->root()), fx::dumpTree(expected->root()));
+        ScanProgress last = reports.back();
+        last.currentPath = ftsFinal.currentPath;
+        EXPECT_EQ(last, ftsFinal);
+    }
+}
+
+TEST(ParallelWalkTsan, CancelFromAnotherThread) {
+    fx::DiskFixture fixture;
+    DiskScanner fts;
+    const std::string expected = fx::dumpTree(fts.scan(fixture.root, std::nullopt, {}, nullptr)->root());
+    for (int delayMs : {0, 1, 3, 10}) {
+        DiskScanner scanner;
+        scanner.setWalk(DiskScanner::Walk::parallel);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            scanner.cancel();
+        });
+        try {
+            auto tree = scanner.scan(fixture.root, std::nullopt, {}, nullptr);
+            // Finished before the cancel arrived: then it is the whole tree.
+            EXPECT_EQ(fx::dumpTree(tree->root()), expected);
+        } catch (const ScanError& error) {
+            EXPECT_EQ(error.kind(), ScanError::Kind::cancelled);
+        }
+        canceller.join();
+    }
+}
