@@ -129,14 +129,28 @@ std::shared_ptr<FileTree> mixedTree(std::string rootPath = "/p") {
     return tree;
 }
 
+// Points the store at a fresh folder and back at the former one afterwards, so no test leaves
+// the process's store in a removed folder.
+class ScopedCacheFolder {
+public:
+    ScopedCacheFolder() : former_(ScanCache::directory()), folder_(dir_ / "Scans") {
+        ScanCache::setDirectory(folder_);
+    }
+    ~ScopedCacheFolder() { ScanCache::setDirectory(former_); }
+    const std::string& folder() const { return folder_; }
+    const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::string former_;
+    std::string folder_;
+};
+
 class ScanCacheStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = dir / "Scans";
-        ScanCache::setDirectory(folder);
-    }
-    TempDir dir;
-    std::string folder;
+    ScopedCacheFolder scope;
+    const TempDir& dir = scope.dir();
+    const std::string& folder = scope.folder();
 };
 
 } // namespace
@@ -190,8 +204,7 @@ TEST(ScanCacheFormat, GoldenBytesWrittenAndRead) {
     EXPECT_EQ(dumpTree(r), dumpTree(root));
 
     // The store writes the same bytes.
-    TempDir dir;
-    ScanCache::setDirectory(dir / "Scans");
+    ScopedCacheFolder scope;
     ASSERT_FALSE(ScanCache::save(*root, info));
     EXPECT_EQ(readAll(ScanCache::filePath("/")), golden);
 }
@@ -413,8 +426,7 @@ TEST(ScanCacheFormat, DeepChainSavedLoadedAndFreedWithoutRecursion) {
     for (FileNode* n : chain)
         n->setSize(4096);
 
-    TempDir dir;
-    ScanCache::setDirectory(dir / "Scans");
+    ScopedCacheFolder scope;
     ASSERT_FALSE(ScanCache::save(*root, infoFor("/deep")));
     auto loaded = ScanCache::load("/deep");
     ASSERT_TRUE(loaded);

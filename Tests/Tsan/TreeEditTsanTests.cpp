@@ -115,6 +115,7 @@ TEST(TreeEditTsan, CacheSavesAndSumsAgainstRemovalsAndReinserts) {
     });
 
     fixtures::TempDir dir;
+    const std::string formerFolder = ScanCache::directory();
     ScanCache::setDirectory(dir / "Scans");
     const std::string target = ScanCache::filePath("/tsan");
     const ScanSnapshotInfo info("/tsan", "tsan", 1.0, std::nullopt, false, 0);
@@ -255,4 +256,5 @@ TEST(TreeEditTsan, CacheSavesAndSumsAgainstRemovalsAndReinserts) {
     auto latest = ScanCache::load("/tsan");
     ASSERT_TRUE(latest);
     EXPECT_EQ(fixtures::dumpTree(latest->root()), fixtures::dumpTree(root));
+    ScanCache::setDirectory(formerFolder);
 }
