@@ -237,6 +237,24 @@ int queryBench(const bench::Args& args) {
     std::printf("{\"measure\": \"layout-widest\", \"children\": %u, \"segments\": %zu, \"seconds\": %.6f, "
                 "\"medianSeconds\": %.6f}\n",
                 widest->childCount(), segments, wide.best, wide.median);
+    // One folder of a million files: the most a single open folder asks of the layout.
+    {
+        FileTree wideTree;
+        FileNode* folder =
+            wideTree.makeNode("wide", FileNode::Kind::directory, 4096, 0, std::string_view("/wide"));
+        std::vector<FileNode*> files;
+        std::mt19937_64 rng(seed);
+        for (int i = 0; i < 1'000'000; ++i)
+            files.push_back(wideTree.makeNode("f" + std::to_string(i), FileNode::Kind::file,
+                                              512 * static_cast<std::int64_t>(1 + rng() % 4096), 1));
+        wideTree.setChildren(folder, files);
+        folder->finalize();
+        Timing million =
+            timeIt(repeat, [&] { segments = SunburstLayout::segments(folder, 6, 0.006).size(); });
+        std::printf("{\"measure\": \"layout-million-children\", \"segments\": %zu, \"seconds\": %.6f, "
+                    "\"medianSeconds\": %.6f}\n",
+                    segments, million.best, million.median);
+    }
     std::printf("{\"measure\": \"peak\", \"peakRssBytes\": %lld}\n",
                 static_cast<long long>(bench::peakRssBytes()));
     return 0;
