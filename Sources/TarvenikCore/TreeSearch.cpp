@@ -124,7 +124,7 @@ std::optional<std::vector<FileNode*>> TreeSearch::run(const SearchQuery& query, 
         }
         FileNode* node = *--top.next;
         // Siblings are visited next: start loading a few of them now.
-        if (top.next - top.first > prefetchDistance)
+        if (top.next - top.first >= prefetchDistance)
             __builtin_prefetch(top.next[-prefetchDistance]);
         if (++visited % pollInterval == 0 && isCancelled && isCancelled())
             return std::nullopt;
