@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Compares the scanner with du, ncdu and gdu on one tree, warm: median wall seconds over
-# several runs, peak memory (/usr/bin/time), peak memory per entry (absolute and above the
+# Compares the scanner with du, ncdu and gdu on one tree, warm: median wall and CPU
+# (user + system) seconds over several runs, peak memory (/usr/bin/time), peak memory per entry (absolute and above the
 # same tool's run on an empty folder), and whether each total equals du -s --block-size=1.
 #
 # Usage: Benchmarks/compare.sh TREE [RUNS]
@@ -67,19 +67,19 @@ if [ $have_gdu -eq 1 ]; then names+=("gdu"); commands+=("gdu -n -p -s @"); fi
 names+=("bare fts walk" "tarvenik fts" "tarvenik parallel")
 commands+=("$bench barewalk @" "$bench scan @ --walk fts" "$bench scan @ --walk parallel")
 
-run_once() { # index, folder; appends "nanoseconds peak-KiB" to the tool's file
+run_once() { # index, folder; prints "wall-nanoseconds peak-KiB cpu-seconds"
     local index=$1 folder=$2 start end
     local -a argv
     read -r -a argv <<<"${commands[$index]}"
     for i in "${!argv[@]}"; do [ "${argv[$i]}" = "@" ] && argv[$i]=$folder; done
     start=$(date +%s%N)
-    /usr/bin/time -f "%M" -o "$work/mem" "${argv[@]}" >"$work/out" 2>"$work/err" || {
+    /usr/bin/time -f "%M %U %S" -o "$work/mem" "${argv[@]}" >"$work/out" 2>"$work/err" || {
         echo "${names[$index]} failed: $(tail -n 3 "$work/err")" >&2
         return 1
     }
     end=$(date +%s%N)
     cp "$work/out" "$work/last.$index"
-    echo "$((end - start)) $(tail -n 1 "$work/mem")"
+    echo "$((end - start)) $(tail -n 1 "$work/mem" | awk '{ print $1, $2 + $3 }')"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -91,7 +91,7 @@ entries=$("$bench" scan "$tree" | sed -n 's/.*"nodes": \([0-9]*\).*/\1/p')
 
 # Warm the caches once, then measure round by round so drift hits every tool alike.
 for i in "${!names[@]}"; do run_once "$i" "$tree" >/dev/null || true; done
-for i in "${!names[@]}"; do run_once "$i" "$work/empty" >"$work/empty.$i" || echo "0 0" >"$work/empty.$i"; done
+for i in "${!names[@]}"; do run_once "$i" "$work/empty" >"$work/empty.$i" || echo "0 0 0" >"$work/empty.$i"; done
 for round in $(seq 1 "$runs"); do
     echo "round $round of $runs" >&2
     for i in "${!names[@]}"; do run_once "$i" "$tree" >>"$work/runs.$i" || true; done
@@ -126,20 +126,21 @@ total_of() { # index
     esac
 }
 
-printf '\n%-18s %9s %9s %10s %9s %13s %14s %s\n' tool "median s" "min s" "peak MiB" "B/entry" "B/entry>empty" total "= du -B1"
+printf '\n%-18s %9s %9s %9s %10s %9s %13s %14s %s\n' tool "median s" "min s" "cpu s" "peak MiB" "B/entry" "B/entry>empty" total "= du -B1"
 for i in "${!names[@]}"; do
     [ -s "$work/runs.$i" ] || { printf '%-18s failed\n' "${names[$i]}"; continue; }
     med=$(cut -d' ' -f1 "$work/runs.$i" | median)
     min=$(cut -d' ' -f1 "$work/runs.$i" | sort -n | head -n 1)
+    cpu=$(cut -d' ' -f3 "$work/runs.$i" | median)
     peak=$(cut -d' ' -f2 "$work/runs.$i" | median)
     empty=$(cut -d' ' -f2 "$work/empty.$i")
     total=$(total_of "$i")
     same=no
     [ "$total" = "$reference" ] && same=yes
     [ "${names[$i]}" = du ] && same=reference
-    awk -v n="${names[$i]}" -v med="$med" -v min="$min" -v peak="$peak" -v empty="$empty" -v e="$entries" \
+    awk -v n="${names[$i]}" -v med="$med" -v min="$min" -v cpu="$cpu" -v peak="$peak" -v empty="$empty" -v e="$entries" \
         -v total="$total" -v same="$same" 'BEGIN {
-        printf "%-18s %9.3f %9.3f %10.1f %9.1f %13.1f %14s %s\n", n, med / 1e9, min / 1e9, peak / 1024,
+        printf "%-18s %9.3f %9.3f %9.2f %10.1f %9.1f %13.1f %14s %s\n", n, med / 1e9, min / 1e9, cpu, peak / 1024,
             peak * 1024 / e, (peak - empty) * 1024 / e, total, same }'
 done
 echo
