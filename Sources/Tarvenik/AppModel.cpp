@@ -101,6 +101,17 @@ AppModel::~AppModel() {
     utilityPool_.waitForDone();
 }
 
+void AppModel::waitForBackgroundWork() {
+    for (;;) {
+        interactivePool_.waitForDone();
+        utilityPool_.waitForDone();
+        // Applying a result may issue more work (an interrupted pass is issued again).
+        QCoreApplication::sendPostedEvents();
+        if (interactivePool_.activeThreadCount() == 0 && utilityPool_.activeThreadCount() == 0)
+            return;
+    }
+}
+
 void AppModel::postToModel(const QPointer<AppModel>& model, std::function<void(AppModel&)> work) {
     QObject* context = QCoreApplication::instance();
     if (!context)

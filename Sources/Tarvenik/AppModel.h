@@ -164,6 +164,9 @@ public:
     ~AppModel() override;
 
     const PlatformServices& services() const { return services_; }
+    // Blocks until the background work issued so far, and any it leads to, has finished and
+    // its results were applied (tests, tools).
+    void waitForBackgroundWork();
 
     // ---- Observed state (getters) ------------------------------------------------------
     Phase phase() const { return phase_; }
@@ -265,6 +268,8 @@ public:
     void goHome();
     void rebuildLayout();
     void refreshCleanup();
+    // Recomputes the comparison with the previous stored scan in the background.
+    void refreshComparison();
     void saveCache();
     void saveCleanupRule(const CleanupRule& rule);
     void deleteCleanupRule(const Uuid& id);
@@ -406,7 +411,6 @@ private:
     void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target);
     void finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner);
     void failScan(const QString& message, const std::shared_ptr<DiskScanner>& scanner);
-    void refreshComparison();
     void issueComparison(std::int64_t generation);
     void issueCleanup(std::int64_t generation);
     void applyCleanup(std::optional<CleanupAdvisor::Categories> result, std::int64_t generation,
