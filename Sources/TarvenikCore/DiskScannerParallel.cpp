@@ -79,6 +79,39 @@ struct Folder {
     std::atomic<bool> holdsMultiLink{false};
 };
 
+struct Split;
+
+// Entries of a large folder handed to any worker: their names in listing order, and the
+// nodes and subfolders that examining them made.
+struct Batch {
+    Split* split = nullptr;
+    std::string names; // each name followed by a NUL
+    std::uint32_t count = 0;
+    std::vector<FileNode*> children;
+    std::vector<Folder*> subfolders;
+    bool holdsMultiLink = false;
+};
+
+// A large folder whose entries several workers examine. Whichever part finishes last puts
+// the children together in listing order and hands the folder on.
+struct Split {
+    Folder* folder = nullptr;
+    int fd = -1;
+    std::atomic<std::int32_t> outstanding{1}; // the lister's own part plus each unfinished batch
+    Batch head;                               // what the lister examined before the folder proved large
+    std::vector<std::unique_ptr<Batch>> batches;
+};
+
+// A task: list a folder, or examine a batch of a large folder's entries.
+struct Job {
+    Folder* folder = nullptr;
+    Batch* batch = nullptr;
+};
+
+// A folder with more entries than this has the rest examined in batches of this size.
+constexpr std::uint32_t splitAfter = 1024;
+constexpr std::uint32_t batchSize = 1024;
+
 std::int64_t allocatedBytes(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_blocks) * 512;
 }
@@ -177,11 +210,32 @@ public:
     // reports. Returns normally also when cancelled (the caller checks the flag).
     void read(const std::function<std::int64_t()>& clock, const ProgressCallback& progress,
               ScanProgress& record) {
-        WorkStealingPool<Folder*> pool(static_cast<unsigned>(workers_.size()),
-                                       [this](unsigned worker, Folder* folder) { handle(worker, folder); });
+        WorkStealingPool<Job> pool(static_cast<unsigned>(workers_.size()), [this](unsigned worker, Job job) {
+            if (job.batch)
+                examineBatch(worker, job.batch);
+            else
+                handle(worker, job.folder);
+        });
         pool_ = &pool;
         std::int64_t lastReport = clock();
-        pool.start(&rootFolder_);
+        pool.start(Job{&rootFolder_, nullptr});
+        try {
+            pollAndReport(pool, clock, progress, record, lastReport);
+        } catch (...) {
+            // The progress callback threw: stop the workers before passing it on.
+            stop_.store(true, std::memory_order_relaxed);
+            pool.join();
+            pool_ = nullptr;
+            throw;
+        }
+        pool.join();
+        pool_ = nullptr;
+    }
+
+    // The calling thread's part while the workers read: looks for a cancel and makes the
+    // periodic reports, until every folder is read.
+    void pollAndReport(WorkStealingPool<Job>& pool, const std::function<std::int64_t()>& clock,
+                       const ProgressCallback& progress, ScanProgress& record, std::int64_t lastReport) {
         std::uint64_t checkpointsSeen = 0;
         while (!pool.waitFor(std::chrono::milliseconds(10))) {
             if (!stop_.load(std::memory_order_relaxed) && scanner_.isCancelled())
@@ -204,8 +258,6 @@ public:
             record.currentPath = std::move(report.currentPath);
             lastReport = reading;
         }
-        pool.join();
-        pool_ = nullptr;
     }
 
     std::exception_ptr failure() const { return failure_; }
@@ -291,22 +343,35 @@ private:
             complete(worker, folder);
             return;
         }
+        Split* split = nullptr;
         try {
-            list(index, worker, folder, fd);
-            FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
-            worker.children.clear();
-            handOver(index, worker, folder, fd);
+            list(index, worker, folder, fd, split);
+            if (!split) {
+                FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
+                worker.children.clear();
+                handOver(index, worker, folder, fd);
+            }
         } catch (...) {
             fail(std::current_exception());
-            worker.children.clear();
-            for (Folder* sub : worker.subfolders)
-                recycle(worker, sub);
-            worker.subfolders.clear();
-            if (fd != rootFd_ && folder->fd != fd)
-                close(fd);
-            return; // the scan fails; this folder is never completed
+            if (!split) {
+                abandon(worker, folder, fd);
+                return; // the scan fails; this folder is never completed
+            }
         }
-        complete(worker, folder);
+        if (split)
+            finishPart(index, worker, split);
+        else
+            complete(worker, folder);
+    }
+
+    // After a failure: lets go of what the folder's listing made (the scan fails anyway).
+    void abandon(Worker& worker, Folder* folder, int fd) {
+        worker.children.clear();
+        for (Folder* sub : worker.subfolders)
+            recycle(worker, sub);
+        worker.subfolders.clear();
+        if (fd != rootFd_ && folder->fd != fd)
+            close(fd);
     }
 
     // Opens a subfolder relative to its parent's descriptor, or through the chain of names
@@ -354,61 +419,167 @@ private:
         }
     }
 
-    void list(unsigned index, Worker& worker, Folder* folder, int fd) {
+    // Lists the folder, examining each entry as it comes. Past `splitAfter` entries, the
+    // remaining names go out in batches that any worker may take: `split` then holds the
+    // folder, with what the lister examined itself as its head.
+    void list(unsigned index, Worker& worker, Folder* folder, int fd, Split*& split) {
         bool holdsMultiLink = false;
+        std::uint32_t examined = 0;
+        std::unique_ptr<Batch> batch;
         worker.lastEntry = nullptr;
         worker.buffer.forEachEntry(fd, [&](std::string_view name) {
-            if ((++worker.entries & 255) == 0 && checkpoint(worker, folder))
-                return false;
-            struct stat st;
-            if (fstatat(fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                worker.errors.add(1);
-                return true;
+            if (!split) {
+                if (examined++ < splitAfter)
+                    return examine(index, worker, folder, fd, name, worker.children, worker.subfolders,
+                                   holdsMultiLink);
+                split = new Split;
+                split->folder = folder;
+                split->fd = fd;
+                split->head.children.swap(worker.children);
+                split->head.subfolders.swap(worker.subfolders);
+                split->head.holdsMultiLink = holdsMultiLink;
             }
-            const std::int64_t size = allocatedBytes(st);
-            FileNode* node;
-            if (S_ISDIR(st.st_mode)) {
-                if (isCycle(folder, st))
-                    return true;
-                std::unique_ptr<std::string> path;
-                if (folder->path) {
-                    std::string full = childPath(*folder->path, name);
-                    if (excluding_.count(full))
-                        return true;
-                    if (routes_.count(full))
-                        path = std::make_unique<std::string>(std::move(full));
-                }
-                node = FileTree::makeNodeIn(worker.arena, name, FileNode::Kind::directory, size, 0);
-                node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
-                worker.children.push_back(node);
-                Folder* sub = makeFolder(worker);
-                sub->node = node;
-                sub->parent = folder;
-                sub->device = st.st_dev;
-                sub->inode = st.st_ino;
-                sub->path = std::move(path);
-                worker.subfolders.push_back(sub);
-                worker.directories.add(1);
-                worker.bytes.add(size);
-            } else {
-                std::int64_t stored = size;
-                if (st.st_nlink > 1) {
-                    stored = multiLinkMarker(index, worker.multiLinks.size());
-                    worker.multiLinks.push_back({st.st_dev, st.st_ino, size});
-                    holdsMultiLink = true;
-                } else {
-                    worker.bytes.add(size);
-                }
-                node = FileTree::makeNodeIn(worker.arena, name, kindOf(st.st_mode), stored, 1);
-                node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
-                worker.children.push_back(node);
-                worker.files.add(1);
+            if (!batch) {
+                batch = std::make_unique<Batch>();
+                batch->split = split;
             }
-            worker.lastEntry = node;
+            batch->names.append(name).push_back('\0');
+            if (++batch->count == batchSize) {
+                sendBatch(index, std::move(batch));
+                return !stop_.load(std::memory_order_relaxed);
+            }
             return true;
         });
-        if (holdsMultiLink)
+        if (batch)
+            sendBatch(index, std::move(batch));
+        if (!split && holdsMultiLink)
             folder->holdsMultiLink.store(true, std::memory_order_relaxed);
+    }
+
+    void sendBatch(unsigned index, std::unique_ptr<Batch> batch) {
+        Split* split = batch->split;
+        Batch* job = batch.get();
+        split->batches.push_back(std::move(batch));
+        split->outstanding.fetch_add(1, std::memory_order_relaxed);
+        try {
+            pool_->push(index, Job{nullptr, job});
+        } catch (...) {
+            split->outstanding.fetch_sub(1, std::memory_order_relaxed);
+            throw;
+        }
+    }
+
+    void examineBatch(unsigned index, Batch* batch) {
+        Worker& worker = *workers_[index];
+        Split* split = batch->split;
+        if (!stop_.load(std::memory_order_relaxed)) {
+            try {
+                worker.lastEntry = nullptr;
+                batch->children.reserve(batch->count);
+                const char* at = batch->names.data();
+                for (std::uint32_t i = 0; i < batch->count; ++i) {
+                    std::string_view name(at);
+                    at += name.size() + 1;
+                    if (!examine(index, worker, split->folder, split->fd, name, batch->children,
+                                 batch->subfolders, batch->holdsMultiLink))
+                        break;
+                }
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        }
+        finishPart(index, worker, split);
+    }
+
+    // One part of a large folder is done; the last one puts the children together in
+    // listing order (the lister's head, then the batches in the order they were sent).
+    void finishPart(unsigned index, Worker& worker, Split* split) {
+        if (split->outstanding.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        std::unique_ptr<Split> owned(split);
+        Folder* folder = split->folder;
+        const int fd = split->fd;
+        try {
+            bool holdsMultiLink = split->head.holdsMultiLink;
+            std::size_t total = split->head.children.size();
+            for (const auto& batch : split->batches)
+                total += batch->children.size();
+            worker.children.reserve(total);
+            auto gather = [&](Batch& part) {
+                worker.children.insert(worker.children.end(), part.children.begin(), part.children.end());
+                worker.subfolders.insert(worker.subfolders.end(), part.subfolders.begin(),
+                                         part.subfolders.end());
+                part.subfolders.clear();
+                holdsMultiLink = holdsMultiLink || part.holdsMultiLink;
+            };
+            gather(split->head);
+            for (const auto& batch : split->batches)
+                gather(*batch);
+            if (holdsMultiLink)
+                folder->holdsMultiLink.store(true, std::memory_order_relaxed);
+            FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
+            worker.children.clear();
+            handOver(index, worker, folder, fd);
+        } catch (...) {
+            fail(std::current_exception());
+            abandon(worker, folder, fd);
+            return;
+        }
+        complete(worker, folder);
+    }
+
+    // Examines one entry of `folder` and adds its node to `children` (and a subfolder to
+    // `subfolders`). False when the walk is to stop.
+    bool examine(unsigned index, Worker& worker, Folder* folder, int fd, std::string_view name,
+                 std::vector<FileNode*>& children, std::vector<Folder*>& subfolders, bool& holdsMultiLink) {
+        if ((++worker.entries & 255) == 0 && checkpoint(worker, folder))
+            return false;
+        struct stat st;
+        if (fstatat(fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            worker.errors.add(1);
+            return true;
+        }
+        const std::int64_t size = allocatedBytes(st);
+        FileNode* node;
+        if (S_ISDIR(st.st_mode)) {
+            if (isCycle(folder, st))
+                return true;
+            std::unique_ptr<std::string> path;
+            if (folder->path) {
+                std::string full = childPath(*folder->path, name);
+                if (excluding_.count(full))
+                    return true;
+                if (routes_.count(full))
+                    path = std::make_unique<std::string>(std::move(full));
+            }
+            node = FileTree::makeNodeIn(worker.arena, name, FileNode::Kind::directory, size, 0);
+            node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+            children.push_back(node);
+            Folder* sub = makeFolder(worker);
+            sub->node = node;
+            sub->parent = folder;
+            sub->device = st.st_dev;
+            sub->inode = st.st_ino;
+            sub->path = std::move(path);
+            subfolders.push_back(sub);
+            worker.directories.add(1);
+            worker.bytes.add(size);
+        } else {
+            std::int64_t stored = size;
+            if (st.st_nlink > 1) {
+                stored = multiLinkMarker(index, worker.multiLinks.size());
+                worker.multiLinks.push_back({st.st_dev, st.st_ino, size});
+                holdsMultiLink = true;
+            } else {
+                worker.bytes.add(size);
+            }
+            node = FileTree::makeNodeIn(worker.arena, name, kindOf(st.st_mode), stored, 1);
+            node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+            children.push_back(node);
+            worker.files.add(1);
+        }
+        worker.lastEntry = node;
+        return true;
     }
 
     // Every 256th entry of a worker: leaves a sample for the progress report and looks for a
@@ -459,7 +630,7 @@ private:
         for (std::size_t i = count; i-- > 0;) {
             Folder* sub = worker.subfolders[i];
             worker.subfolders.pop_back();
-            pool_->push(index, sub);
+            pool_->push(index, Job{sub, nullptr});
         }
     }
 
@@ -545,7 +716,7 @@ private:
     const int budget_;
     std::atomic<int> openFolders_{0};
     std::vector<std::unique_ptr<Worker>> workers_;
-    WorkStealingPool<Folder*>* pool_ = nullptr;
+    WorkStealingPool<Job>* pool_ = nullptr;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> checkpoints_{0};
     std::mutex failureLock_;

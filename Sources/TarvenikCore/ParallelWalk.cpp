@@ -1,6 +1,7 @@
 #include "TarvenikCore/ParallelWalk.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -101,6 +102,10 @@ unsigned walkThreadCount(int folderFd, unsigned requested) {
     if (requested > 0)
         return std::min(requested, maxThreads);
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    // Fewer when the process may run only on some of them (taskset, container limits).
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
     switch (storageKindOf(folderFd)) {
     case StorageKind::rotating:
     case StorageKind::network:

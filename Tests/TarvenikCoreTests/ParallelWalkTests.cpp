@@ -296,6 +296,18 @@ TEST(ParallelWalk, WideFolderKeepsTheListingOrder) {
     }
     fx::makeDirs(wide + "/sub-a");
     fx::writeFile(wide + "/sub-a/x", 100);
+    // Large folders are examined in batches by several threads: subfolders, an excluded
+    // one, and names of one file land in different batches.
+    fx::TempDir other;
+    const std::string mixed = other / "mixed";
+    for (int i = 0; i < 6000; ++i)
+        fx::writeFile(mixed + "/f" + std::to_string(i), i % 3 == 0 ? 4096 : 0);
+    for (int i = 0; i < 40; ++i) {
+        fx::writeFile(mixed + "/sub" + std::to_string(i) + "/inside", 10);
+        fx::makeHardLink(mixed + "/f3", mixed + "/link" + std::to_string(i));
+        fx::makeHardLink(mixed + "/f3", mixed + "/sub" + std::to_string(i) + "/link");
+    }
+    EXPECT_EQ(walksDiffer(mixed, std::nullopt, {mixed + "/sub7", mixed + "/sub31"}, {0, 1, 4}), "");
     EXPECT_EQ(walksDiffer(wide, std::nullopt, {}, {0, 2}), "");
 
     // And that order is the file system's listing order.
@@ -526,6 +538,9 @@ TEST(ParallelWalk, ThreadCountFollowsTheRequestAndTheMachine) {
     EXPECT_EQ(parallel::walkThreadCount(fd, 3), 3u);
     EXPECT_EQ(parallel::walkThreadCount(fd, 100000), parallel::maxThreads);
     unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    machine = std::min(machine, static_cast<unsigned>(CPU_COUNT(&allowed)));
     unsigned chosen = parallel::walkThreadCount(fd, 0);
     if (parallel::storageKindOf(fd) == parallel::StorageKind::local)
         EXPECT_EQ(chosen, std::min(machine, parallel::maxThreads));
