@@ -1,41 +1,313 @@
 // The Delete List, the move to the Trash and its undo.
 //
-// Placeholders until the Delete List screen arrives; they keep the model linkable.
+// Nothing here may lose a user's file. Each item is checked again at the moment it moves
+// (protection with the setting read afresh, still inside the open tree, and in the Trash layer
+// still at its path as the same kind, reached without following links), moved by a rename,
+// never copied, and put back without replacing anything. The disk work runs first, one item
+// at a time, without the tree's lock; then the tree edits of the items that really moved are
+// made in one locked step, so background readers stop only once, at their next poll. What
+// failed is listed in one message and stays in the tree.
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Wording.h"
+
+#include "TarvenikCore/Platform/Unicode.h"
+#include "TarvenikCore/SystemFolders.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace tarvenik {
+namespace {
 
-bool AppModel::isCollected(const FileNode* /*node*/) const {
-    return false;
+constexpr std::size_t sampleNameCount = 3;
+constexpr const char* modelContext = "tarvenik::AppModel";
+
+QString displayName(std::string_view rawName) {
+    return QString::fromStdString(unicode::displayText(rawName));
 }
 
-std::optional<QString> AppModel::collectBlockReason(const FileNode* /*node*/) const {
+// The Trash layer's reason in the user's language; the system's own text stands in for "%@".
+QString trashReason(TrashFailure failure, const std::string& detail) {
+    const std::string key(trashFailureKey(failure));
+    QString text = QCoreApplication::translate("tarvenik::TrashFailure", key.c_str());
+    if (failure == TrashFailure::unexpected)
+        text.replace(QLatin1String("%@"), QString::fromStdString(unicode::displayText(detail)));
+    return text;
+}
+
+QString failureLine(std::string_view rawName, const QString& reason) {
+    return QStringLiteral("• ") + displayName(rawName) + QStringLiteral(": ") + reason;
+}
+
+QString failureMessage(const QString& headline, const QStringList& lines) {
+    return headline + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+// The block reason of a protection kind (the platform's wording of the system folders).
+QString protectionText(SystemFolders::Protection protection) {
+    switch (protection) {
+    case SystemFolders::Protection::systemArea:
+        return shownText(modelContext, "Part of macOS. Deleting it can stop your Mac from working.");
+    case SystemFolders::Protection::containsSystemArea:
+        return shownText(
+            modelContext,
+            "Contains folders macOS needs, so it can’t go as a whole. You can add the items inside it.");
+    case SystemFolders::Protection::structural:
+        return shownText(modelContext, "A standard folder macOS expects to exist. The folder stays, but you "
+                                       "can add the items inside it.");
+    }
+    return {};
+}
+
+double historyDate(const QDateTime& date) {
+    return CleanupRecord::dateFromUnixSeconds(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0);
+}
+
+} // namespace
+
+// ---- What may go on the list ----------------------------------------------------------------
+
+bool AppModel::isCollected(const FileNode* node) const {
+    if (!node)
+        return false;
+    return std::any_of(collector_.begin(), collector_.end(),
+                       [node](const FileNode* entry) { return entry == node || entry->isAncestorOf(node); });
+}
+
+bool AppModel::isProtected(const FileNode* node) const {
+    // The setting is read afresh on every check: the settings window may switch it any time.
+    if (!node || services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion))
+        return false;
+    return SystemFolders::isProtected(node->path(), services_.folders.home);
+}
+
+std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const {
+    if (!node)
+        return std::nullopt;
+    if (node->isSynthetic())
+        return tr("This is space the disk reports as used but the scan can’t see, so there is nothing to "
+                  "delete here.");
+    if (root_ && node == root_)
+        return tr("This is the scanned folder itself. Add the items inside it instead.");
+    for (const FileNode* entry : collector_)
+        if (entry->isAncestorOf(node))
+            return tr("Already on the way out: “%1”, which contains it, is in the Delete List.")
+                .arg(displayName(entry->name()));
+    if (services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion))
+        return std::nullopt;
+    if (std::optional<SystemFolders::Protection> protection =
+            SystemFolders::protection(node->path(), services_.folders.home))
+        return protectionText(*protection) + QLatin1Char('\n') +
+               tr("To change this: Settings › General › Allow deleting system folders.");
     return std::nullopt;
 }
 
-bool AppModel::isProtected(const FileNode* /*node*/) const {
-    return false;
+bool AppModel::collectorHasSystemFolders() const {
+    // Whatever the setting says: the confirmation warns about what is listed.
+    return std::any_of(collector_.begin(), collector_.end(), [this](const FileNode* entry) {
+        return SystemFolders::isProtected(entry->path(), services_.folders.home);
+    });
 }
 
-void AppModel::addToCollector(FileNode* /*node*/, bool /*explain*/) {}
+// ---- Changing the list ----------------------------------------------------------------------
 
-void AppModel::addToCollector(const std::vector<FileNode*>& /*nodes*/) {}
+void AppModel::addToCollector(FileNode* node, bool explain) {
+    // Silent refusals: the hidden space, the scanned folder, what is listed already, and a node
+    // that is not part of the tree shown (a stale search result after a move to the Trash).
+    if (!node || node->isSynthetic() || !root_ || node == root_ || node->topmostAncestor() != root_ ||
+        isCollected(node))
+        return;
+    if (isProtected(node)) {
+        if (explain)
+            setAlertMessage(tr("“%1” is a system folder, so Tarvenik won’t delete it. You can change this in "
+                               "Settings › General › Allow deleting system folders.")
+                                .arg(displayName(node->name())));
+        return;
+    }
+    // A folder replaces its listed descendants; the list keeps the order of adding.
+    std::vector<FileNode*> list = collector_;
+    std::erase_if(list, [node](const FileNode* entry) { return node->isAncestorOf(entry); });
+    list.push_back(node);
+    setCollector(std::move(list));
+    ++collectorAdds_;
+    notify(&AppModel::collectorAddsChanged);
+}
 
-void AppModel::removeFromCollector(FileNode* /*node*/) {}
+void AppModel::addToCollector(const std::vector<FileNode*>& nodes) {
+    for (FileNode* node : nodes)
+        addToCollector(node, false);
+}
+
+void AppModel::removeFromCollector(FileNode* node) {
+    std::vector<FileNode*> list = collector_;
+    std::erase(list, node);
+    setCollector(std::move(list));
+}
 
 void AppModel::clearCollector() {
     setCollector({});
 }
 
-bool AppModel::collectorHasSystemFolders() const {
-    return false;
+// ---- Move to the Trash ----------------------------------------------------------------------
+
+void AppModel::trashCollected() {
+    QStringList failures;
+    std::vector<TrashBatch::Item> items;
+    const std::vector<FileNode*> entries = collector_;
+
+    // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
+    // is until the locked step below; readers go on meanwhile.
+    for (FileNode* node : entries) {
+        if (isProtected(node)) {
+            failures << failureLine(node->name(), tr("System folder — protected"));
+            continue;
+        }
+        FileNode* parent = node->parent();
+        if (!parent)
+            continue;
+        if (!root_ || node->topmostAncestor() != root_ || node->isSynthetic()) {
+            failures << failureLine(node->name(), tr("It is no longer part of the scan shown."));
+            continue;
+        }
+        std::string path = node->path();
+        // The Trash layer checks that the same kind of item still stands at the path.
+        TrashResult result = trash_->moveToTrash(TrashRequest{path, node->kind()});
+        if (!result.moved()) {
+            failures << failureLine(node->name(), trashReason(result.failure, result.detail));
+            continue;
+        }
+        std::optional<TrashedItem> trashed;
+        if (!result.item.trashedPath.empty())
+            trashed = std::move(result.item);
+        items.push_back(
+            TrashBatch::Item{node, parent, std::move(path), node->isDirectory(), std::move(trashed)});
+    }
+
+    // The tree follows the disk in one locked step. The comparison records the ancestors'
+    // sizes before each node leaves, so their change shows the loss afterwards.
+    if (!items.empty())
+        editTree([&] {
+            for (const TrashBatch::Item& item : items) {
+                if (comparison_)
+                    comparison_->noteRemoval(item.node);
+                item.node->removeFromParent();
+            }
+        });
+
+    setCollector({});
+    setHovered(nullptr);
+    if (current_ && root_ && current_->topmostAncestor() != root_)
+        setCurrent(root_); // the open folder went to the Trash with an item
+    rebuildLayout();
+    saveCache();
+    refreshCleanup();
+    // A comparison still on its way may have been made before the edit and could not note the
+    // removals: compare the edited tree instead (an interrupted one is issued again anyway).
+    if (!items.empty() && !comparison_)
+        refreshComparison();
+    refreshVolumes();
+
+    if (!items.empty()) {
+        std::int64_t bytes = 0;
+        std::vector<std::string> sampleNames;
+        for (const TrashBatch::Item& item : items) {
+            bytes += item.node->size();
+            if (sampleNames.size() < sampleNameCount)
+                sampleNames.push_back(unicode::displayText(item.node->name()));
+        }
+        CleanupRecord record(Uuid::random(), historyDate(services_.clock->now()), bytes,
+                             static_cast<std::int64_t>(items.size()), std::move(sampleNames));
+        history_.add(record);
+        notify(&AppModel::historyChanged);
+        (void)history_.save(services_.folders.programFolder()); // a failed save is ignored
+        // Replaces any earlier batch, which can no longer be undone.
+        assignAlways(lastTrash_,
+                     std::optional<TrashBatch>(TrashBatch{std::move(record), std::move(items), tree_}),
+                     &AppModel::lastTrashChanged);
+        showTrashNoticeBriefly();
+    }
+
+    if (!failures.isEmpty())
+        setAlertMessage(failureMessage(tr("Some items could not be moved to the Trash."), failures));
 }
 
-void AppModel::trashCollected() {}
+void AppModel::showTrashNoticeBriefly() {
+    setShowTrashNotice(true);
+    // One timer for the notice: a second move within its time starts it again.
+    if (!trashNoticeTask_ || !trashNoticeTask_->timer) {
+        TaskHandle task;
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this] { setShowTrashNotice(false); });
+        task.timer = timer;
+        trashNoticeTask_ = task;
+    }
+    trashNoticeTask_->timer->start(services_.timings.trashNotice);
+}
 
-void AppModel::undoLastTrash() {}
+// ---- Undo -----------------------------------------------------------------------------------
 
-void AppModel::showTrashNoticeBriefly() {}
+void AppModel::undoLastTrash() {
+    if (!lastTrash_)
+        return;
+    TrashBatch batch = std::move(*lastTrash_);
+    assignAlways(lastTrash_, std::optional<TrashBatch>(), &AppModel::lastTrashChanged);
+    setShowTrashNotice(false); // the notice's timer runs out on its own
+
+    QStringList failures;
+    std::int64_t restored = 0;
+    std::vector<const TrashBatch::Item*> back;
+    for (const TrashBatch::Item& item : batch.items) {
+        std::optional<QString> reason;
+        if (!item.trashed) {
+            reason = trashReason(TrashFailure::notInTrash, {});
+        } else if (PutBackResult result = trash_->putBack(*item.trashed); !result.ok()) {
+            reason = trashReason(result.failure, result.detail);
+        }
+        if (reason) {
+            failures << failureLine(item.node->name(), *reason);
+            continue;
+        }
+        restored += item.node->size();
+        back.push_back(&item);
+    }
+
+    // Back on disk; in the tree only where the former parent still belongs to the tree shown
+    // (after another scan was opened, the files return without a tree edit).
+    std::vector<const TrashBatch::Item*> reinserted;
+    if (root_ && tree_ && tree_ == batch.tree)
+        for (const TrashBatch::Item* item : back)
+            if (!item->node->parent() && item->parent->topmostAncestor() == root_)
+                reinserted.push_back(item);
+    if (!reinserted.empty())
+        editTree([&] {
+            for (const TrashBatch::Item* item : reinserted)
+                item->node->reinsert(*tree_, item->parent);
+        });
+
+    // The batch's record gives way to one for what stayed in the Trash: the old date and
+    // names, the items and bytes that did not come back.
+    history_.remove(batch.record.id);
+    const std::int64_t remaining = batch.record.bytes - restored;
+    if (remaining > 0)
+        history_.add(CleanupRecord(Uuid::random(), batch.record.date, remaining, failures.size(),
+                                   batch.record.sampleNames));
+    notify(&AppModel::historyChanged);
+    (void)history_.save(services_.folders.programFolder());
+
+    rebuildLayout();
+    saveCache();
+    refreshCleanup();
+    // The comparison is left as it is; one still on its way is made again over this tree.
+    if (!reinserted.empty() && !comparison_)
+        refreshComparison();
+    refreshVolumes();
+
+    if (!failures.isEmpty())
+        setAlertMessage(failureMessage(tr("Some items could not be put back."), failures));
+}
 
 } // namespace tarvenik

@@ -94,6 +94,38 @@ void FakeClock::advance(std::chrono::milliseconds by) {
     monotonic += by;
 }
 
+TrashResult FakeTrash::moveToTrash(const TrashRequest& request) {
+    moves.push_back(request);
+    TrashResult result;
+    if (auto failing = failMoves.find(request.path); failing != failMoves.end()) {
+        result.failure = failing->second;
+        return result;
+    }
+    if (real_) {
+        result = real_->moveToTrash(request);
+    } else {
+        const std::string name = request.path.substr(request.path.rfind('/') + 1);
+        const std::string unique = name + "." + std::to_string(++simulated_);
+        result.item = {request.path, "/simulated-trash/files/" + unique,
+                       "/simulated-trash/info/" + unique + ".trashinfo"};
+    }
+    if (result.moved() && !reportsLocation)
+        result.item.trashedPath.clear();
+    return result;
+}
+
+PutBackResult FakeTrash::putBack(const TrashedItem& item) {
+    putBacks.push_back(item);
+    PutBackResult result;
+    if (auto failing = failPutBacks.find(item.originalPath); failing != failPutBacks.end()) {
+        result.failure = failing->second;
+        return result;
+    }
+    if (real_)
+        result = real_->putBack(item);
+    return result;
+}
+
 PlatformServices FakePlatform::services() const {
     PlatformServices services;
     services.settings = settings;
@@ -104,6 +136,7 @@ PlatformServices FakePlatform::services() const {
     services.folderPicker = folderPicker;
     services.clock = clock;
     services.updater = updater;
+    services.trash = trash;
     services.timings = timings;
     services.folders = folders;
     return services;

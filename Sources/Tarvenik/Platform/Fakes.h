@@ -120,6 +120,29 @@ public:
     int checks = 0;
 };
 
+// The Trash for tests. With a real Trash behind it (a FreedesktopTrash in the test's folder)
+// the moves happen on disk; without one nothing on disk is touched and every move succeeds.
+// Paths listed in `failMoves` (by the item's path) or `failPutBacks` (by the original path)
+// fail with the given reason instead, before the real Trash is asked.
+class FakeTrash final : public TrashService {
+public:
+    explicit FakeTrash(std::shared_ptr<TrashService> real = nullptr) : real_(std::move(real)) {}
+    TrashResult moveToTrash(const TrashRequest& request) override;
+    PutBackResult putBack(const TrashedItem& item) override;
+
+    std::map<std::string, TrashFailure> failMoves;
+    std::map<std::string, TrashFailure> failPutBacks;
+    // False: a successful move reports no place in the Trash.
+    bool reportsLocation = true;
+    // Every request, in order, also the failed ones.
+    std::vector<TrashRequest> moves;
+    std::vector<TrashedItem> putBacks;
+
+private:
+    std::shared_ptr<TrashService> real_;
+    int simulated_ = 0;
+};
+
 // One fake of each, typed for the test, with short timings and the test environment's folders.
 struct FakePlatform {
     std::shared_ptr<FakeSettingsStore> settings = std::make_shared<FakeSettingsStore>();
@@ -130,6 +153,8 @@ struct FakePlatform {
     std::shared_ptr<FakeFolderPicker> folderPicker = std::make_shared<FakeFolderPicker>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeUpdater> updater = std::make_shared<FakeUpdater>();
+    // Touches no file unless a test puts a real Trash behind it.
+    std::shared_ptr<FakeTrash> trash = std::make_shared<FakeTrash>();
     Timings timings = Timings::fast();
     AppFolders folders = AppFolders::fromEnvironment();
 

@@ -21,6 +21,7 @@ PlatformServices makeSystemServices(std::shared_ptr<FolderPicker> folderPicker) 
     services.workspace = workspace;
     services.folderPicker = folderPicker ? std::move(folderPicker) : std::make_shared<NoFolderPicker>();
     services.clock = std::make_shared<SystemClock>();
+    services.trash = std::make_shared<FreedesktopTrash>(services.folders.data + "/Trash");
     // The updater keeps a plain pointer to the workspace: hold both for as long as it lives.
     services.updater = std::shared_ptr<Updater>(new FeedUpdater(configuredUpdateFeed(), workspace.get()),
                                                 [workspace](Updater* updater) { delete updater; });

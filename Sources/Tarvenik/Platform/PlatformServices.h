@@ -13,6 +13,8 @@
 #include "Tarvenik/Platform/VolumeSource.h"
 #include "Tarvenik/Platform/Workspace.h"
 
+#include "TarvenikCore/Platform/Trash.h"
+
 #include <memory>
 #include <string>
 
@@ -36,13 +38,15 @@ struct PlatformServices {
     std::shared_ptr<FolderPicker> folderPicker;
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Updater> updater;
+    // Moves to the Trash and back (the freedesktop Trash of the data folder).
+    std::shared_ptr<TrashService> trash;
     Timings timings;
     AppFolders folders;
 };
 
 // The services of this system: the process's settings store, the mount table, D-Bus
-// notifications and file viewer, the build's update feed. `folderPicker` comes from the screens
-// (none: picking always gives nothing). Main thread, after the QGuiApplication exists.
+// notifications and file viewer, the build's update feed, the freedesktop Trash. `folderPicker`
+// comes from the screens (none: picking always gives nothing). Main thread, after the QGuiApplication exists.
 PlatformServices makeSystemServices(std::shared_ptr<FolderPicker> folderPicker = nullptr);
 
 } // namespace tarvenik

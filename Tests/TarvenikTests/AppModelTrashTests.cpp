@@ -1,0 +1,649 @@
+// The Delete List, the move to the Trash and its undo, over hand-made trees (the fake Trash
+// touches no file) and over scanned folders moved through the real freedesktop Trash of the
+// test's data folder.
+
+#include "ModelTreeFixture.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/Platform/Unicode.h"
+#include "TarvenikCore/ScanComparison.h"
+#include "TarvenikCore/TreeSearch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tarvenik::testing {
+namespace {
+
+using Kind = FileNode::Kind;
+using fixtures::TreeBuilder;
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// keep/ a 10, b 20, c 30, d 5, e 0, f 0; open/inner/x 7.
+std::shared_ptr<FileTree> keepTree() {
+    TreeBuilder b("/data/scan", "scan");
+    FileNode* keep = b.folder(b.root(), "keep");
+    for (auto [name, size] : {std::pair{"a", 10}, {"b", 20}, {"c", 30}, {"d", 5}, {"e", 0}, {"f", 0}})
+        b.file(keep, name, size);
+    FileNode* inner = b.folder(b.folder(b.root(), "open"), "inner");
+    b.file(inner, "x", 7);
+    return b.finish();
+}
+
+// A system-shaped tree at "/": /usr (a system area), /home (structural), /home/alice (holds the
+// user's keychains: contains a system area), her Documents (structural) and plain projects.
+std::shared_ptr<FileTree> systemTree() {
+    TreeBuilder b("/", "/");
+    b.file(b.folder(b.folder(b.root(), "usr"), "bin"), "ls", 100);
+    FileNode* alice = b.folder(b.folder(b.root(), "home"), "alice");
+    b.file(b.folder(alice, "Documents"), "report.pdf", 50);
+    FileNode* projects = b.folder(alice, "projects");
+    b.file(b.folder(projects, "a"), "f", 10);
+    b.file(b.folder(projects, "b"), "g", 20);
+    b.file(projects, "notes.txt", 5);
+    b.file(b.root(), FileNode::hiddenSpaceName, 1000, 0, Kind::hidden);
+    return b.finish();
+}
+
+class TrashModelTest : public TreeModelTest {
+protected:
+    std::vector<std::string> collectorNames() const {
+        std::vector<std::string> names;
+        for (const FileNode* n : model->collector())
+            names.emplace_back(n->name());
+        return names;
+    }
+    void allowSystemFolders(bool on) {
+        platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, on);
+    }
+    CleanupHistory storedHistory() const { return CleanupHistory::load(platform.folders.programFolder()); }
+};
+
+const QString settingsHint = q("To change this: Settings › General › Allow deleting system folders.");
+
+TEST_F(TrashModelTest, CollectorTableOfAdditionsAndBlockReasons) {
+    AppModel& m = makeTrashModel();
+    openTree(systemTree());
+    struct Case {
+        const char* path;   // relative to "/"
+        const char* listed; // listed before, or null
+        bool added;         // on the list afterwards
+        std::optional<QString> reason;
+        std::optional<QString> alert; // raised by adding with explain
+    };
+    const std::vector<Case> cases{
+        {"usr", nullptr, false,
+         q("Part of the operating system. Deleting it can stop your computer from working.\n") + settingsHint,
+         q("“usr” is a system folder, so Tarvenik won’t delete it. You can change this in Settings › General "
+           "› "
+           "Allow deleting system folders.")},
+        {"usr/bin/ls", nullptr, false,
+         q("Part of the operating system. Deleting it can stop your computer from working.\n") + settingsHint,
+         q("“ls” is a system folder, so Tarvenik won’t delete it. You can change this in Settings › General "
+           "› "
+           "Allow deleting system folders.")},
+        {"home/alice", nullptr, false,
+         q("Contains folders the operating system needs, so it can’t go as a whole. You can add the items "
+           "inside "
+           "it.\n") +
+             settingsHint,
+         q("“alice” is a system folder, so Tarvenik won’t delete it. You can change this in Settings › "
+           "General › "
+           "Allow deleting system folders.")},
+        {"home", nullptr, false,
+         q("A standard folder the operating system expects to exist. The folder stays, but you can add the "
+           "items "
+           "inside it.\n") +
+             settingsHint,
+         q("“home” is a system folder, so Tarvenik won’t delete it. You can change this in Settings › "
+           "General › "
+           "Allow deleting system folders.")},
+        {"home/alice/Documents", nullptr, false,
+         q("A standard folder the operating system expects to exist. The folder stays, but you can add the "
+           "items "
+           "inside it.\n") +
+             settingsHint,
+         q("“Documents” is a system folder, so Tarvenik won’t delete it. You can change this in Settings › "
+           "General › Allow deleting system folders.")},
+        {"Hidden Space", nullptr, false,
+         q("This is space the disk reports as used but the scan can’t see, so there is nothing to delete "
+           "here."),
+         std::nullopt},
+        {"home/alice/projects/a/f", "home/alice/projects", false,
+         q("Already on the way out: “projects”, which contains it, is in the Delete List."), std::nullopt},
+        // Listed itself: collected, but no reason from its own entry.
+        {"home/alice/projects", "home/alice/projects", true, std::nullopt, std::nullopt},
+        {"home/alice/Documents/report.pdf", nullptr, true, std::nullopt, std::nullopt},
+        {"home/alice/projects/notes.txt", nullptr, true, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m.clearCollector();
+        m.setAlertMessage(std::nullopt);
+        if (c.listed)
+            m.addToCollector(node(c.listed), true);
+        FileNode* n = node(c.path);
+        EXPECT_EQ(m.collectBlockReason(n), c.reason);
+        const qint64 adds = m.collectorAdds();
+        m.addToCollector(n, true);
+        EXPECT_EQ(std::count(m.collector().begin(), m.collector().end(), n), c.added ? 1 : 0);
+        EXPECT_EQ(m.alertMessage(), c.alert);
+        EXPECT_EQ(m.collectorAdds(), adds + (c.added && !c.listed ? 1 : 0));
+        EXPECT_FALSE(m.collectorHasSystemFolders());
+    }
+
+    // The scanned folder itself.
+    m.clearCollector();
+    EXPECT_EQ(m.collectBlockReason(m.root()),
+              q("This is the scanned folder itself. Add the items inside it instead."));
+    m.addToCollector(m.root(), true);
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_FALSE(m.alertMessage());
+}
+
+TEST_F(TrashModelTest, AddingAFolderReplacesItsListedDescendants) {
+    AppModel& m = makeTrashModel();
+    openTree(systemTree());
+    m.addToCollector(node("home/alice/projects/a/f"), true);
+    m.addToCollector(node("home/alice/Documents/report.pdf"), true);
+    m.addToCollector(node("home/alice/projects/b"), true);
+    const qint64 adds = m.collectorAdds();
+    m.addToCollector(node("home/alice/projects"), true);
+    EXPECT_EQ(collectorNames(), (std::vector<std::string>{"report.pdf", "projects"}));
+    EXPECT_EQ(m.collectorAdds(), adds + 1);
+    // Taking off a node that is only inside a listed folder changes nothing.
+    m.removeFromCollector(node("home/alice/projects/a"));
+    EXPECT_EQ(collectorNames(), (std::vector<std::string>{"report.pdf", "projects"}));
+
+    // The list form: each node is tested against the list as the earlier ones left it, and a
+    // protected node is skipped without a word.
+    for (const auto& order :
+         {std::vector<const char*>{"home/alice/projects", "home/alice/projects/a", "usr"},
+          std::vector<const char*>{"home/alice/projects/a", "usr", "home/alice/projects"}}) {
+        m.clearCollector();
+        std::vector<FileNode*> nodes;
+        for (const char* path : order)
+            nodes.push_back(node(path));
+        m.addToCollector(nodes);
+        EXPECT_EQ(collectorNames(), std::vector<std::string>{"projects"});
+        EXPECT_FALSE(m.alertMessage());
+    }
+}
+
+TEST_F(TrashModelTest, SystemFoldersFollowTheSettingAndAreCheckedAgainWhenTrashing) {
+    AppModel& m = makeTrashModel();
+    openTree(systemTree());
+    FileNode* usr = node("usr");
+    allowSystemFolders(true);
+    EXPECT_EQ(m.collectBlockReason(usr), std::nullopt);
+    m.addToCollector(usr, true);
+    m.addToCollector(node("home/alice/projects/notes.txt"), true);
+    EXPECT_EQ(collectorNames(), (std::vector<std::string>{"usr", "notes.txt"}));
+    EXPECT_TRUE(m.collectorHasSystemFolders());
+
+    // Switched off later: still listed, refused by the move.
+    allowSystemFolders(false);
+    EXPECT_TRUE(m.collectorHasSystemFolders());
+    const std::int64_t rootSize = m.root()->size();
+    m.trashCollected();
+    ASSERT_EQ(platform.trash->moves.size(), 1u);
+    EXPECT_EQ(platform.trash->moves[0].path, "/home/alice/projects/notes.txt");
+    EXPECT_EQ(usr->parent(), m.root());
+    EXPECT_EQ(m.root()->size(), rootSize - 5);
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be moved to the Trash.\n\n• usr: System folder — protected"));
+    EXPECT_TRUE(m.collector().empty());
+}
+
+TEST_F(TrashModelTest, TrashOfThreeWithTheSecondFailing) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    FileNode* keep = node("keep");
+    FileNode* a = node("keep/a");
+    FileNode* b = node("keep/b");
+    FileNode* c = node("keep/c");
+    m.addToCollector({a, b, c});
+    m.setHovered(a);
+    m.setSelected(c);
+    platform.trash->failMoves["/data/scan/keep/b"] = TrashFailure::permissionDenied;
+    const std::int64_t rootSize = m.root()->size();
+    const qint64 layouts = m.layoutVersion();
+    const qint64 cleanups = m.cleanupGeneration();
+    const int volumeLists = platform.volumes->listCalls;
+
+    m.trashCollected();
+
+    ASSERT_EQ(platform.trash->moves.size(), 3u);
+    EXPECT_EQ(platform.trash->moves[0].kind, Kind::file);
+    EXPECT_EQ(m.root()->size(), rootSize - 40);
+    EXPECT_EQ(keep->size(), 25); // b 20, d 5, e 0, f 0 remain
+    EXPECT_EQ(b->parent(), keep);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(c->parent(), nullptr);
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be moved to the Trash.\n\n• b: You don’t have permission to move it."));
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_EQ(m.hovered(), nullptr);
+    EXPECT_EQ(m.selected(), c); // the selection is left alone
+    EXPECT_EQ(m.layoutVersion(), layouts + 1);
+    EXPECT_GT(m.cleanupGeneration(), cleanups);
+    EXPECT_EQ(platform.volumes->listCalls, volumeLists + 1);
+    EXPECT_TRUE(m.showTrashNotice());
+
+    ASSERT_EQ(m.history().records.size(), 1u);
+    const CleanupRecord& record = m.history().records.back();
+    EXPECT_EQ(record.bytes, 40);
+    EXPECT_EQ(record.itemCount, 2);
+    EXPECT_EQ(record.sampleNames, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(storedHistory(), m.history());
+
+    ASSERT_TRUE(m.lastTrash());
+    const TrashBatch& batch = *m.lastTrash();
+    EXPECT_EQ(batch.record, record);
+    ASSERT_EQ(batch.items.size(), 2u);
+    EXPECT_EQ(batch.items[0].node, a);
+    EXPECT_EQ(batch.items[0].parent, keep);
+    EXPECT_EQ(batch.items[0].originalPath, "/data/scan/keep/a");
+    EXPECT_EQ(batch.items[0].originalURL(), QUrl(QStringLiteral("file:///data/scan/keep/a")));
+    ASSERT_TRUE(batch.items[0].trashed);
+    EXPECT_EQ(batch.items[1].node, c);
+
+    // The cache holds the edited tree.
+    m.waitForBackgroundWork();
+    auto stored = ScanCache::load("/data/scan");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(fixtures::dumpTree(stored->root()), fixtures::dumpTree(m.root()));
+}
+
+TEST_F(TrashModelTest, FiveItemsRecordTheFirstThreeNamesAndANothingListTrashChangesNoHistory) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    m.addToCollector({node("keep/e"), node("keep/d"), node("keep/c"), node("keep/b"), node("keep/a")});
+    m.trashCollected();
+    ASSERT_TRUE(m.lastTrash());
+    const Uuid id = m.lastTrash()->record.id;
+    EXPECT_EQ(m.lastTrash()->record.sampleNames, (std::vector<std::string>{"e", "d", "c"}));
+    EXPECT_EQ(m.lastTrash()->record.itemCount, 5);
+    EXPECT_EQ(m.lastTrash()->record.bytes, 65);
+
+    // An empty list: the tree's results are refreshed, nothing else.
+    const qint64 layouts = m.layoutVersion();
+    const qint64 cleanups = m.cleanupGeneration();
+    m.setAlertMessage(std::nullopt);
+    m.trashCollected();
+    EXPECT_EQ(m.layoutVersion(), layouts + 1);
+    EXPECT_GT(m.cleanupGeneration(), cleanups);
+    EXPECT_EQ(m.history().records.size(), 1u);
+    ASSERT_TRUE(m.lastTrash());
+    EXPECT_EQ(m.lastTrash()->record.id, id);
+    EXPECT_FALSE(m.alertMessage());
+}
+
+TEST_F(TrashModelTest, OpenFolderInsideATrashedItemFallsBackToTheRoot) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    m.focus(node("open/inner"), false);
+    ASSERT_EQ(m.current()->name(), "inner");
+    m.addToCollector(node("open"), true);
+    m.trashCollected();
+    EXPECT_EQ(m.current(), m.root());
+    EXPECT_FALSE(std::any_of(m.segments().begin(), m.segments().end(),
+                             [](const SunburstSegment& s) { return s.node && s.node->name() == "open"; }));
+}
+
+TEST_F(TrashModelTest, TheComparisonNotesTheRemovalsBeforeTheNodesLeave) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree(), keepTree()); // the previous scan is the same tree
+    ASSERT_TRUE(m.comparison());
+    FileNode* keep = node("keep");
+    EXPECT_FALSE(m.comparison()->delta(keep));
+    m.addToCollector({node("keep/a"), node("keep/c")});
+    m.trashCollected();
+    ASSERT_TRUE(m.comparison());
+    EXPECT_EQ(m.comparison()->delta(keep), -40);
+    EXPECT_EQ(m.comparison()->delta(m.root()), -40);
+    EXPECT_FALSE(m.comparison()->delta(node("keep/b")));
+}
+
+TEST_F(TrashModelTest, UndoWithTheSecondFailingKeepsTheRestOfTheModel) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree(), keepTree());
+    FileNode* keep = node("keep");
+    FileNode* a = node("keep/a");
+    FileNode* b = node("keep/b");
+    FileNode* c = node("keep/c");
+    m.addToCollector({a, b, c});
+    m.trashCollected();
+    ASSERT_TRUE(m.lastTrash());
+    const CleanupRecord batchRecord = m.lastTrash()->record;
+    EXPECT_EQ(keep->size(), 5);
+
+    // State that undo must leave alone.
+    m.focus(node("open"), false);
+    FileNode* current = m.current();
+    m.setSelected(node("keep/d"));
+    m.addToCollector(node("keep/d"), true);
+    const auto comparison = m.comparison();
+    platform.trash->failPutBacks["/data/scan/keep/b"] = TrashFailure::occupied;
+    SignalCounter counter(&m);
+
+    m.undoLastTrash();
+
+    EXPECT_EQ(a->parent(), keep);
+    EXPECT_EQ(c->parent(), keep);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(keep->size(), 45);
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be put back.\n\n• b: An item with that name already exists "
+                "at the original place."));
+    EXPECT_FALSE(m.lastTrash());
+    EXPECT_FALSE(m.showTrashNotice());
+    EXPECT_EQ(m.current(), current);
+    EXPECT_EQ(m.selected(), node("keep/d"));
+    EXPECT_EQ(collectorNames(), std::vector<std::string>{"d"});
+    EXPECT_EQ(m.comparison(), comparison);
+    EXPECT_EQ(counter.count("comparisonChanged"), 0);
+    EXPECT_EQ(counter.count("currentChanged"), 0);
+    EXPECT_EQ(counter.count("collectorChanged"), 0);
+
+    ASSERT_EQ(m.history().records.size(), 1u);
+    const CleanupRecord& left = m.history().records[0];
+    EXPECT_NE(left.id, batchRecord.id);
+    EXPECT_EQ(left.date, batchRecord.date);
+    EXPECT_EQ(left.bytes, 20);
+    EXPECT_EQ(left.itemCount, 1);
+    EXPECT_EQ(left.sampleNames, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(storedHistory(), m.history());
+    m.waitForBackgroundWork();
+    auto stored = ScanCache::load("/data/scan");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(fixtures::dumpTree(stored->root()), fixtures::dumpTree(m.root()));
+}
+
+TEST_F(TrashModelTest, UndoRecordsOnlyWhatStayedWithBytes) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    struct Case {
+        std::vector<const char*> items;
+        std::vector<std::string> failing;
+        std::optional<std::int64_t> leftBytes;
+    };
+    const std::vector<Case> cases{
+        {{"keep/a", "keep/b"}, {}, std::nullopt}, // all back
+        {{"keep/a", "keep/e", "keep/f"},
+         {"/data/scan/keep/e", "/data/scan/keep/f"},
+         std::nullopt}, // 0 bytes stay
+        {{"keep/a", "keep/d"}, {"/data/scan/keep/d"}, 5},
+    };
+    for (const Case& c : cases) {
+        m.clearCollector();
+        platform.trash->failPutBacks.clear();
+        std::vector<FileNode*> nodes;
+        for (const char* path : c.items)
+            nodes.push_back(node(path));
+        const std::size_t before = m.history().records.size();
+        m.addToCollector(nodes);
+        m.trashCollected();
+        for (const std::string& path : c.failing)
+            platform.trash->failPutBacks[path] = TrashFailure::notInTrash;
+        m.undoLastTrash();
+        if (c.leftBytes) {
+            ASSERT_EQ(m.history().records.size(), before + 1);
+            EXPECT_EQ(m.history().records.back().bytes, *c.leftBytes);
+        } else {
+            EXPECT_EQ(m.history().records.size(), before);
+        }
+        // Put the failing ones back in the tree for the next case: a fresh open does it.
+        openTree(keepTree());
+    }
+}
+
+TEST_F(TrashModelTest, AMoveThatReportsNoPlaceCannotBePutBack) {
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    platform.trash->reportsLocation = false;
+    m.addToCollector(node("keep/c"), true);
+    m.trashCollected();
+    ASSERT_TRUE(m.lastTrash());
+    EXPECT_FALSE(m.lastTrash()->items[0].trashedURL());
+    m.undoLastTrash();
+    EXPECT_TRUE(platform.trash->putBacks.empty());
+    EXPECT_EQ(m.alertMessage(), q("Some items could not be put back.\n\n• c: It is no longer in the Trash."));
+    ASSERT_EQ(m.history().records.size(), 1u);
+    EXPECT_EQ(m.history().records[0].bytes, 30);
+}
+
+TEST_F(TrashModelTest, TheNoticeRestartsWithASecondMoveAndUndoHidesIt) {
+    platform.timings.trashNotice = std::chrono::milliseconds(400);
+    AppModel& m = makeTrashModel();
+    openTree(keepTree());
+    m.addToCollector(node("keep/a"), true);
+    m.trashCollected();
+    EXPECT_TRUE(m.showTrashNotice());
+    settle(250);
+    m.addToCollector(node("keep/b"), true);
+    QElapsedTimer second;
+    second.start();
+    m.trashCollected();
+    settle(250); // 500 ms after the first move
+    EXPECT_TRUE(m.showTrashNotice());
+    ASSERT_TRUE(waitFor([&] { return !m.showTrashNotice(); }));
+    EXPECT_GE(second.elapsed(), 390);
+
+    m.addToCollector(node("keep/c"), true);
+    m.trashCollected();
+    EXPECT_TRUE(m.showTrashNotice());
+    m.undoLastTrash();
+    EXPECT_FALSE(m.showTrashNotice());
+    settle(450); // the timer runs out without showing anything again
+    EXPECT_FALSE(m.showTrashNotice());
+}
+
+// ---- Through the real Trash ------------------------------------------------------------------
+
+class RealTrashTest : public TrashModelTest {
+protected:
+    RealTrashTest() {
+        platform.trash = std::make_shared<FakeTrash>(std::make_shared<FreedesktopTrash>(trashFolder()));
+        // The test's folders lie below /tmp, a system area: let them go.
+        allowSystemFolders(true);
+        disk = dir / "disk";
+        fixtures::writeFile(disk + "/f0", 4096);
+        fixtures::writeFile(disk + "/f1", 8192);
+        fixtures::writeFile(disk + "/f2", 12288);
+    }
+    std::string trashFolder() const { return platform.folders.data + "/Trash"; }
+    std::string disk;
+};
+
+TEST_F(RealTrashTest, AVanishedItemIsAFailureLineAndTheOthersMove) {
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(disk));
+    const std::int64_t f0 = fixtures::allocatedBytes(disk + "/f0");
+    const std::int64_t f2 = fixtures::allocatedBytes(disk + "/f2");
+    const std::int64_t rootSize = m.root()->size();
+    m.addToCollector({node("f0"), node("f1"), node("f2")});
+    ASSERT_EQ(m.collector().size(), 3u);
+    ASSERT_EQ(::unlink((disk + "/f1").c_str()), 0);
+
+    m.trashCollected();
+
+    EXPECT_FALSE(exists(disk + "/f0"));
+    EXPECT_FALSE(exists(disk + "/f2"));
+    EXPECT_TRUE(exists(trashFolder() + "/files/f0"));
+    EXPECT_TRUE(exists(trashFolder() + "/info/f2.trashinfo"));
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be moved to the Trash.\n\n• f1: The item no longer exists."));
+    EXPECT_EQ(m.root()->size(), rootSize - f0 - f2);
+    EXPECT_TRUE(node("f1")); // nothing is shown as moved that did not move
+    ASSERT_TRUE(m.lastTrash());
+    EXPECT_EQ(m.lastTrash()->record.bytes, f0 + f2);
+    EXPECT_EQ(*m.lastTrash()->items[1].trashedURL(),
+              QUrl::fromLocalFile(QString::fromStdString(trashFolder() + "/files/f2")));
+
+    // Undo while something new stands at f2's old place: it is never replaced.
+    fixtures::writeFile(disk + "/f2", 10, 'n');
+    m.undoLastTrash();
+    EXPECT_TRUE(exists(disk + "/f0"));
+    EXPECT_EQ(contents(disk + "/f2"), std::string(10, 'n'));
+    EXPECT_TRUE(exists(trashFolder() + "/files/f2"));
+    EXPECT_FALSE(exists(trashFolder() + "/info/f0.trashinfo"));
+    EXPECT_EQ(node("f0")->parent(), m.root());
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be put back.\n\n• f2: An item with that name already exists "
+                "at the original place."));
+    ASSERT_EQ(m.history().records.size(), 1u);
+    EXPECT_EQ(m.history().records[0].bytes, f2);
+    EXPECT_EQ(m.history().records[0].itemCount, 1);
+}
+
+TEST_F(RealTrashTest, AnItemOfAnotherKindNowIsNotMoved) {
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(disk));
+    m.addToCollector(node("f0"), true);
+    ASSERT_EQ(::unlink((disk + "/f0").c_str()), 0);
+    fixtures::makeDirs(disk + "/f0");
+    fixtures::writeFile(disk + "/f0/inside", 100);
+    m.trashCollected();
+    EXPECT_TRUE(exists(disk + "/f0/inside"));
+    EXPECT_EQ(m.alertMessage(), q("Some items could not be moved to the Trash.\n\n• f0: A different kind of "
+                                  "item now stands in its place."));
+    EXPECT_FALSE(m.lastTrash());
+    EXPECT_TRUE(m.history().records.empty());
+}
+
+TEST_F(RealTrashTest, HostileNamesMoveByTheirBytesAndShowTheirDisplayForm) {
+    const std::string name = "bad\xff name\nline";
+    fixtures::writeFile(disk + "/" + name, 4096);
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(disk));
+    platform.trash->failMoves[disk + "/f0"] = TrashFailure::busy;
+    m.addToCollector({node(name), node("f0")});
+    m.trashCollected();
+    EXPECT_FALSE(exists(disk + "/" + name));
+    const std::string shown = unicode::displayText(name);
+    EXPECT_EQ(shown, "bad\xEF\xBF\xBD name\xE2\x90\x8Aline");
+    ASSERT_EQ(m.history().records.size(), 1u);
+    EXPECT_EQ(m.history().records[0].sampleNames, std::vector<std::string>{shown});
+    EXPECT_EQ(m.alertMessage(),
+              q("Some items could not be moved to the Trash.\n\n• f0: It is in use by the system."));
+    m.undoLastTrash();
+    EXPECT_TRUE(exists(disk + "/" + name));
+    EXPECT_EQ(node(name)->parent(), m.root());
+}
+
+TEST_F(RealTrashTest, UndoAfterANewScanPutsTheFilesBackWithoutTouchingTheNewTree) {
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(disk));
+    m.addToCollector({node("f0"), node("f1")});
+    m.trashCollected();
+    ASSERT_TRUE(m.lastTrash());
+    scanAndWait(folderTarget(disk)); // the new tree holds f2 only
+    ASSERT_TRUE(m.lastTrash());
+    const std::string tree = fixtures::dumpTree(m.root());
+    m.undoLastTrash();
+    EXPECT_TRUE(exists(disk + "/f0"));
+    EXPECT_TRUE(exists(disk + "/f1"));
+    EXPECT_EQ(fixtures::dumpTree(m.root()), tree);
+    EXPECT_TRUE(m.history().records.empty());
+    EXPECT_EQ(storedHistory(), m.history());
+    EXPECT_FALSE(m.alertMessage());
+}
+
+// ---- Readers cut short by the edit ------------------------------------------------------------
+
+// A large stored tree with a previous scan that differs in every file, so the comparison and
+// the search are still reading when the move to the Trash edits the tree. Whatever the timing,
+// the search and the comparison in the end describe the edited tree.
+TEST_F(TrashModelTest, SearchAndComparisonInterruptedByAMoveAreIssuedAgain) {
+    fixtures::SyntheticOptions options{.nodeCount = 200000, .seed = 5, .rootPath = "/data/big"};
+    auto current = fixtures::syntheticTree(options);
+    auto previous = fixtures::syntheticTree(options);
+    std::vector<FileNode*> order;
+    forEachPreOrder(previous->root(), [&](FileNode* n) {
+        order.push_back(n);
+        return true;
+    });
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        FileNode* n = *it;
+        if (n->isDirectory()) {
+            n->setSize(4096);
+            n->setItemCount(0);
+            n->finalize();
+        } else {
+            n->setSize(n->size() + 1);
+        }
+    }
+    AppModel& m = makeTrashModel();
+    auto previousLoaded = [&] {
+        auto loaded = ScanCache::loadPrevious("/data/big");
+        EXPECT_TRUE(loaded);
+        return loaded;
+    };
+
+    for (int delayMs : {0, 1, 3, 8, 20}) {
+        SCOPED_TRACE(delayMs);
+        openTree(current, previous);
+        // Start the readers again and move items while they read.
+        m.setSearchQuery(SearchQuery{"e", 0, std::nullopt});
+        m.rebuildLayout(); // a search at once, without the typing pause
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < delayMs)
+            QCoreApplication::processEvents();
+        std::vector<FileNode*> victims;
+        for (FileNode* child : m.root()->children())
+            if (child->canDrillDown() && victims.size() < 3)
+                victims.push_back(child->children()[0]);
+        m.addToCollector(victims);
+        m.trashCollected();
+        ASSERT_EQ(m.lastTrash()->items.size(), victims.size());
+        ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+        m.waitForBackgroundWork();
+
+        EXPECT_FALSE(m.isSearching());
+        FileTree::ReadAccess access(*m.tree());
+        auto expected = TreeSearch::run(m.searchQuery(), m.current(), 300, [] { return false; });
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(m.searchResults(), *expected);
+        for (FileNode* victim : victims)
+            EXPECT_EQ(std::count(m.searchResults().begin(), m.searchResults().end(), victim), 0);
+
+        ASSERT_TRUE(m.comparison());
+        auto loaded = previousLoaded();
+        ASSERT_TRUE(loaded);
+        auto fresh = ScanComparison::compare(m.root(), loaded->root(), m.comparison()->baselineDate());
+        ASSERT_TRUE(fresh);
+        std::size_t differences = 0;
+        forEachPreOrder(m.root(), [&](FileNode* n) {
+            differences +=
+                m.comparison()->delta(n) != fresh->delta(n) || m.comparison()->isNew(n) != fresh->isNew(n);
+            return true;
+        });
+        EXPECT_EQ(differences, 0u);
+        for (const TrashBatch::Item& item : m.lastTrash()->items)
+            EXPECT_LT(m.comparison()->delta(item.parent).value_or(0), 0);
+        m.setSearchQuery(SearchQuery{});
+    }
+}
+
+} // namespace
+} // namespace tarvenik::testing
