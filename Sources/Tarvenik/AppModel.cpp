@@ -54,6 +54,8 @@ std::optional<AppModel::SidebarMode> AppModel::sidebarModeFromRawValue(const QSt
 AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> trash, QObject* parent)
     : QObject(parent), services_(std::move(services)), trash_(std::move(trash)) {
     if (!trash_)
+        trash_ = services_.trash;
+    if (!trash_)
         trash_ = std::make_shared<FreedesktopTrash>(services_.folders.data + "/Trash");
     ScanCache::setDirectory(services_.folders.programFolder() + "/Scans");
     utilityPool_.setThreadPriority(QThread::LowPriority);

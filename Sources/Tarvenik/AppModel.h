@@ -157,7 +157,7 @@ public:
 
     // Runs the start-up: sidebar mode, registered defaults, saved folders and volumes, Full
     // Disk Access, history and rules, the startup-disk monitor, onboarding, mount observer.
-    // `trash` defaults to the freedesktop Trash of the user's data folder.
+    // `trash` defaults to the services' Trash, else the freedesktop Trash of the data folder.
     explicit AppModel(PlatformServices services, std::shared_ptr<TrashService> trash = nullptr,
                       QObject* parent = nullptr);
     // Cancels the running scan and waits for the background work (pending saves complete).

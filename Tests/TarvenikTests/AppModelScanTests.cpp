@@ -527,3 +527,68 @@ TEST_F(RuleEditTest, MovingFollowsListReordering) {
 
 } // namespace
 } // namespace tarvenik::testing
+
+namespace tarvenik::testing {
+namespace {
+
+// A pass that an edit of the tree interrupts is issued again for the edited tree. The edits
+// come a millisecond apart for a while, so each pass meets one in the middle of its walk.
+TEST_F(ModelTest, PassesInterruptedByAnEditAreIssuedAgain) {
+    const std::string path = dir / "big";
+    fixtures::SyntheticOptions options;
+    options.nodeCount = 100'000;
+    options.rootPath = path;
+    auto big = fixtures::syntheticTree(options);
+    const ScanSnapshotInfo info(path, "big", 1'000.0, std::nullopt, true, 0);
+    ASSERT_FALSE(ScanCache::save(*big->root(), info));
+    ScanCache::rotateToPrevious(path);
+    // Every item one byte larger: the comparison has to descend into every folder.
+    forEachPreOrder(big->root(), [](FileNode* node) {
+        node->setSize(node->size() + (node->isDirectory() ? node->itemCount() : 1));
+        return true;
+    });
+    ASSERT_FALSE(ScanCache::save(*big->root(), info));
+    VolumeValues v;
+    v.path = path;
+    v.name = "big";
+    v.totalCapacity = 1'000;
+    platform.volumes->volumes = std::vector<VolumeValues>{v};
+
+    AppModel& m = makeModel();
+    // A rule that looks at every name makes the suggestions' pass long enough to meet an edit.
+    m.saveCleanupRule(CleanupRule(Uuid::random(), "Never", "*.none-1, *.none-2, *.none-3",
+                                  CleanupRule::Target::any, "", 0, 0, true));
+    m.open(m.volumes()[0]);
+    ASSERT_TRUE(waitFor([&] { return m.phase() == AppModel::Phase::results; }));
+    m.waitForBackgroundWork();
+    ASSERT_TRUE(m.comparison());
+
+    // Edits every few hundred microseconds meet a pass between two of its polls; a pass that
+    // a slow scheduler lets run between two edits is tried again.
+    bool cleanupReissued = false, comparisonReissued = false;
+    for (int attempt = 0; attempt < 5 && !(cleanupReissued && comparisonReissued); ++attempt) {
+        const std::int64_t cleanup = m.cleanupGeneration();
+        const std::int64_t comparison = m.comparisonGeneration();
+        SignalCounter counter(&m);
+        m.refreshComparison(); // first: dropping the old comparison takes a while
+        m.refreshCleanup();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1000) {
+            { FileTree::EditAccess edit(*m.tree()); }
+            QThread::usleep(200);
+        }
+        m.waitForBackgroundWork();
+        cleanupReissued = cleanupReissued || m.cleanupGeneration() > cleanup + 1;
+        comparisonReissued = comparisonReissued || m.comparisonGeneration() > comparison + 1;
+        // Delivered in the end, once each.
+        EXPECT_TRUE(m.comparison());
+        EXPECT_EQ(counter.count("comparisonChanged"), 2); // none at once, then the result
+        EXPECT_EQ(counter.count("cleanupChanged"), 1);
+    }
+    EXPECT_TRUE(cleanupReissued);
+    EXPECT_TRUE(comparisonReissued);
+}
+
+} // namespace
+} // namespace tarvenik::testing
