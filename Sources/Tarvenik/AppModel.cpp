@@ -276,3 +276,34 @@ void AppModel::replayCoachMarks() {
 }
 
 } // namespace tarvenik
+
+namespace {
+
+struct HashFeed {
+    std::size_t value = 0xcbf29ce484222325ull;
+    template <typename T> HashFeed& operator<<(const T& part) {
+        value = (value ^ std::hash<T>{}(part)) * 0x100000001b3ull;
+        return *this;
+    }
+    HashFeed& operator<<(const std::optional<tarvenik::ScanSnapshotInfo>& header) {
+        *this << (header ? 1 : 0);
+        if (header)
+            *this << *header;
+        return *this;
+    }
+};
+
+} // namespace
+
+std::size_t std::hash<tarvenik::VolumeInfo>::operator()(const tarvenik::VolumeInfo& v) const noexcept {
+    HashFeed feed;
+    feed << v.path << v.name << v.total << v.available << v.free << v.isRoot << v.isInternal << v.lastScan
+         << v.previousScan;
+    return feed.value;
+}
+
+std::size_t std::hash<tarvenik::SavedFolder>::operator()(const tarvenik::SavedFolder& f) const noexcept {
+    HashFeed feed;
+    feed << f.path << f.name << f.exists << f.lastScan << f.previousScan;
+    return feed.value;
+}

@@ -499,3 +499,12 @@ private:
 };
 
 } // namespace tarvenik
+
+// Over every field in order; an absent scan header counts as the marker 0, a present one as 1
+// followed by the header's own hash.
+template <> struct std::hash<tarvenik::VolumeInfo> {
+    std::size_t operator()(const tarvenik::VolumeInfo& volume) const noexcept;
+};
+template <> struct std::hash<tarvenik::SavedFolder> {
+    std::size_t operator()(const tarvenik::SavedFolder& folder) const noexcept;
+};

@@ -121,6 +121,24 @@ TEST_F(ModelTest, ExpectedBytesOfAVolumeAreTotalMinusFree) {
     EXPECT_EQ(AppModel::expectedBytes(v), 1);
 }
 
+TEST(VolumeInfoTest, EqualityAndHashCoverEveryField) {
+    VolumeInfo a;
+    a.path = "/mnt/a";
+    a.name = "A";
+    a.total = 10;
+    VolumeInfo b = a;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::hash<VolumeInfo>{}(a), std::hash<VolumeInfo>{}(b));
+    b.previousScan = ScanSnapshotInfo("/mnt/a", "A", 1.0, std::nullopt, true, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(std::hash<VolumeInfo>{}(a), std::hash<VolumeInfo>{}(b));
+    SavedFolder f{"/x", "x", true, std::nullopt, std::nullopt};
+    SavedFolder g = f;
+    g.exists = false;
+    EXPECT_NE(f, g);
+    EXPECT_NE(std::hash<SavedFolder>{}(f), std::hash<SavedFolder>{}(g));
+}
+
 // ---- Saved folders ----------------------------------------------------------------------------
 
 TEST_F(ModelTest, FirstRunSeedsSavedFoldersFromStoredFolderScansNewestFirst) {
