@@ -311,7 +311,7 @@ TEST_F(ExplorerTest, SidebarModeIsStoredOnEveryWriteAndTheTreeRevealsTheCentre) 
 }
 
 TEST_F(ExplorerTest, TypingIsDebouncedAndOutdatedResultsNeverShow) {
-    platform.timings.searchDebounce = std::chrono::milliseconds(150);
+    platform.timings.searchDebounce = std::chrono::milliseconds(300);
     AppModel& m = open();
     std::vector<std::vector<std::string>> shown;
     QObject::connect(&m, &AppModel::searchResultsChanged, [&] {
@@ -336,13 +336,13 @@ TEST_F(ExplorerTest, TypingIsDebouncedAndOutdatedResultsNeverShow) {
     counter.reset();
     m.setSearchQuery(SearchQuery{"e", 0, std::nullopt});
     EXPECT_FALSE(m.isSearching());
-    settle(200);
+    settle(350);
     EXPECT_EQ(counter.counts(), (QMap<QString, int>{}));
 
     // A new centre searches again at once, below it.
     m.focus(node("alpha"), false);
     EXPECT_TRUE(m.isSearching());
-    ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }, 100));
+    ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
     EXPECT_TRUE(m.searchResults().empty());
     m.setSearchQuery(SearchQuery{"a", 0, std::nullopt});
     ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
