@@ -3,8 +3,9 @@
 //
 // Each task lists one folder: it opens the folder relative to its parent's descriptor,
 // reads it with getdents64 into the thread's buffer and examines every entry with fstatat
-// relative to the open folder, so no path is built for a file. Nodes go into the thread's
-// own arena; a folder's children array is set exactly once, in listing order. A folder
+// relative to the open folder, so no path is built for a file; the entries of a large
+// folder are examined in batches that other threads take. Nodes go into the thread's own
+// arena; a folder's children array is set exactly once, in listing order. A folder
 // whose subtree holds no file with several names is completed (summed and sorted) by the
 // thread that finishes its last subfolder. Files with several names are settled after the
 // parallel read by one pass in the fts walk's pre-order, which then completes the folders
