@@ -174,6 +174,31 @@ std::int64_t sumOfSizes(const std::vector<FileNode*>& items) {
     return total;
 }
 
+// Siblings are read one by one between visits of their subtrees: ask for the next ones early.
+// A node's fields and its name may straddle two cache lines; ask for both.
+constexpr std::size_t prefetchDistance = 16;
+constexpr std::size_t prefetchOnEntry = 32;
+inline void prefetchNode(const FileNode* node) {
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(FileNode) + 8);
+}
+inline void prefetchAhead(std::span<FileNode* const> kids, std::size_t next) {
+    if (next + prefetchDistance < kids.size())
+        prefetchNode(kids[next + prefetchDistance]);
+    // Halfway there the node has arrived: a folder's child array is the next thing wanted.
+    std::size_t half = next + prefetchDistance / 2;
+    if (half < kids.size()) {
+        const FileNode* node = kids[half];
+        if (node->kind() == FileNode::Kind::directory && node->childCount() > 0)
+            __builtin_prefetch(node->children().data());
+    }
+}
+// A folder just entered: its first children all at once, so their misses overlap.
+inline void prefetchFirst(std::span<FileNode* const> kids) {
+    for (std::size_t i = 0; i < kids.size() && i < prefetchOnEntry; ++i)
+        prefetchNode(kids[i]);
+}
+
 // Polls the stop condition every few thousand steps.
 class Poll {
 public:
@@ -199,20 +224,18 @@ private:
     bool stopped_ = false;
 };
 
+// A found node with the size it had when found, so sorting and summing touch no node again.
+struct SizedNode {
+    std::int64_t size;
+    FileNode* node;
+};
+
 // Stable sort, larger size first, with the stop condition polled between pieces of work:
-// sorted runs, then pairwise merges. Sizes are read once.
-bool sortLargerFirst(std::vector<FileNode*>& items, Poll& poll) {
-    if (items.size() < 2)
-        return !poll.stopNow();
-    struct Entry {
-        std::int64_t size;
-        FileNode* node;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(items.size());
-    for (FileNode* node : items)
-        entries.push_back({node->size(), node});
-    auto larger = [](const Entry& a, const Entry& b) { return a.size > b.size; };
+// sorted runs, then pairwise merges.
+bool sortLargerFirst(std::vector<SizedNode>& entries, Poll& poll) {
+    if (poll.stopNow())
+        return false;
+    auto larger = [](const SizedNode& a, const SizedNode& b) { return a.size > b.size; };
     constexpr std::size_t run = 8192;
     for (std::size_t begin = 0; begin < entries.size(); begin += run) {
         if (poll.stopNow())
@@ -221,7 +244,9 @@ bool sortLargerFirst(std::vector<FileNode*>& items, Poll& poll) {
         std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(begin),
                          entries.begin() + static_cast<std::ptrdiff_t>(end), larger);
     }
-    std::vector<Entry> buffer(entries.size());
+    if (entries.size() <= run)
+        return true;
+    std::vector<SizedNode> buffer(entries.size());
     for (std::size_t width = run; width < entries.size(); width *= 2) {
         for (std::size_t begin = 0; begin < entries.size(); begin += 2 * width) {
             if (poll.stopNow())
@@ -236,9 +261,26 @@ bool sortLargerFirst(std::vector<FileNode*>& items, Poll& poll) {
         }
         entries.swap(buffer);
     }
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        items[i] = entries[i].node;
     return true;
+}
+
+// A category of the found nodes in item order; none when the stop fired.
+std::optional<CleanupCategory> categoryOf(std::optional<CleanupKind> kind, const CleanupRule* rule,
+                                          std::vector<SizedNode>& found, Poll& poll) {
+    if (!sortLargerFirst(found, poll))
+        return std::nullopt;
+    std::vector<FileNode*> items;
+    items.reserve(found.size());
+    std::int64_t total = 0;
+    for (const SizedNode& entry : found) {
+        items.push_back(entry.node);
+        total = saturatingAdd(total, entry.size);
+    }
+    CleanupCategory category =
+        CleanupCategory::fromSortedItems(kind, rule ? std::optional<CleanupRule>(*rule) : std::nullopt, {});
+    category.items = std::move(items);
+    category.totalSize = total;
+    return category;
 }
 
 // ---- Where a path stands relative to a home folder --------------------------------------
@@ -347,7 +389,8 @@ public:
     bool run(FileNode* root) {
         struct Frame {
             FileNode* node;
-            std::uint32_t next;
+            std::span<FileNode* const> kids;
+            std::size_t next;
             HomeState state;
             std::size_t relativeLength;
         };
@@ -355,16 +398,17 @@ public:
         HomeState rootState = stateOfPath(root->path(), rootRelative);
         relative_ = rootRelative;
         std::vector<Frame> stack;
-        stack.push_back({root, 0, rootState, relative_.size()});
+        stack.push_back({root, root->children(), 0, rootState, relative_.size()});
         addInstallers(root, rootState);
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            auto kids = frame.node->children();
+            auto kids = frame.kids;
             if (frame.next >= kids.size()) {
                 stack.pop_back();
                 continue;
             }
             FileNode* child = kids[frame.next++];
+            prefetchAhead(kids, frame.next);
             if (poll_.stopped())
                 return false;
             if (child->kind() != FileNode::Kind::directory)
@@ -378,7 +422,8 @@ public:
                 continue;
             if (shouldSkip(child, childState, parentState, parentRelativeLength))
                 continue;
-            stack.push_back({child, 0, childState, relative_.size()});
+            stack.push_back({child, child->children(), 0, childState, relative_.size()});
+            prefetchFirst(stack.back().kids);
             addInstallers(child, childState);
             if (poll_.stopped())
                 return false;
@@ -386,7 +431,7 @@ public:
         return !poll_.stopNow();
     }
 
-    std::array<std::vector<FileNode*>, allCleanupKinds.size()> found;
+    std::array<std::vector<SizedNode>, allCleanupKinds.size()> found;
 
 private:
     bool inHome(HomeState state) const { return state.form == HomeState::Form::inHome; }
@@ -394,7 +439,7 @@ private:
     void add(CleanupKind kind, FileNode* node) {
         if (node->size() < minimumSize_ || node->kind() == FileNode::Kind::hidden)
             return;
-        found[static_cast<std::size_t>(kind)].push_back(node);
+        found[static_cast<std::size_t>(kind)].push_back({node->size(), node});
     }
 
     void addChildren(CleanupKind kind, FileNode* folder) {
@@ -402,7 +447,7 @@ private:
             auto k = child->kind();
             if ((k == FileNode::Kind::directory || k == FileNode::Kind::file) &&
                 child->size() >= minimumSize_)
-                found[static_cast<std::size_t>(kind)].push_back(child);
+                found[static_cast<std::size_t>(kind)].push_back({child->size(), child});
         }
     }
 
@@ -505,68 +550,200 @@ private:
 
 // ---- The rule walk ---------------------------------------------------------------------------
 
-// A name or pattern, canonically composed and lower-cased, as characters. Plain ASCII
-// without CR (CR LF is one character) is matched byte by byte.
-struct FoldedText {
-    std::string text;
-    bool bytewise = false;
-    std::vector<std::string_view> characters; // when not bytewise
-
-    void assign(std::string_view raw) {
-        unsigned char bits = 0;
-        bool hasCarriageReturn = false;
-        text.resize(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            char c = raw[i];
-            bits |= static_cast<unsigned char>(c);
-            hasCarriageReturn = hasCarriageReturn || c == '\r';
-            text[i] = lowerAscii(c);
-        }
-        characters.clear();
-        if (bits < 0x80 && !hasCarriageReturn) {
-            bytewise = true;
-            return;
-        }
-        if (bits >= 0x80)
-            text = unicode::lowercased(raw);
-        bytewise = false;
-        characters = unicode::graphemes(text);
-    }
-};
-
+// A pattern, canonically composed and lower-cased, as characters. One of plain ASCII
+// without CR (CR LF is one character) is also kept as bytes, with its shape when it is a
+// literal with at most a leading and a trailing star.
 struct Pattern {
+    enum class Shape { general, literal, suffix, prefix, infix };
     std::string text;
     bool bytewise = false;
     std::vector<std::string> characters;
+    Shape shape = Shape::general;
+    std::string literal; // the text between the stars of a non-general shape
+    // A literal, prefix or suffix shape with a literal: raw bytes can refuse a name early.
+    bool quickReject = false;
+
+    explicit Pattern(std::string_view raw) : text(unicode::lowercased(raw)) {
+        for (std::string_view character : unicode::graphemes(text))
+            characters.emplace_back(character);
+        bytewise = isAscii(text) && text.find('\r') == std::string::npos;
+        if (!bytewise || text.find('?') != std::string::npos)
+            return;
+        std::string_view t = text;
+        bool leading = t.starts_with('*');
+        if (leading)
+            t.remove_prefix(1);
+        bool trailing = t.ends_with('*');
+        if (trailing)
+            t.remove_suffix(1);
+        if (t.find('*') != std::string_view::npos)
+            return;
+        literal = std::string(t);
+        shape = leading && trailing ? Shape::infix
+                : leading           ? Shape::suffix
+                : trailing          ? Shape::prefix
+                                    : Shape::literal;
+        quickReject = shape != Shape::infix && !literal.empty();
+    }
 };
 
-bool matches(const Pattern& pattern, FoldedText& name) {
-    if (pattern.bytewise && name.bytewise) {
-        const std::string& p = pattern.text;
-        const std::string& s = name.text;
-        return detail::globMatchUnits(
-            p, p.size(), s, s.size(), [](char c) { return c == '?'; }, [](char c) { return c == '*'; },
-            [](char a, char b) { return a == b; });
-    }
-    if (name.bytewise && name.characters.empty() && !name.text.empty()) {
-        name.characters.reserve(name.text.size());
-        for (std::size_t i = 0; i < name.text.size(); ++i)
-            name.characters.push_back(std::string_view(name.text).substr(i, 1));
-    }
-    const auto& p = pattern.characters;
-    const auto& s = name.characters;
-    return detail::globMatchUnits(
-        p, p.size(), s, s.size(), [](const std::string& c) { return c == "?"; },
-        [](const std::string& c) { return c == "*"; },
-        [](const std::string& a, std::string_view b) { return a == b; });
+bool equalFolded(std::string_view raw, std::string_view lowered) {
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (lowerAscii(raw[i]) != lowered[i])
+            return false;
+    return true;
 }
+
+// One node's name during the rule walk, folded only as far as the patterns need.
+class NodeName {
+public:
+    void reset(std::string_view raw) {
+        raw_ = raw;
+        analysed_ = folded_ = false;
+    }
+
+    // Most names fail on a few raw bytes; the rest go the whole way.
+    bool matches(const Pattern& pattern) {
+        if (pattern.quickReject && rejectedByRawBytes(pattern))
+            return false;
+        return matchesFolded(pattern);
+    }
+
+    [[gnu::noinline]] bool matchesFolded(const Pattern& pattern) {
+        if (pattern.bytewise && pattern.shape != Pattern::Shape::general) {
+            if (!analysed_)
+                analyse();
+            // A plain ASCII name without stars: every byte is one character and no star of
+            // the pattern can meet a star of the name, so the shapes are plain comparisons.
+            if (simple_) {
+                std::string_view l = pattern.literal;
+                switch (pattern.shape) {
+                case Pattern::Shape::literal:
+                    return raw_.size() == l.size() && equalFolded(raw_, l);
+                case Pattern::Shape::suffix:
+                    return raw_.size() >= l.size() && equalFolded(raw_.substr(raw_.size() - l.size()), l);
+                case Pattern::Shape::prefix:
+                    return raw_.size() >= l.size() && equalFolded(raw_.substr(0, l.size()), l);
+                case Pattern::Shape::infix:
+                    return containsFolded(l);
+                case Pattern::Shape::general:
+                    break;
+                }
+            }
+        }
+        const std::string& name = folded();
+        if (pattern.bytewise && bytewise_) {
+            const std::string& p = pattern.text;
+            return detail::globMatchUnits(
+                p, p.size(), name, name.size(), [](char c) { return c == '?'; },
+                [](char c) { return c == '*'; }, [](char a, char b) { return a == b; });
+        }
+        if (characters_.empty() && !name.empty()) {
+            if (bytewise_) {
+                for (std::size_t i = 0; i < name.size(); ++i)
+                    characters_.push_back(std::string_view(name).substr(i, 1));
+            } else {
+                characters_ = unicode::graphemes(name);
+            }
+        }
+        const auto& p = pattern.characters;
+        return detail::globMatchUnits(
+            p, p.size(), characters_, characters_.size(), [](const std::string& c) { return c == "?"; },
+            [](const std::string& c) { return c == "*"; },
+            [](const std::string& a, std::string_view b) { return a == b; });
+    }
+
+    // Canonically composed and lower-cased.
+    const std::string& folded() {
+        if (folded_)
+            return text_;
+        if (!analysed_)
+            analyse();
+        if (ascii_) {
+            text_.resize(raw_.size());
+            for (std::size_t i = 0; i < raw_.size(); ++i)
+                text_[i] = lowerAscii(raw_[i]);
+        } else {
+            text_ = unicode::lowercased(raw_);
+        }
+        characters_.clear();
+        folded_ = true;
+        return text_;
+    }
+
+private:
+    // A quick no from the raw bytes, valid for every name: ASCII bytes at the end (start)
+    // of a name fold to themselves lower-cased, and the last (first) characters of a match
+    // of "*literal" ("literal*") are the literal's bytes. Non-ASCII bytes there decide nothing.
+    bool rejectedByRawBytes(const Pattern& pattern) const {
+        const std::size_t n = pattern.literal.size();
+        // An ASCII name keeps its length when folded: one shorter than the literal has fewer
+        // characters than a match needs.
+        if (raw_.size() < n)
+            return isAscii(raw_);
+        const char* part =
+            pattern.shape == Pattern::Shape::suffix ? raw_.data() + raw_.size() - n : raw_.data();
+        // The byte at the anchored end first: it refuses almost every name by itself.
+        const std::size_t anchor = pattern.shape == Pattern::Shape::suffix ? n - 1 : 0;
+        const char a = part[anchor];
+        if (static_cast<unsigned char>(a) < 0x80 && lowerAscii(a) != pattern.literal[anchor])
+            return true;
+        const char* l = pattern.literal.data();
+        unsigned char high = 0;
+        bool mismatch = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            high |= static_cast<unsigned char>(part[i]);
+            mismatch |= lowerAscii(part[i]) != l[i];
+        }
+        return mismatch && high < 0x80;
+    }
+
+    void analyse() {
+        unsigned char bits = 0;
+        bool carriageReturn = false;
+        bool star = false;
+        for (char c : raw_) {
+            bits |= static_cast<unsigned char>(c);
+            carriageReturn |= c == '\r';
+            star |= c == '*';
+        }
+        ascii_ = bits < 0x80;
+        bytewise_ = ascii_ && !carriageReturn;
+        simple_ = bytewise_ && !star;
+        analysed_ = true;
+    }
+
+    bool containsFolded(std::string_view lowered) const {
+        if (lowered.size() > raw_.size())
+            return false;
+        for (std::size_t at = 0; at + lowered.size() <= raw_.size(); ++at)
+            if (equalFolded(raw_.substr(at, lowered.size()), lowered))
+                return true;
+        return false;
+    }
+
+    std::string_view raw_;
+    bool analysed_ = false;
+    bool folded_ = false;
+    bool ascii_ = false;
+    bool bytewise_ = false; // ASCII without CR: one byte per character
+    bool simple_ = false;   // bytewise and without "*"
+    std::string text_;
+    std::vector<std::string_view> characters_;
+};
 
 struct Matcher {
     const CleanupRule* rule;
+    // The rule's target as the node kinds it admits.
+    bool allowsFiles;
+    bool allowsFolders;
+    std::int64_t minimumSize;
+    // Modified at or before this second; INT64_MAX when the rule has no age limit.
+    std::int64_t cutoff;
+    bool hasCutoff;
     std::vector<Pattern> patterns;
     std::optional<std::string> folderPrefix;
-    std::optional<std::int64_t> cutoff;
-    std::vector<FileNode*> found;
+    std::vector<SizedNode> found;
 };
 
 std::optional<std::int64_t> cutoffFor(const CleanupRule& rule, CleanupAdvisor::Clock::time_point now) {
@@ -585,15 +762,19 @@ std::optional<std::int64_t> cutoffFor(const CleanupRule& rule, CleanupAdvisor::C
 }
 
 Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvisor::Clock::time_point now) {
-    Matcher m{&rule, {}, std::nullopt, cutoffFor(rule, now), {}};
-    for (const std::string& text : rule.patternList()) {
-        Pattern pattern;
-        pattern.text = unicode::lowercased(text);
-        pattern.bytewise = isAscii(pattern.text) && pattern.text.find('\r') == std::string::npos;
-        for (std::string_view character : unicode::graphemes(pattern.text))
-            pattern.characters.emplace_back(character);
-        m.patterns.push_back(std::move(pattern));
-    }
+    auto cutoff = cutoffFor(rule, now);
+    using Target = CleanupRule::Target;
+    Matcher m{&rule,
+              rule.target != Target::folders,
+              rule.target != Target::files,
+              rule.minimumSize,
+              cutoff.value_or(std::numeric_limits<std::int64_t>::max()),
+              cutoff.has_value(),
+              {},
+              std::nullopt,
+              {}};
+    for (const std::string& text : rule.patternList())
+        m.patterns.emplace_back(text);
     if (auto folder = rule.resolvedFolder(home)) {
         std::string prefix = unicode::lowercased(*folder);
         if (prefix.empty() || prefix.back() != '/')
@@ -601,18 +782,6 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
         m.folderPrefix = std::move(prefix);
     }
     return m;
-}
-
-bool targetAllows(CleanupRule::Target target, FileNode::Kind kind) {
-    switch (target) {
-    case CleanupRule::Target::any:
-        return kind == FileNode::Kind::directory || kind == FileNode::Kind::file;
-    case CleanupRule::Target::files:
-        return kind == FileNode::Kind::file;
-    case CleanupRule::Target::folders:
-        return kind == FileNode::Kind::directory;
-    }
-    return false;
 }
 
 using NodeSet = std::unordered_set<const FileNode*>;
@@ -624,50 +793,67 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     bool anyUnlimited = false;
     for (const Matcher& m : matchers)
         anyUnlimited = anyUnlimited || !m.folderPrefix;
-    const bool needFolded = std::any_of(matchers.begin(), matchers.end(),
-                                        [](const Matcher& m) { return m.folderPrefix.has_value(); });
     if (claimed && claimed->empty())
         claimed = nullptr;
 
+    // Folder limits: a limit holds for every node below a folder whose folded path (with its
+    // "/") begins with the limit's prefix. While some limit still lies further down (its
+    // prefix begins with the folded path: the folder is "open"), children need their folded
+    // paths; below a settled folder every limit holds or fails as it does there, so the
+    // subtree shares its folder's answers and folds no path.
     struct Frame {
         FileNode* node;
-        std::uint32_t next;
+        std::span<FileNode* const> kids;
+        std::size_t next;
         bool pathIsSlashOrEmpty; // a child's path may be a system root
         bool insideClaimed;
-        std::size_t foldedLength; // of `folded`: this folder's folded path with its "/"
+        bool open;
+        bool anyPass;             // some rule may match here
+        bool ownsPasses;          // false: shares its parent's answers
+        std::size_t foldedLength; // of `folded` (open folders only): its folded path and "/"
         std::size_t passOffset;   // into `passes`: which matchers' folder limits hold here
     };
-    // This folder's folded path followed by "/" (the prefix of every child's folded path).
     std::string folded;
     std::vector<std::uint8_t> passes;
-    auto pushPasses = [&](std::string_view childPrefix) {
-        std::size_t offset = passes.size();
-        for (const Matcher& m : matchers)
-            passes.push_back(!m.folderPrefix || childPrefix.starts_with(*m.folderPrefix));
-        return offset;
+    struct Limits {
+        std::size_t offset;
+        bool open;
+        bool anyPass;
+    };
+    // Answers for the children of a folder whose folded path and "/" is `prefix`.
+    auto pushLimits = [&](std::string_view prefix) {
+        Limits limits{passes.size(), false, false};
+        for (const Matcher& m : matchers) {
+            bool pass = !m.folderPrefix || prefix.starts_with(*m.folderPrefix);
+            passes.push_back(pass);
+            limits.anyPass = limits.anyPass || pass;
+            limits.open = limits.open || (!pass && m.folderPrefix->starts_with(prefix));
+        }
+        return limits;
     };
 
     std::string rootPath = root->path();
-    if (needFolded) {
-        folded = unicode::lowercased(rootPath);
-        if (folded.empty() || folded.back() != '/')
-            folded.push_back('/');
-    }
+    folded = unicode::lowercased(rootPath);
+    if (folded.empty() || folded.back() != '/')
+        folded.push_back('/');
     std::vector<Frame> stack;
     bool rootClaimed = claimed && claimed->count(root);
-    stack.push_back(
-        {root, 0, rootPath.empty() || rootPath == "/", rootClaimed, folded.size(), pushPasses(folded)});
+    Limits rootLimits = pushLimits(folded);
+    stack.push_back({root, root->children(), 0, rootPath.empty() || rootPath == "/", rootClaimed,
+                     rootLimits.open, rootLimits.anyPass, true, folded.size(), rootLimits.offset});
 
-    FoldedText name;
+    NodeName name;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        auto kids = frame.node->children();
+        auto kids = frame.kids;
         if (frame.next >= kids.size()) {
-            passes.resize(frame.passOffset);
+            if (frame.ownsPasses)
+                passes.resize(frame.passOffset);
             stack.pop_back();
             continue;
         }
         FileNode* child = kids[frame.next++];
+        prefetchAhead(kids, frame.next);
         if (poll.stopped())
             return false;
         const FileNode::Kind kind = child->kind();
@@ -677,27 +863,30 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         if (frame.pathIsSlashOrEmpty && isSystemRootName(rawName))
             continue;
 
-        const std::uint8_t* pass = passes.data() + frame.passOffset;
-        bool nameFolded = false;
         bool matched = false;
-        for (std::size_t i = 0; i < count && !matched; ++i) {
-            Matcher& m = matchers[i];
-            const CleanupRule& rule = *m.rule;
-            if (!targetAllows(rule.target, kind) || !pass[i] || child->size() < rule.minimumSize)
-                continue;
-            if (m.cutoff && !(child->modified() > 0 && child->modified() <= *m.cutoff))
-                continue;
-            if (!nameFolded) {
-                name.assign(rawName);
-                nameFolded = true;
-            }
-            for (const Pattern& pattern : m.patterns) {
-                if (matches(pattern, name)) {
-                    matched = true;
-                    bool isClaimed = claimed && (frame.insideClaimed || claimed->count(child));
-                    if (!isClaimed)
-                        m.found.push_back(child);
-                    break;
+        if (frame.anyPass) {
+            const std::uint8_t* pass = passes.data() + frame.passOffset;
+            name.reset(rawName);
+            // Symbolic links and other entries match no target.
+            const bool isFile = kind == FileNode::Kind::file;
+            const bool isFolder = kind == FileNode::Kind::directory;
+            const std::int64_t size = child->size();
+            const std::int64_t modified = child->modified();
+            for (std::size_t i = 0; i < count && !matched; ++i) {
+                Matcher& m = matchers[i];
+                if (!((isFile && m.allowsFiles) || (isFolder && m.allowsFolders)) || !pass[i] ||
+                    size < m.minimumSize)
+                    continue;
+                if (m.hasCutoff && !(modified > 0 && modified <= m.cutoff))
+                    continue;
+                for (const Pattern& pattern : m.patterns) {
+                    if (name.matches(pattern)) {
+                        matched = true;
+                        bool isClaimed = claimed && (frame.insideClaimed || claimed->count(child));
+                        if (!isClaimed)
+                            m.found.push_back({size, child});
+                        break;
+                    }
                 }
             }
         }
@@ -707,24 +896,29 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
             continue;
 
         // Enter only where some rule's folder limit can still be reached.
-        bool enter = anyUnlimited;
-        std::size_t parentFoldedLength = frame.foldedLength;
-        if (needFolded) {
-            if (!nameFolded)
-                name.assign(rawName);
-            folded.resize(parentFoldedLength);
-            folded.append(name.text);
+        Limits limits{frame.passOffset, false, frame.anyPass};
+        bool owns = false;
+        std::size_t foldedLength = 0;
+        if (frame.open) {
+            name.reset(rawName);
+            folded.resize(frame.foldedLength);
+            folded.append(name.folded());
             if (folded.empty() || folded.back() != '/')
                 folded.push_back('/');
-            for (std::size_t i = 0; i < count && !enter; ++i)
-                enter = pass[i] || matchers[i].folderPrefix->starts_with(folded);
+            foldedLength = folded.size();
+            limits = pushLimits(folded);
+            owns = true;
         }
-        if (!enter)
+        if (!anyUnlimited && !limits.anyPass && !limits.open) {
+            if (owns)
+                passes.resize(limits.offset);
             continue;
+        }
         bool insideClaimed = claimed && (frame.insideClaimed || claimed->count(child));
         bool childSlash = frame.pathIsSlashOrEmpty && rawName.empty();
-        std::size_t offset = needFolded ? pushPasses(folded) : pushPasses({});
-        stack.push_back({child, 0, childSlash, insideClaimed, folded.size(), offset});
+        stack.push_back({child, child->children(), 0, childSlash, insideClaimed, limits.open, limits.anyPass,
+                         owns, foldedLength, limits.offset});
+        prefetchFirst(stack.back().kids);
     }
     return !poll.stopNow();
 }
@@ -743,9 +937,10 @@ std::optional<CleanupAdvisor::Categories> categoriesOf(std::vector<Matcher>& mat
     for (Matcher& m : matchers) {
         if (m.found.empty())
             continue;
-        if (!sortLargerFirst(m.found, poll))
+        auto category = categoryOf(std::nullopt, m.rule, m.found, poll);
+        if (!category)
             return std::nullopt;
-        out.push_back(CleanupCategory::fromSortedItems(std::nullopt, *m.rule, std::move(m.found)));
+        out.push_back(std::move(*category));
     }
     return out;
 }
@@ -759,12 +954,13 @@ std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std
         return std::nullopt;
     CleanupAdvisor::Categories out;
     for (CleanupKind kind : allCleanupKinds) {
-        auto& items = walker.found[static_cast<std::size_t>(kind)];
-        if (items.empty())
+        auto& found = walker.found[static_cast<std::size_t>(kind)];
+        if (found.empty())
             continue;
-        if (!sortLargerFirst(items, poll))
+        auto category = categoryOf(kind, nullptr, found, poll);
+        if (!category)
             return std::nullopt;
-        out.push_back(CleanupCategory::fromSortedItems(kind, std::nullopt, std::move(items)));
+        out.push_back(std::move(*category));
     }
     CleanupAdvisor::sortCategories(out);
     return out;

@@ -459,7 +459,7 @@ TEST(CleanupRules, FolderLimitMatchesStrictlyInsideAtAnyDepth) {
 
 TEST(CleanupRules, FolderLimitsKeepTheWalkOutOfOtherFolders) {
     Tree t("/Users/u");
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 50000; ++i)
         t.file("Documents/f" + std::to_string(i), 1);
     t.file("Downloads/x", 1);
     t.finish();
@@ -471,9 +471,10 @@ TEST(CleanupRules, FolderLimitsKeepTheWalkOutOfOtherFolders) {
         EXPECT_TRUE(result);
         return polls;
     };
-    // Polled once per few thousand visited nodes: the limited walk never visits Documents.
-    EXPECT_LE(pollsFor("~/Downloads"), 2);
-    EXPECT_GE(pollsFor(""), 4);
+    // Polled once per few thousand visited nodes (and a few times at the end): the limited
+    // walk never visits Documents.
+    EXPECT_LE(pollsFor("~/Downloads"), 4);
+    EXPECT_GE(pollsFor(""), 12);
 }
 
 TEST(CleanupRules, FirstMatchingRuleTakesTheNodeAndMatchedFoldersAreNotEntered) {
