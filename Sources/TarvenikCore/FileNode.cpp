@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace tarvenik {
 
@@ -18,15 +19,34 @@ struct NodeArena::Chunk {
 };
 
 namespace {
-constexpr std::size_t chunkBytes = std::size_t{1} << 20;
-constexpr std::size_t align8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+// Small trees start with small chunks; large ones use 2 MiB chunks aligned for transparent
+// huge pages, which cuts the page-fault cost of writing millions of fresh nodes.
+constexpr std::size_t firstChunkBytes = std::size_t{64} << 10;
+constexpr std::size_t chunkBytes = std::size_t{2} << 20;
+constexpr std::size_t align8(std::size_t n) {
+    return (n + 7) & ~std::size_t{7};
+}
+
+void* allocateChunk(std::size_t size) {
+    if (size < chunkBytes)
+        return std::malloc(size);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, chunkBytes, size) != 0)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(memory, size, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
 } // namespace
 
 NodeArena::NodeArena(NodeArena&& other) noexcept
-    : head_(other.head_), cursor_(other.cursor_), end_(other.end_), reserved_(other.reserved_) {
+    : head_(other.head_), cursor_(other.cursor_), end_(other.end_), reserved_(other.reserved_),
+      used_(other.used_) {
     other.head_ = nullptr;
     other.cursor_ = other.end_ = nullptr;
     other.reserved_ = 0;
+    other.used_ = 0;
 }
 
 NodeArena& NodeArena::operator=(NodeArena&& other) noexcept {
@@ -49,16 +69,18 @@ NodeArena::~NodeArena() {
 
 void* NodeArena::allocate(std::size_t bytes) {
     bytes = align8(bytes);
+    used_ += bytes;
     if (static_cast<std::size_t>(end_ - cursor_) < bytes) {
         std::size_t header = align8(sizeof(Chunk));
-        std::size_t size = std::max(chunkBytes, header + bytes);
-        auto* chunk = static_cast<Chunk*>(std::malloc(size));
+        std::size_t regular = std::min(chunkBytes, std::max(firstChunkBytes, reserved_));
+        std::size_t size = std::max(regular, header + bytes);
+        auto* chunk = static_cast<Chunk*>(allocateChunk(size));
         if (!chunk)
             throw std::bad_alloc();
         chunk->size = size;
         // Keep the current chunk first when the new one is an oversized one-off, so the
         // rest of the current chunk is still used.
-        if (size > chunkBytes && head_ && cursor_ != end_) {
+        if (size > regular && head_ && cursor_ != end_) {
             chunk->next = head_->next;
             head_->next = chunk;
             reserved_ += size;
@@ -92,15 +114,18 @@ void NodeArena::adopt(NodeArena&& other) {
         end_ = other.end_;
     }
     reserved_ += other.reserved_;
+    used_ += other.used_;
     other.head_ = nullptr;
     other.cursor_ = other.end_ = nullptr;
     other.reserved_ = 0;
+    other.used_ = 0;
 }
 
 // ---- FileTree construction ---------------------------------------------------------------
 
-FileNode* FileTree::makeNodeIn(NodeArena& arena, std::string_view name, FileNode::Kind kind, std::int64_t size,
-                               std::int64_t itemCount, std::optional<std::string_view> rootPath) {
+FileNode* FileTree::makeNodeIn(NodeArena& arena, std::string_view name, FileNode::Kind kind,
+                               std::int64_t size, std::int64_t itemCount,
+                               std::optional<std::string_view> rootPath) {
     if (name.size() > FileNode::maxNameLength)
         throw std::length_error("file name too long for a node");
     std::size_t bytes = sizeof(FileNode) + name.size();
@@ -126,8 +151,8 @@ FileNode* FileTree::makeNodeIn(NodeArena& arena, std::string_view name, FileNode
     return node;
 }
 
-FileNode* FileTree::makeNode(std::string_view name, FileNode::Kind kind, std::int64_t size, std::int64_t itemCount,
-                             std::optional<std::string_view> rootPath) {
+FileNode* FileTree::makeNode(std::string_view name, FileNode::Kind kind, std::int64_t size,
+                             std::int64_t itemCount, std::optional<std::string_view> rootPath) {
     return makeNodeIn(arena_, name, kind, size, itemCount, rootPath);
 }
 
@@ -191,7 +216,9 @@ FileTree::ReadAccess::ReadAccess(const FileTree& tree) : tree_(tree) {
     }
 }
 
-FileTree::ReadAccess::~ReadAccess() { tree_.mutex_.unlock_shared(); }
+FileTree::ReadAccess::~ReadAccess() {
+    tree_.mutex_.unlock_shared();
+}
 
 FileTree::EditAccess::EditAccess(FileTree& tree) : tree_(tree) {
     tree_.writerPending_.store(true, std::memory_order_release);
@@ -354,15 +381,13 @@ void moveToSortedPlace(FileNode** items, std::uint32_t count, std::uint32_t inde
     FileNode** end = items + count;
     if (index > 0 && (*(at - 1))->size() < size) {
         // Grew: goes before the first earlier child that is smaller.
-        FileNode** place = std::upper_bound(begin, at, size, [](std::int64_t s, const FileNode* n) {
-            return s > n->size();
-        });
+        FileNode** place = std::upper_bound(begin, at, size,
+                                            [](std::int64_t s, const FileNode* n) { return s > n->size(); });
         std::rotate(place, at, at + 1);
     } else if (at + 1 < end && (*(at + 1))->size() > size) {
         // Shrank: goes before the first later child that is not larger.
-        FileNode** place = std::lower_bound(at + 1, end, size, [](const FileNode* n, std::int64_t s) {
-            return n->size() > s;
-        });
+        FileNode** place = std::lower_bound(at + 1, end, size,
+                                            [](const FileNode* n, std::int64_t s) { return n->size() > s; });
         std::rotate(at, at + 1, place);
     }
 }
@@ -385,7 +410,8 @@ void FileNode::adjustAncestors(FileNode* from, std::int64_t sizeDelta, std::int6
         if (count > 1) {
             if (changed) {
                 // The level was sorted before `changed` changed size when all but it are in order.
-                std::uint32_t index = static_cast<std::uint32_t>(std::find(items, items + count, changed) - items);
+                std::uint32_t index =
+                    static_cast<std::uint32_t>(std::find(items, items + count, changed) - items);
                 if (index < count) {
                     std::int64_t size = changed->size_;
                     changed->size_ -= sizeDelta; // compare the level as it was before this edit

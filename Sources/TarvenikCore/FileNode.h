@@ -118,6 +118,8 @@ public:
     // Allocates 8-byte aligned, uninitialised storage.
     void* allocate(std::size_t bytes);
     std::size_t bytesReserved() const { return reserved_; }
+    // What the allocations took, alignment included (the rest of the last chunk excluded).
+    std::size_t bytesUsed() const { return used_; }
     // Moves every chunk of `other` into this arena (used to merge per-thread arenas).
     void adopt(NodeArena&& other);
 
@@ -127,6 +129,7 @@ private:
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     std::size_t reserved_ = 0;
+    std::size_t used_ = 0;
 };
 
 // Owns every node of one scan result. Shared by the model and background readers through
@@ -145,8 +148,9 @@ public:
     FileNode* makeNode(std::string_view name, FileNode::Kind kind, std::int64_t size, std::int64_t itemCount,
                        std::optional<std::string_view> rootPath = std::nullopt);
     // Same, in another arena (per-thread building); adopt that arena before the tree is used.
-    static FileNode* makeNodeIn(NodeArena& arena, std::string_view name, FileNode::Kind kind, std::int64_t size,
-                                std::int64_t itemCount, std::optional<std::string_view> rootPath = std::nullopt);
+    static FileNode* makeNodeIn(NodeArena& arena, std::string_view name, FileNode::Kind kind,
+                                std::int64_t size, std::int64_t itemCount,
+                                std::optional<std::string_view> rootPath = std::nullopt);
 
     // Sets exactly `children` as the node's children (parents set too); exact capacity.
     void setChildren(FileNode* parent, std::span<FileNode* const> children);
@@ -156,6 +160,7 @@ public:
 
     NodeArena& arena() { return arena_; }
     std::size_t bytesReserved() const { return arena_.bytesReserved(); }
+    std::size_t bytesUsed() const { return arena_.bytesUsed(); }
 
     // ---- Readers and edits -------------------------------------------------------------
     // A background reader holds a ReadAccess for its whole pass and polls interrupted()
@@ -201,7 +206,9 @@ private:
 using StopCheck = std::function<bool()>;
 
 // Stable largest-first order, the order of every folder's children.
-inline bool largerFirst(const FileNode* a, const FileNode* b) { return a->size() > b->size(); }
+inline bool largerFirst(const FileNode* a, const FileNode* b) {
+    return a->size() > b->size();
+}
 
 // Frees nothing itself (the arena does), so any depth is fine. Walks `root` in pre-order
 // with an explicit stack; `visit` returns false to skip a node's children.
