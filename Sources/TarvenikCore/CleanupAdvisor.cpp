@@ -442,8 +442,11 @@ private:
         found[static_cast<std::size_t>(kind)].push_back({node->size(), node});
     }
 
+    // A huge folder is polled too; once stopped, the walk ends at its next poll.
     void addChildren(CleanupKind kind, FileNode* folder) {
         for (FileNode* child : folder->children()) {
+            if (poll_.stopped())
+                return;
             auto k = child->kind();
             if ((k == FileNode::Kind::directory || k == FileNode::Kind::file) &&
                 child->size() >= minimumSize_)
@@ -550,6 +553,13 @@ private:
 
 // ---- The rule walk ---------------------------------------------------------------------------
 
+// Canonically composed and lower-cased, composed once more: lower-casing can leave a
+// sequence that composes ("J" + U+030C lower-cases to "j" + U+030C, which is U+01F0), and
+// equal characters must be equal bytes here.
+std::string foldText(std::string_view text) {
+    return unicode::composed(unicode::lowercased(text));
+}
+
 // A pattern, canonically composed and lower-cased, as characters. One of plain ASCII
 // without CR (CR LF is one character) is also kept as bytes, with its shape when it is a
 // literal with at most a leading and a trailing star.
@@ -563,7 +573,7 @@ struct Pattern {
     // A literal, prefix or suffix shape with a literal: raw bytes can refuse a name early.
     bool quickReject = false;
 
-    explicit Pattern(std::string_view raw) : text(unicode::lowercased(raw)) {
+    explicit Pattern(std::string_view raw) : text(foldText(raw)) {
         for (std::string_view character : unicode::graphemes(text))
             characters.emplace_back(character);
         bytewise = isAscii(text) && text.find('\r') == std::string::npos;
@@ -664,7 +674,7 @@ public:
             for (std::size_t i = 0; i < raw_.size(); ++i)
                 text_[i] = lowerAscii(raw_[i]);
         } else {
-            text_ = unicode::lowercased(raw_);
+            text_ = foldText(raw_);
         }
         characters_.clear();
         folded_ = true;
@@ -776,7 +786,7 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
     for (const std::string& text : rule.patternList())
         m.patterns.emplace_back(text);
     if (auto folder = rule.resolvedFolder(home)) {
-        std::string prefix = unicode::lowercased(*folder);
+        std::string prefix = foldText(*folder);
         if (prefix.empty() || prefix.back() != '/')
             prefix.push_back('/');
         m.folderPrefix = std::move(prefix);
@@ -833,7 +843,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     };
 
     std::string rootPath = root->path();
-    folded = unicode::lowercased(rootPath);
+    folded = foldText(rootPath);
     if (folded.empty() || folded.back() != '/')
         folded.push_back('/');
     std::vector<Frame> stack;

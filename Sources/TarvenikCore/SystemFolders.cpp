@@ -135,7 +135,8 @@ bool isDirectlyIn(std::string_view path, std::string_view folderWithSlash) {
 } // namespace
 
 std::string SystemFolders::normalize(std::string_view path) {
-    std::string text = unicode::lowercased(path);
+    // Composed again after lower-casing, so canonically equivalent paths compare equal.
+    std::string text = unicode::composed(unicode::lowercased(path));
     if (text == dataVolume)
         text = "/";
     else if (text.starts_with(dataVolume) && text.size() > dataVolume.size() &&

@@ -3,7 +3,9 @@
 // its rules must prepare and match over a small tree without trouble.
 #include "TarvenikCore/CleanupAdvisor.h"
 #include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/Platform/Unicode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +61,45 @@ std::shared_ptr<FileTree> makeTree() {
     return tree;
 }
 
+// The walk's name matching must agree with the character matcher on folded text, for
+// names taken from the input itself.
+void checkNameMatching(const CleanupRule& source) {
+    CleanupRule rule = source;
+    rule.target = CleanupRule::Target::files;
+    rule.folder.clear();
+    rule.minimumSize = rule.olderThanDays = 0;
+    rule.isEnabled = true;
+    if (!rule.isValid())
+        return;
+    std::vector<std::string> names = {rule.name, rule.pattern, rule.folder, "x.log", "", "a*b", "\r\n"};
+    for (const std::string& p : rule.patternList()) {
+        names.push_back(p);
+        names.push_back(p + "x");
+        names.push_back("x" + p);
+    }
+    auto tree = std::make_shared<FileTree>();
+    FileNode* root = tree->makeNode("r", FileNode::Kind::directory, 0, 0, std::string_view("/r"));
+    tree->setRoot(root);
+    std::vector<FileNode*> files;
+    for (const std::string& name : names) {
+        if (name.size() > FileNode::maxNameLength)
+            continue;
+        files.push_back(tree->makeNode(name, FileNode::Kind::file, 1, 1));
+        tree->appendChild(root, files.back());
+    }
+    auto found = CleanupAdvisor::ruleSuggestions(root, std::vector{rule}, "/h", CleanupAdvisor::Clock::now());
+    check(found.has_value());
+    for (FileNode* file : files) {
+        bool expected = false;
+        for (const std::string& p : rule.patternList())
+            expected = expected ||
+                       CleanupRule::globMatches(unicode::lowercased(p), unicode::lowercased(file->name()));
+        bool actual = !found->empty() && std::find(found->front().items.begin(), found->front().items.end(),
+                                                   file) != found->front().items.end();
+        check(actual == expected);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.has_value() && *again == *list);
 
     static const std::shared_ptr<FileTree> tree = makeTree();
+    for (std::size_t i = 0; i < list->rules.size() && i < 4; ++i)
+        checkNameMatching(list->rules[i]);
     for (const CleanupRule& rule : list->rules) {
         (void)rule.isValid();
         (void)rule.resolvedFolder("/Users/u/");

@@ -2,9 +2,11 @@
 // list, on small hand-made trees (and a 100,000-deep chain for both walks).
 #include "Support/Fixtures.h"
 #include "TarvenikCore/CleanupAdvisor.h"
+#include "TarvenikCore/Platform/Unicode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace tarvenik;
@@ -434,6 +436,75 @@ TEST(CleanupRules, NamesMatchFoldedAndComposed) {
               (Paths{"/Users/u/\u0130stanbul"}));
     EXPECT_EQ(itemsOfRule(byRules(t, {rule("q", "?stanbul")}), "q").size(),
               1u); // i + U+0307 is one character
+}
+
+TEST(CleanupRules, NameMatchingAgreesWithTheMatcherOnFoldedText) {
+    // The walk's shortcuts for literal, prefix, suffix and infix patterns must give what the
+    // character matcher gives on canonically composed, lower-cased text.
+    const std::vector<std::string> patterns = {
+        "*.log", "*.LOG", "build", "build*",  "*cache*", "a*b",      "*",
+        "**",    "?",     "*x",    "x*",      "*.k",     "\u212a*",  "caf\u00e9*",
+        "*.t?p", "",      "*\r\n", "e\u0301", "\u00e9",  "J\u030c*", "\u01f0"};
+    const std::vector<std::string> names = {"x.log",
+                                            "X.LOG",
+                                            "x.log.gz",
+                                            ".log",
+                                            "log",
+                                            "build",
+                                            "BUILD",
+                                            "builds",
+                                            "rebuild",
+                                            "my-cache-dir",
+                                            "ab",
+                                            "a*b",
+                                            "*b",
+                                            "*yx",
+                                            "*x",
+                                            "x*",
+                                            "x**",
+                                            "x",
+                                            "",
+                                            "a.k",
+                                            "a.\u212a",
+                                            "\u212aelvin",
+                                            "kelvin",
+                                            "Caf\u00e9 au lait",
+                                            "Cafe\u0301 au lait",
+                                            "\u0600.log",
+                                            "x.lo\u0301g",
+                                            "a.tmp",
+                                            "a.tXp",
+                                            "line\r\n",
+                                            "\r\n",
+                                            "e\u0301",
+                                            "\u00e9",
+                                            "\xff.log",
+                                            "bad\xfe",
+                                            "\u0130.log",
+                                            "t\u0130",
+                                            "\u01f0x",
+                                            "J\u030c"};
+    Tree t("/r");
+    std::vector<FileNode*> files;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        files.push_back(t.file("d" + std::to_string(i) + "/" + names[i], 1));
+    t.finish();
+    for (const std::string& pattern : patterns) {
+        CleanupRule r = rule("r", pattern, Target::files);
+        if (!r.isValid())
+            continue;
+        auto found = byRules(t, {r});
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            bool expected = false;
+            for (const std::string& p : r.patternList())
+                expected = expected ||
+                           CleanupRule::globMatches(unicode::lowercased(p), unicode::lowercased(names[i]));
+            bool actual =
+                !found.empty() && std::count(found[0].items.begin(), found[0].items.end(), files[i]) == 1;
+            EXPECT_EQ(actual, expected)
+                << "pattern " << fx::escapeBytes(pattern) << " name " << fx::escapeBytes(names[i]);
+        }
+    }
 }
 
 TEST(CleanupRules, FolderLimitMatchesStrictlyInsideAtAnyDepth) {
