@@ -66,27 +66,44 @@ template <typename Table> constexpr bool byteComparable(const Table& table) {
     return true;
 }
 static_assert(byteComparable(buildOutputNames) && byteComparable(systemRoots) && byteComparable(homeCaches));
-static_assert(byteComparable(std::array{"node_modules"sv,
-                                        ".venv"sv,
-                                        "venv"sv,
-                                        "env"sv,
-                                        "pyvenv.cfg"sv,
-                                        "DerivedData"sv,
-                                        " DeviceSupport"sv,
-                                        "Xcode"sv,
-                                        "Intermediate"sv,
-                                        "DerivedDataCache"sv,
-                                        "target"sv,
-                                        "Cargo.toml"sv,
-                                        ".build"sv,
-                                        "Package.swift"sv,
-                                        "build"sv,
-                                        "build.gradle"sv,
-                                        "build.gradle.kts"sv,
-                                        "Users"sv,
-                                        "home"sv,
-                                        "Shared"sv,
-                                        "Downloads"sv}));
+static_assert(byteComparable(std::array{
+    "node_modules"sv,
+    ".venv"sv,
+    "venv"sv,
+    "env"sv,
+    "pyvenv.cfg"sv,
+    "DerivedData"sv,
+    " DeviceSupport"sv,
+    "Xcode"sv,
+    "Intermediate"sv,
+    "DerivedDataCache"sv,
+    "target"sv,
+    "Cargo.toml"sv,
+    ".build"sv,
+    "Package.swift"sv,
+    "build"sv,
+    "build.gradle"sv,
+    "build.gradle.kts"sv,
+    "Users"sv,
+    "home"sv,
+    "Shared"sv,
+    "Downloads"sv,
+    "Library/Caches"sv,
+    "Library/Logs"sv,
+    "Library/Developer/CoreSimulator/Caches"sv,
+    "Library/Application Support/Epic/UnrealEngine/Common/DerivedDataCache"sv,
+    "Library/Application Support/Epic/UnrealEngine/Common/Zen"sv}));
+constexpr bool restrictionsByteComparable() {
+    for (std::size_t i = 0; i < restrictedFolders.size(); ++i) {
+        if (!byteComparable(restrictedFolders[i].folder))
+            return false;
+        for (std::size_t j = 0; j < restrictedFolders[i].allowedCount; ++j)
+            if (!byteComparable(restrictedFolders[i].allowed[j]))
+                return false;
+    }
+    return true;
+}
+static_assert(restrictionsByteComparable());
 
 template <typename Table> bool contains(const Table& table, std::string_view text) {
     for (std::string_view entry : table)

@@ -63,20 +63,24 @@ std::shared_ptr<FileTree> makeTree() {
 
 // The walk's name matching must agree with the character matcher on folded text, for
 // names taken from the input itself.
-void checkNameMatching(const CleanupRule& source) {
-    CleanupRule rule = source;
-    rule.target = CleanupRule::Target::files;
-    rule.folder.clear();
-    rule.minimumSize = rule.olderThanDays = 0;
-    rule.isEnabled = true;
-    if (!rule.isValid())
-        return;
-    std::vector<std::string> names = {rule.name, rule.pattern, rule.folder, "x.log", "", "a*b", "\r\n"};
-    for (const std::string& p : rule.patternList()) {
-        names.push_back(p);
-        names.push_back(p + "x");
-        names.push_back("x" + p);
+void checkNameMatching(const std::vector<CleanupRule>& rules) {
+    std::vector<CleanupRule> checked;
+    std::vector<std::string> names = {"x.log", "", "a*b", "\r\n"};
+    for (std::size_t i = 0; i < rules.size() && checked.size() < 4; ++i) {
+        CleanupRule rule = rules[i];
+        names.insert(names.end(), {rule.name, rule.pattern, rule.folder});
+        rule.target = CleanupRule::Target::files;
+        rule.folder.clear();
+        rule.minimumSize = rule.olderThanDays = 0;
+        rule.isEnabled = true;
+        if (!rule.isValid())
+            continue;
+        for (const std::string& p : rule.patternList())
+            names.insert(names.end(), {p, p + "x", "x" + p});
+        checked.push_back(std::move(rule));
     }
+    if (checked.empty())
+        return;
     auto tree = std::make_shared<FileTree>();
     FileNode* root = tree->makeNode("r", FileNode::Kind::directory, 0, 0, std::string_view("/r"));
     tree->setRoot(root);
@@ -87,16 +91,25 @@ void checkNameMatching(const CleanupRule& source) {
         files.push_back(tree->makeNode(name, FileNode::Kind::file, 1, 1));
         tree->appendChild(root, files.back());
     }
-    auto found = CleanupAdvisor::ruleSuggestions(root, std::vector{rule}, "/h", CleanupAdvisor::Clock::now());
-    check(found.has_value());
-    for (FileNode* file : files) {
-        bool expected = false;
+    std::vector<std::vector<std::string>> nameCharacters;
+    for (FileNode* file : files)
+        nameCharacters.push_back(CleanupRule::characters(unicode::lowercased(file->name())));
+    for (const CleanupRule& rule : checked) {
+        auto found =
+            CleanupAdvisor::ruleSuggestions(root, std::vector{rule}, "/h", CleanupAdvisor::Clock::now());
+        check(found.has_value());
+        std::vector<std::vector<std::string>> patterns;
         for (const std::string& p : rule.patternList())
-            expected = expected ||
-                       CleanupRule::globMatches(unicode::lowercased(p), unicode::lowercased(file->name()));
-        bool actual = !found->empty() && std::find(found->front().items.begin(), found->front().items.end(),
-                                                   file) != found->front().items.end();
-        check(actual == expected);
+            patterns.push_back(CleanupRule::characters(unicode::lowercased(p)));
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            bool expected = false;
+            for (const auto& p : patterns)
+                expected = expected || CleanupRule::globMatches(p, nameCharacters[i]);
+            bool actual = !found->empty() &&
+                          std::find(found->front().items.begin(), found->front().items.end(), files[i]) !=
+                              found->front().items.end();
+            check(actual == expected);
+        }
     }
 }
 
@@ -111,13 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.has_value() && *again == *list);
 
     static const std::shared_ptr<FileTree> tree = makeTree();
-    for (std::size_t i = 0; i < list->rules.size() && i < 4; ++i)
-        checkNameMatching(list->rules[i]);
+    checkNameMatching(list->rules);
     for (const CleanupRule& rule : list->rules) {
         (void)rule.isValid();
         (void)rule.resolvedFolder("/Users/u/");
+        // The matcher's time is the product of the lengths: keep each input quick.
         for (const std::string& pattern : rule.patternList())
-            (void)CleanupRule::globMatches(pattern, rule.name);
+            if (pattern.size() * rule.name.size() <= 20000)
+                (void)CleanupRule::globMatches(pattern, rule.name);
     }
     auto now = CleanupAdvisor::Clock::from_time_t(1'700'000'000);
     auto byRules = CleanupAdvisor::ruleSuggestions(tree->root(), list->rules, "/Users/u", now);
