@@ -64,8 +64,8 @@ names=("du")
 commands=("du -s @")
 if [ $have_ncdu -eq 1 ]; then names+=("ncdu"); commands+=("ncdu -0 -o /dev/null @"); fi
 if [ $have_gdu -eq 1 ]; then names+=("gdu"); commands+=("gdu -n -p -s @"); fi
-names+=("bare fts walk" "tarvenik fts" "tarvenik parallel")
-commands+=("$bench barewalk @" "$bench scan @ --walk fts" "$bench scan @ --walk parallel")
+names+=("bare fts walk" "tarvenik fts" "bare parallel walk" "tarvenik parallel")
+commands+=("$bench barewalk @" "$bench scan @ --walk fts" "$bench bareparallel @" "$bench scan @ --walk parallel")
 
 run_once() { # index, folder; prints "wall-nanoseconds peak-KiB cpu-seconds"
     local index=$1 folder=$2 start end

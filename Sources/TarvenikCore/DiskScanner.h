@@ -62,14 +62,16 @@ public:
     void cancel();
     bool isCancelled() const;
 
-    // Which walk scan() uses and how many threads the parallel walk may use (0: the machine's).
+    // Which walk scan() uses (parallel by default: it builds the same tree as the fts walk)
+    // and how many threads the parallel walk may use (0: the machine's).
     void setWalk(Walk walk) { walk_ = walk; }
     Walk walk() const { return walk_; }
     void setThreadCount(unsigned threads) { threads_ = threads; }
     unsigned threadCount() const { return threads_; }
 
     // The monotonic clock in nanoseconds that paces progress reports; tests replace it to
-    // make the pacing deterministic. Read once at the start and on every 256th entry.
+    // make the pacing deterministic. The fts walk reads it at the start and on every 256th
+    // entry; the parallel walk on the calling thread between its reports.
     using Clock = std::function<std::int64_t()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
     static std::int64_t monotonicNanos();
@@ -95,7 +97,7 @@ private:
 
     mutable std::mutex lock_;
     bool cancelled_ = false;
-    Walk walk_ = Walk::fts;
+    Walk walk_ = Walk::parallel;
     unsigned threads_ = 0;
     Clock clock_;
 };

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tarvenik {
 
@@ -100,6 +101,15 @@ void* NodeArena::allocate(std::size_t bytes) {
 void NodeArena::adopt(NodeArena&& other) {
     if (!other.head_)
         return;
+    // The adopted arena takes no more nodes: give the unused whole pages of its current
+    // chunk back, so per-thread arenas cost no more than one shared arena.
+    if (head_) {
+        const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(other.cursor_) + page - 1) & ~(page - 1);
+        std::uintptr_t to = reinterpret_cast<std::uintptr_t>(other.end_) & ~(page - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
     // Append other's chunks behind our head so our free space stays in use.
     Chunk* last = other.head_;
     while (last->next)

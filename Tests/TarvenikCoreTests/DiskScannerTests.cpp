@@ -26,9 +26,10 @@ struct ScanResult {
 };
 
 ScanResult scanPath(const std::string& path, std::optional<std::string> rootName = std::nullopt,
-                    const PathSet& excluding = {}) {
+                    const PathSet& excluding = {}, DiskScanner::Walk walk = DiskScanner::Walk::parallel) {
     ScanResult result;
     DiskScanner scanner;
+    scanner.setWalk(walk);
     result.tree = scanner.scan(path, std::move(rootName), excluding, [&](const ScanProgress& p) {
         result.final = p;
         ++result.reports;
@@ -183,9 +184,14 @@ std::string scanErrorText(const std::function<void()>& work) {
 
 } // namespace
 
-TEST(DiskScanner, FixtureTreeMatchesTheDisk) {
+class DiskScannerWalks : public ::testing::TestWithParam<DiskScanner::Walk> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWalks, DiskScannerWalks,
+                         ::testing::Values(DiskScanner::Walk::fts, DiskScanner::Walk::parallel));
+
+TEST_P(DiskScannerWalks, FixtureTreeMatchesTheDisk) {
     fx::DiskFixture fixture;
-    ScanResult scan = scanPath(fixture.root);
+    ScanResult scan = scanPath(fixture.root, std::nullopt, {}, GetParam());
     FileNode* root = scan.root();
     EXPECT_EQ(diskMismatches(root), "");
     EXPECT_EQ(root->name(), fixture.root);
@@ -418,6 +424,7 @@ TEST(DiskScanner, CancelledBeforeTheScan) {
 TEST(DiskScanner, ProgressIsPacedOnEvery256thEntry) {
     fx::DiskFixture fixture;
     DiskScanner scanner;
+    scanner.setWalk(DiskScanner::Walk::fts); // pacing and path-length errors of the fts walk
     // Each reading is 30 ms after the previous one, so every fourth poll is 100 ms or more
     // after the last report.
     std::int64_t clock = 0;
@@ -462,6 +469,7 @@ TEST(DiskScanner, ProgressIsPacedOnEvery256thEntry) {
 TEST(DiskScanner, CancelDuringTheWalkStopsAtTheNextPoll) {
     fx::DiskFixture fixture;
     DiskScanner scanner;
+    scanner.setWalk(DiskScanner::Walk::fts); // pacing and path-length errors of the fts walk
     std::int64_t clock = 0;
     scanner.setClock([&] { return clock += 200'000'000; }); // every poll reports
     std::vector<ScanProgress> reports;
@@ -480,7 +488,9 @@ TEST(DiskScanner, ChainDeeperThanTheLongestPath) {
     const std::string base = dir / "chain";
     const std::size_t depth = 3000;
     fx::makeDeepChain(base, depth, "dddd");
-    ScanResult scan = scanPath(base);
+    // The fts walk counts what lies beyond the longest path as errors (the parallel walk
+    // reads on, which its own tests cover).
+    ScanResult scan = scanPath(base, std::nullopt, {}, DiskScanner::Walk::fts);
     EXPECT_GE(scan.final.errorCount, 1);
     std::size_t reached = 0;
     std::size_t longest = 0;
