@@ -91,7 +91,7 @@ using MountPointSource = std::function<std::vector<std::string>()>;
 // The mount points of this process's mount table (empty when it cannot be read).
 std::vector<std::string> systemMountPoints();
 
-// The freedesktop.org Trash specification, version 1.0.
+// The freedesktop.org Trash standard (version 1.0).
 //  - Items on the file system of the home Trash go there (files/ and info/ made 0700 when
 //    missing); Path= is the absolute path.
 //  - Items elsewhere go to the Trash of the top directory (the mount point that holds them):
