@@ -1,4 +1,5 @@
 #include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ScanSupport.h"
 
 #include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/Unicode.h"
@@ -79,19 +80,8 @@ std::shared_ptr<FileTree> DiskScanner::scan(std::string_view path, std::optional
 
 namespace {
 
-// Files with more than one name are counted at the first name met.
-struct InodeKey {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const InodeKey&) const = default;
-};
-
-struct InodeKeyHash {
-    std::size_t operator()(const InodeKey& key) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(key.inode) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (static_cast<std::uint64_t>(key.device) + (h >> 29)));
-    }
-};
+using scanning::InodeKey;
+using scanning::InodeKeyHash;
 
 // An open folder: its node, its fts level, and where its children start in the shared
 // stack of pending children (a folder's children stay contiguous because a subfolder's own
@@ -121,11 +111,11 @@ private:
 };
 
 std::int64_t allocatedSize(const FTSENT* entry) {
-    return static_cast<std::int64_t>(entry->fts_statp->st_blocks) * 512;
+    return scanning::allocatedBytes(*entry->fts_statp);
 }
 
 std::int64_t modifiedSeconds(const FTSENT* entry) {
-    return static_cast<std::int64_t>(entry->fts_statp->st_mtim.tv_sec);
+    return scanning::modifiedSeconds(*entry->fts_statp);
 }
 
 std::string_view entryName(const FTSENT* entry) {
@@ -199,7 +189,7 @@ std::shared_ptr<FileTree> DiskScanner::scanWithFts(std::string_view path,
                 throw ScanError::cancelled();
             if (progress) {
                 std::int64_t reading = now();
-                if (reading - lastReport >= 100'000'000) {
+                if (reading - lastReport >= scanning::reportInterval) {
                     record.currentPath.assign(entry->fts_path, entry->fts_pathlen);
                     progress(record);
                     lastReport = reading;
@@ -239,7 +229,7 @@ std::shared_ptr<FileTree> DiskScanner::scanWithFts(std::string_view path,
                                                                    : FileNode::Kind::symlink;
             std::string_view name = level == FTS_ROOTLEVEL ? std::string_view(normalized) : entryName(entry);
             FileNode* node = tree->makeNode(name, kind, size, 1);
-            node->setModified(static_cast<std::int64_t>(st->st_mtim.tv_sec));
+            node->setModified(scanning::modifiedSeconds(*st));
             attach(node);
             record.filesScanned += 1;
             record.bytesScanned += size;

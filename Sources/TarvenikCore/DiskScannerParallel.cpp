@@ -18,6 +18,7 @@
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ParallelWalk.h"
+#include "TarvenikCore/ScanSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,25 +33,16 @@ namespace {
 
 using parallel::DirectoryBuffer;
 using parallel::WorkStealingPool;
+using scanning::allocatedBytes;
+using scanning::InodeKey;
+using scanning::InodeKeyHash;
+using scanning::modifiedSeconds;
+using scanning::reportInterval;
 
 constexpr unsigned workerBits = 8;
 static_assert(parallel::maxThreads <= (1u << workerBits));
 constexpr std::int64_t awaitingSettlement = -1; // item count of a folder left for the last pass
-constexpr std::int64_t reportInterval = 100'000'000;
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-struct InodeKey {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const InodeKey&) const = default;
-};
-
-struct InodeKeyHash {
-    std::size_t operator()(const InodeKey& key) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(key.inode) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (static_cast<std::uint64_t>(key.device) + (h >> 29)));
-    }
-};
 
 // A file with several names, as met by one worker; settled after the read.
 struct MultiLink {
@@ -112,10 +104,6 @@ struct Job {
 // A folder with more entries than this has the rest examined in batches of this size.
 constexpr std::uint32_t splitAfter = 1024;
 constexpr std::uint32_t batchSize = 1024;
-
-std::int64_t allocatedBytes(const struct stat& st) {
-    return static_cast<std::int64_t>(st.st_blocks) * 512;
-}
 
 FileNode::Kind kindOf(mode_t mode) {
     if (S_ISREG(mode))
@@ -554,7 +542,7 @@ private:
                     path = std::make_unique<std::string>(std::move(full));
             }
             node = FileTree::makeNodeIn(worker.arena, name, FileNode::Kind::directory, size, 0);
-            node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+            node->setModified(modifiedSeconds(st));
             children.push_back(node);
             Folder* sub = makeFolder(worker);
             sub->node = node;
@@ -575,7 +563,7 @@ private:
                 worker.bytes.add(size);
             }
             node = FileTree::makeNodeIn(worker.arena, name, kindOf(st.st_mode), stored, 1);
-            node->setModified(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+            node->setModified(modifiedSeconds(st));
             children.push_back(node);
             worker.files.add(1);
         }
@@ -767,11 +755,11 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
     }
 
     auto tree = std::make_shared<FileTree>();
-    const std::int64_t rootSize = static_cast<std::int64_t>(rootStat.st_blocks) * 512;
+    const std::int64_t rootSize = allocatedBytes(rootStat);
     if (!S_ISDIR(rootStat.st_mode)) {
         // A file, link or other entry: a one-node tree named by the walked path.
         FileNode* node = tree->makeNode(normalized, kindOf(rootStat.st_mode), rootSize, 1);
-        node->setModified(static_cast<std::int64_t>(rootStat.st_mtim.tv_sec));
+        node->setModified(modifiedSeconds(rootStat));
         tree->setRoot(node);
         record.filesScanned = 1;
         record.bytesScanned = rootSize;
@@ -783,7 +771,7 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
     const std::string_view label = rootName ? std::string_view(*rootName) : std::string_view(normalized);
     FileNode* root =
         tree->makeNode(label, FileNode::Kind::directory, rootSize, 0, std::string_view(normalized));
-    root->setModified(static_cast<std::int64_t>(rootStat.st_mtim.tv_sec));
+    root->setModified(modifiedSeconds(rootStat));
     tree->setRoot(root);
     record.directoriesScanned = 1;
     record.bytesScanned = rootSize;
