@@ -1,4 +1,5 @@
 #include "TarvenikCore/CleanupAdvisor.h"
+#include "TarvenikCore/PathPieces.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -316,20 +317,6 @@ struct HomeState {
     };
     Form form = Form::none;
 };
-
-std::vector<std::string_view> pathPieces(std::string_view path) {
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t slash = path.find('/', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        if (slash > pos)
-            out.push_back(path.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
-    return out;
-}
 
 // The state of an arbitrary path (the walk's root), with its relative text.
 HomeState stateOfPath(std::string_view path, std::string& relative) {

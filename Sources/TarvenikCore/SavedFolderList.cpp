@@ -1,4 +1,5 @@
 #include "TarvenikCore/SavedFolderList.h"
+#include "TarvenikCore/PathPieces.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -40,16 +41,9 @@ std::string expandTilde(std::string_view path, const std::string& home) {
 // Path components without empty and "." ones.
 std::vector<std::string> componentsOf(std::string_view path) {
     std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t slash = path.find('/', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        std::string_view piece = path.substr(pos, slash - pos);
-        if (!piece.empty() && piece != ".")
+    for (std::string_view piece : pathPieces(path))
+        if (piece != ".")
             out.emplace_back(piece);
-        pos = slash + 1;
-    }
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "TarvenikCore/SystemFolders.h"
+#include "TarvenikCore/PathPieces.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -101,23 +102,9 @@ bool isStrictlyInside(std::string_view x, std::string_view y) {
     return x != y && isAtOrInside(x, y);
 }
 
-std::vector<std::string_view> pieces(std::string_view path) {
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t slash = path.find('/', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        if (slash > pos)
-            out.push_back(path.substr(pos, slash - pos));
-        pos = slash + 1;
-    }
-    return out;
-}
-
 // The home folder of the user in whose folder `path` lies, else `fallback`.
 std::string whoseHome(std::string_view path, std::string fallback) {
-    auto parts = pieces(path);
+    auto parts = pathPieces(path);
     if (parts.size() >= 2 && parts[0] == "users" && parts[1] != "shared")
         return "/users/" + std::string(parts[1]);
     if (parts.size() >= 2 && parts[0] == "home")
