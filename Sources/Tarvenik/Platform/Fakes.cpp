@@ -36,15 +36,7 @@ void FakeSettingsStore::remove(const QString& key) {
 }
 
 void FakeSettingsStore::registerDefaults(const QVariantMap& defaults) {
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
-        std::optional<QVariant> kept = settings::normalized(it.value());
-        if (!kept)
-            continue;
-        QVariant before = value(it.key());
-        defaults_.insert(it.key(), *kept);
-        if (!settings::sameValue(before, value(it.key())))
-            emit valueChanged(it.key());
-    }
+    addDefaults(defaults_, defaults);
 }
 
 std::optional<std::vector<VolumeValues>> FakeVolumeSource::mountedVolumes() {

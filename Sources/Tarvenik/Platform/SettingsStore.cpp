@@ -45,6 +45,18 @@ std::optional<QStringList> SettingsStore::stringListValue(const QString& key) co
     return v.toStringList();
 }
 
+void SettingsStore::addDefaults(QVariantMap& registered, const QVariantMap& defaults) {
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+        std::optional<QVariant> kept = settings::normalized(it.value());
+        if (!kept)
+            continue;
+        QVariant before = value(it.key());
+        registered.insert(it.key(), *kept);
+        if (!settings::sameValue(before, value(it.key())))
+            emit valueChanged(it.key());
+    }
+}
+
 namespace settings {
 namespace {
 
@@ -287,15 +299,7 @@ void JsonSettingsStore::remove(const QString& key) {
 }
 
 void JsonSettingsStore::registerDefaults(const QVariantMap& defaults) {
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
-        std::optional<QVariant> kept = settings::normalized(it.value());
-        if (!kept)
-            continue;
-        QVariant before = value(it.key());
-        defaults_.insert(it.key(), *kept);
-        if (!settings::sameValue(before, value(it.key())))
-            emit valueChanged(it.key());
-    }
+    addDefaults(defaults_, defaults);
 }
 
 } // namespace tarvenik

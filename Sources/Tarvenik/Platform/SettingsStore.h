@@ -57,6 +57,11 @@ public:
 signals:
     // The value `value(key)` answers has changed (type or content).
     void valueChanged(const QString& key);
+
+protected:
+    // For registerDefaults(): adds `defaults` to a store's `registered` ones (values whose
+    // type cannot be kept are left out) and signals every key whose answer changed.
+    void addDefaults(QVariantMap& registered, const QVariantMap& defaults);
 };
 
 // The real store: a JSON object in one file, rewritten atomically (0600, folder 0700) on every
