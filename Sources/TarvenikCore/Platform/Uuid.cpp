@@ -1,5 +1,7 @@
 #include "TarvenikCore/Platform/Uuid.h"
 
+#include "TarvenikCore/Platform/Hex.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -7,16 +9,6 @@
 
 namespace tarvenik {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isDashPosition(std::size_t i) {
     return i == 8 || i == 13 || i == 18 || i == 23;

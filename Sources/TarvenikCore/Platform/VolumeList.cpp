@@ -1,6 +1,7 @@
 #include "TarvenikCore/Platform/VolumeList.h"
 
 #include "TarvenikCore/Platform/AtomicFile.h"
+#include "TarvenikCore/Platform/Hex.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -145,16 +146,6 @@ std::optional<VolumeCapacity> capacityWithin(const std::string& path, std::chron
     if (!pending->done.wait_for(lock, timeout, [&] { return pending->finished; }))
         return std::nullopt;
     return pending->result;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
