@@ -36,6 +36,7 @@ using parallel::WorkStealingPool;
 using scanning::allocatedBytes;
 using scanning::InodeKey;
 using scanning::InodeKeyHash;
+using scanning::kindOf;
 using scanning::modifiedSeconds;
 using scanning::reportInterval;
 
@@ -104,14 +105,6 @@ struct Job {
 // A folder with more entries than this has the rest examined in batches of this size.
 constexpr std::uint32_t splitAfter = 1024;
 constexpr std::uint32_t batchSize = 1024;
-
-FileNode::Kind kindOf(mode_t mode) {
-    if (S_ISREG(mode))
-        return FileNode::Kind::file;
-    if (S_ISLNK(mode))
-        return FileNode::Kind::symlink;
-    return FileNode::Kind::other;
-}
 
 // The path fts gives an entry of a folder: one trailing "/" of the folder's path dropped.
 std::string childPath(std::string_view folder, std::string_view name) {

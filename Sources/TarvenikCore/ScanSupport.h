@@ -1,6 +1,9 @@
 #pragma once
 
-// Pieces both folder walks (fts and parallel) share, so that they count alike.
+// Pieces both folder walks (fts and parallel) share, so that they count alike, and that the
+// Trash uses to tell what an lstat result is.
+
+#include "TarvenikCore/FileNode.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +22,16 @@ inline std::int64_t allocatedBytes(const struct stat& st) {
 
 inline std::int64_t modifiedSeconds(const struct stat& st) {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec);
+}
+
+inline FileNode::Kind kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return FileNode::Kind::directory;
+    if (S_ISREG(mode))
+        return FileNode::Kind::file;
+    if (S_ISLNK(mode))
+        return FileNode::Kind::symlink;
+    return FileNode::Kind::other;
 }
 
 // A file with several names, identified across them: counted at the first name met.

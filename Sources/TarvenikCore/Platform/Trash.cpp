@@ -2,6 +2,7 @@
 
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/MountTable.h"
+#include "TarvenikCore/ScanSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,15 +147,7 @@ Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t co
     return {};
 }
 
-FileNode::Kind kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return FileNode::Kind::directory;
-    if (S_ISREG(mode))
-        return FileNode::Kind::file;
-    if (S_ISLNK(mode))
-        return FileNode::Kind::symlink;
-    return FileNode::Kind::other;
-}
+using scanning::kindOf;
 
 // RFC 2396 escaping of a path for the Path= key: unreserved characters and "/" stay, every
 // other byte (space, "%", control bytes, anything outside ASCII) becomes %XX.
