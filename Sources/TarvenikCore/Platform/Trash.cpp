@@ -54,6 +54,16 @@ struct Problem {
     explicit operator bool() const { return failure != TrashFailure::none; }
 };
 
+// For a Trash operation: a function that records a problem in `result` and returns a copy
+// of it, so that every failure path reads `return fail(problem);`.
+template <class Result> auto failingWith(Result& result) {
+    return [&result](Problem problem) {
+        result.failure = problem.failure;
+        result.detail = std::move(problem.detail);
+        return result;
+    };
+}
+
 std::string systemText(int error) {
     const char* text = strerrordesc_np(error);
     return text ? text : "error " + std::to_string(error);
@@ -415,11 +425,7 @@ FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountPointSource mount
 
 TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     TrashResult result;
-    auto fail = [&result](Problem problem) {
-        result.failure = problem.failure;
-        result.detail = std::move(problem.detail);
-        return result;
-    };
+    auto fail = failingWith(result);
 
     std::vector<std::string> parts;
     if (request.kind == FileNode::Kind::hidden || !splitPath(request.path, parts) || parts.empty())
@@ -520,11 +526,7 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
 
 PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
     PutBackResult result;
-    auto fail = [&result](Problem problem) {
-        result.failure = problem.failure;
-        result.detail = std::move(problem.detail);
-        return result;
-    };
+    auto fail = failingWith(result);
 
     std::vector<std::string> trashParts;
     std::vector<std::string> originalParts;
