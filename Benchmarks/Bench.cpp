@@ -25,7 +25,8 @@ std::map<std::string, Entry>& registry() {
 
 } // namespace
 
-Registration::Registration(const char* name, const char* usage, std::vector<std::string> flags, Command command) {
+Registration::Registration(const char* name, const char* usage, std::vector<std::string> flags,
+                           Command command) {
     registry()[name] = Entry{usage, std::set<std::string>(flags.begin(), flags.end()), std::move(command)};
 }
 
@@ -41,18 +42,30 @@ std::string Args::getOr(const std::string& name, const std::string& fallback) co
     return v ? *v : fallback;
 }
 
-std::string escapeBytes(std::string_view bytes) { return tarvenik::unicode::escapedBytes(bytes); }
+std::string escapeBytes(std::string_view bytes) {
+    return tarvenik::unicode::escapedBytes(bytes);
+}
 
 std::string jsonString(std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -79,7 +92,26 @@ std::int64_t nowNanos() {
         .count();
 }
 
-double secondsSince(std::int64_t startNanos) { return static_cast<double>(nowNanos() - startNanos) / 1e9; }
+double secondsSince(std::int64_t startNanos) {
+    return static_cast<double>(nowNanos() - startNanos) / 1e9;
+}
+
+std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner, const std::string& path,
+                                                 const tarvenik::PathSet& exclusions,
+                                                 const tarvenik::ProgressCallback& progress) {
+    try {
+        return scanner.scan(path, std::nullopt, exclusions, progress);
+    } catch (const tarvenik::ScanError& error) {
+        std::fprintf(stderr, "%s\n", error.description().c_str());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
+                                                 const tarvenik::ProgressCallback& progress) {
+    tarvenik::DiskScanner scanner;
+    return scanOrReport(scanner, path, tarvenik::DiskScanner::defaultExclusions(path), progress);
+}
 
 void printTreeLines(const tarvenik::FileNode* root) {
     struct Item {

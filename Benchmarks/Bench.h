@@ -2,11 +2,13 @@
 
 // tarvenik-bench: each command registers itself by name (see Commands/).
 
+#include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/FileNode.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +40,15 @@ std::string jsonString(std::string_view text);
 std::int64_t peakRssBytes();
 double secondsSince(std::int64_t startNanos);
 std::int64_t nowNanos();
+
+// Walks `path` with `scanner` excluding `exclusions`. On failure prints the scanner's message
+// to stderr and returns null (the command then exits with 1).
+std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner, const std::string& path,
+                                                 const tarvenik::PathSet& exclusions,
+                                                 const tarvenik::ProgressCallback& progress = nullptr);
+// The same with a default scanner and the scanner's default exclusions for `path`.
+std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
+                                                 const tarvenik::ProgressCallback& progress = nullptr);
 
 // One line per node in pre-order: depth, kind, unreadable, size, itemCount, modified, name.
 void printTreeLines(const tarvenik::FileNode* root);

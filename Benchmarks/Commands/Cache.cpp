@@ -51,17 +51,11 @@ int saveCommand(const bench::Args& args) {
         return 64;
     }
     const std::string& path = args.positional[0];
-    DiskScanner scanner;
     ScanProgress last;
     std::int64_t start = bench::nowNanos();
-    std::shared_ptr<FileTree> tree;
-    try {
-        tree = scanner.scan(path, std::nullopt, DiskScanner::defaultExclusions(path),
-                            [&](const ScanProgress& p) { last = p; });
-    } catch (const ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+    std::shared_ptr<FileTree> tree = bench::scanOrReport(path, [&](const ScanProgress& p) { last = p; });
+    if (!tree)
         return 1;
-    }
     double seconds = bench::secondsSince(start);
 
     ScanCache::setDirectory(*folder);

@@ -57,14 +57,9 @@ int cleanupCommand(const bench::Args& args) {
     }
     const std::string home = args.getOr("home", paths::homeFolder());
     const std::string& path = args.positional[0];
-    std::shared_ptr<FileTree> tree;
-    try {
-        DiskScanner scanner;
-        tree = scanner.scan(path, std::nullopt, DiskScanner::defaultExclusions(path), nullptr);
-    } catch (const ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+    std::shared_ptr<FileTree> tree = bench::scanOrReport(path);
+    if (!tree)
         return 1;
-    }
     auto categories = CleanupAdvisor::suggestions(tree->root(), rules, minimumSize, home,
                                                   CleanupAdvisor::Clock::now(), [] { return false; });
     if (!categories) {

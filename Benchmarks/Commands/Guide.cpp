@@ -22,16 +22,10 @@ int guideCommand(const bench::Args& args) {
     const std::string& path = args.positional[0];
     std::string home = args.getOr("home", paths::homeFolder());
 
-    DiskScanner scanner;
-    std::shared_ptr<FileTree> tree;
     std::int64_t start = bench::nowNanos();
-    try {
-        tree = scanner.scan(path, std::nullopt, DiskScanner::defaultExclusions(path),
-                            [](const ScanProgress&) {});
-    } catch (const ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+    std::shared_ptr<FileTree> tree = bench::scanOrReport(path, [](const ScanProgress&) {});
+    if (!tree)
         return 1;
-    }
     double scanSeconds = bench::secondsSince(start);
 
     start = bench::nowNanos();

@@ -37,13 +37,10 @@ int scanCommand(const bench::Args& args) {
     PathSet exclusions = DiskScanner::defaultExclusions(path);
     ScanProgress last;
     std::int64_t start = bench::nowNanos();
-    std::shared_ptr<FileTree> tree;
-    try {
-        tree = scanner.scan(path, std::nullopt, exclusions, [&](const ScanProgress& p) { last = p; });
-    } catch (const ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+    std::shared_ptr<FileTree> tree =
+        bench::scanOrReport(scanner, path, exclusions, [&](const ScanProgress& p) { last = p; });
+    if (!tree)
         return 1;
-    }
     double seconds = bench::secondsSince(start);
     std::int64_t peak = bench::peakRssBytes();
 

@@ -41,14 +41,9 @@ int searchCommand(const bench::Args& args) {
         }
     }
     const std::string& path = args.positional[0];
-    std::shared_ptr<FileTree> tree;
-    try {
-        DiskScanner scanner;
-        tree = scanner.scan(path, std::nullopt, DiskScanner::defaultExclusions(path), nullptr);
-    } catch (const ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+    std::shared_ptr<FileTree> tree = bench::scanOrReport(path);
+    if (!tree)
         return 1;
-    }
 
     std::int64_t start = bench::nowNanos();
     auto results =
