@@ -18,10 +18,13 @@ int scanCommand(const bench::Args& args) {
     }
     const std::string& path = args.positional[0];
     DiskScanner scanner;
-    std::string walk = args.getOr("walk", "fts");
+    // Without --walk the scanner's own default applies.
+    std::string walk = args.getOr("walk", "");
     if (walk == "parallel") {
         scanner.setWalk(DiskScanner::Walk::parallel);
-    } else if (walk != "fts") {
+    } else if (walk == "fts") {
+        scanner.setWalk(DiskScanner::Walk::fts);
+    } else if (!walk.empty()) {
         std::fprintf(stderr, "scan: --walk is fts or parallel\n");
         return 64;
     }
