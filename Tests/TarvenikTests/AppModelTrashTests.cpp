@@ -3,6 +3,7 @@
 // test's data folder.
 
 #include "ModelTreeFixture.h"
+#include "Support/SyntheticSupport.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/Platform/Unicode.h"
@@ -576,22 +577,7 @@ TEST_F(RealTrashTest, UndoAfterANewScanPutsTheFilesBackWithoutTouchingTheNewTree
 TEST_F(TrashModelTest, SearchAndComparisonInterruptedByAMoveAreIssuedAgain) {
     fixtures::SyntheticOptions options{.nodeCount = 200000, .seed = 5, .rootPath = "/data/big"};
     auto current = fixtures::syntheticTree(options);
-    auto previous = fixtures::syntheticTree(options);
-    std::vector<FileNode*> order;
-    forEachPreOrder(previous->root(), [&](FileNode* n) {
-        order.push_back(n);
-        return true;
-    });
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        FileNode* n = *it;
-        if (n->isDirectory()) {
-            n->setSize(4096);
-            n->setItemCount(0);
-            n->finalize();
-        } else {
-            n->setSize(n->size() + 1);
-        }
-    }
+    auto previous = fixtures::grownSyntheticTree(options);
     AppModel& m = makeTrashModel();
     auto previousLoaded = [&] {
         auto loaded = ScanCache::loadPrevious("/data/big");

@@ -2,12 +2,12 @@
 // with "interrupted" when an edit is pending, and all run against edits without races (also
 // built with ThreadSanitizer, ctest label tsan).
 #include "Support/Fixtures.h"
+#include "Support/TsanSupport.h"
 #include "TarvenikCore/CleanupAdvisor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <random>
 #include <thread>
 
 using namespace tarvenik;
@@ -64,34 +64,9 @@ TEST(CleanupTsan, EveryPassStopsForAPendingEdit) {
     auto tree = homeTree(100);
     FileNode* victim = tree->root()->children()[0];
     for (const auto& pass : passes()) {
-        std::atomic<bool> started{false};
-        Result result;
-        std::thread reader([&] {
-            FileTree::ReadAccess access(*tree);
-            bool first = true;
-            result = pass(tree->root(), [&] {
-                if (first) {
-                    first = false;
-                    started = true;
-                    while (!tree->writerPending())
-                        std::this_thread::yield();
-                }
-                return access.interrupted();
-            });
-        });
-        while (!started)
-            std::this_thread::yield();
-        FileNode* parent = victim->parent();
-        {
-            FileTree::EditAccess edit(*tree); // waits until the reader has let go
-            EXPECT_TRUE(victim->removeFromParent());
-        }
-        reader.join();
+        Result result = tsan::passCutShortByAnEdit<Result>(
+            *tree, victim, [&](const StopCheck& stop) { return pass(tree->root(), stop); });
         EXPECT_FALSE(result);
-        {
-            FileTree::EditAccess edit(*tree);
-            victim->reinsert(*tree, parent);
-        }
         FileTree::ReadAccess access(*tree);
         auto again = pass(tree->root(), [&] { return access.interrupted(); });
         ASSERT_TRUE(again);
@@ -102,12 +77,7 @@ TEST(CleanupTsan, EveryPassStopsForAPendingEdit) {
 TEST(CleanupTsan, PassesRunAgainstEdits) {
     auto tree = homeTree(400);
     FileNode* root = tree->root();
-    std::vector<FileNode*> nodes;
-    forEachPreOrder(root, [&](FileNode* n) {
-        if (n != root && n->parent() != root)
-            nodes.push_back(n);
-        return true;
-    });
+    const std::vector<FileNode*> nodes = tsan::nodesBelowTopLevel(root);
 
     std::atomic<bool> stop{false};
     std::atomic<int> finished{0}, interrupted{0}, emptyCategories{0};
@@ -130,25 +100,8 @@ TEST(CleanupTsan, PassesRunAgainstEdits) {
     for (const auto& pass : passes())
         readers.push_back(reader(pass));
 
-    std::mt19937_64 rng(11);
-    for (int edit = 0; edit < 300; ++edit) {
-        FileNode* node = nodes[rng() % nodes.size()];
-        FileNode* parent = node->parent();
-        if (!parent)
-            continue;
-        {
-            FileTree::EditAccess access(*tree);
-            node->removeFromParent();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        {
-            FileTree::EditAccess access(*tree);
-            node->reinsert(*tree, parent);
-        }
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (finished < 6 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tsan::removeAndReinsertRandomly(*tree, nodes, 11);
+    tsan::waitUntil([&] { return finished >= 6; }, std::chrono::seconds(120), std::chrono::milliseconds(5));
     stop = true;
     for (auto& t : readers)
         t.join();

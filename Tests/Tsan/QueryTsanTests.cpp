@@ -2,6 +2,7 @@
 // they stop with an "interrupted" result when an edit is pending, and run against edits
 // without races (also built with ThreadSanitizer, ctest label tsan).
 #include "Support/Fixtures.h"
+#include "Support/TsanSupport.h"
 #include "TarvenikCore/ScanComparison.h"
 #include "TarvenikCore/TreeSearch.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 #include <thread>
 
 using namespace tarvenik;
@@ -29,47 +29,13 @@ TreeBuilder wideTree(std::int64_t grown) {
     return b;
 }
 
-// Runs `pass` on a reader thread whose first poll waits until an edit is pending, then edits
-// the tree on this thread; returns what the pass gave.
-template <typename Result, typename Pass>
-Result passCutShortByAnEdit(FileTree& tree, FileNode* victim, Pass pass) {
-    std::atomic<bool> started{false};
-    Result result{};
-    std::thread reader([&] {
-        FileTree::ReadAccess access(tree);
-        bool first = true;
-        result = pass([&] {
-            if (first) {
-                first = false;
-                started = true;
-                while (!tree.writerPending())
-                    std::this_thread::yield();
-            }
-            return access.interrupted();
-        });
-    });
-    while (!started)
-        std::this_thread::yield();
-    FileNode* parent = victim->parent();
-    {
-        FileTree::EditAccess edit(tree); // waits until the reader has let go
-        EXPECT_TRUE(victim->removeFromParent());
-    }
-    reader.join();
-    {
-        FileTree::EditAccess edit(tree);
-        victim->reinsert(tree, parent);
-    }
-    return result;
-}
-
 } // namespace
 
 TEST(QueryTsan, SearchStopsForAPendingEdit) {
     TreeBuilder now = wideTree(0);
     FileNode* victim = now.root()->children()[3]->children()[5];
     const SearchQuery query{"file", 0, std::nullopt};
-    auto result = passCutShortByAnEdit<std::optional<std::vector<FileNode*>>>(
+    auto result = tsan::passCutShortByAnEdit<std::optional<std::vector<FileNode*>>>(
         *now.tree(), victim,
         [&](const StopCheck& stop) { return TreeSearch::run(query, now.root(), 300, stop); });
     EXPECT_FALSE(result);
@@ -84,7 +50,7 @@ TEST(QueryTsan, ComparisonStopsForAPendingEdit) {
     TreeBuilder now = wideTree(0);
     TreeBuilder before = wideTree(1);
     FileNode* victim = now.root()->children()[7]->children()[0];
-    auto result = passCutShortByAnEdit<std::shared_ptr<ScanComparison>>(
+    auto result = tsan::passCutShortByAnEdit<std::shared_ptr<ScanComparison>>(
         *now.tree(), victim, [&](const StopCheck& stop) {
             return ScanComparison::compare(now.root(), before.root(), ScanComparison::Date{}, stop);
         });
@@ -101,12 +67,7 @@ TEST(QueryTsan, SearchAndComparisonAgainstEdits) {
     auto tree = fixtures::syntheticTree({.nodeCount = 60000, .rootPath = "/tsan"});
     auto previous = fixtures::syntheticTree({.nodeCount = 60000, .rootPath = "/tsan"});
     FileNode* root = tree->root();
-    std::vector<FileNode*> nodes;
-    forEachPreOrder(root, [&](FileNode* n) {
-        if (n != root && n->parent() != root)
-            nodes.push_back(n);
-        return true;
-    });
+    const std::vector<FileNode*> nodes = tsan::nodesBelowTopLevel(root);
     // Make the trees differ everywhere below the root's children, so the comparison walks far.
     for (FileNode* child : previous->root()->children())
         child->setSize(child->size() + 1);
@@ -136,26 +97,10 @@ TEST(QueryTsan, SearchAndComparisonAgainstEdits) {
         }
     });
 
-    std::mt19937_64 rng(3);
-    for (int edit = 0; edit < 300; ++edit) {
-        FileNode* node = nodes[rng() % nodes.size()];
-        FileNode* parent = node->parent();
-        if (!parent)
-            continue;
-        {
-            FileTree::EditAccess access(*tree);
-            node->removeFromParent();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        {
-            FileTree::EditAccess access(*tree);
-            node->reinsert(*tree, parent);
-        }
-    }
+    tsan::removeAndReinsertRandomly(*tree, nodes, 3);
     // Readers are never starved: each completes passes once the edits stop.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while ((searches < 2 || comparisons < 2) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tsan::waitUntil([&] { return searches >= 2 && comparisons >= 2; }, std::chrono::seconds(120),
+                    std::chrono::milliseconds(5));
     stop = true;
     searcher.join();
     comparer.join();

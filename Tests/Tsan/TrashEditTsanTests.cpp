@@ -5,6 +5,8 @@
 // comparison noting each removal before the node leaves. Plain threads, no Qt; also built with
 // ThreadSanitizer (ctest label tsan).
 #include "Support/Fixtures.h"
+#include "Support/SyntheticSupport.h"
+#include "Support/TsanSupport.h"
 #include "TarvenikCore/CleanupAdvisor.h"
 #include "TarvenikCore/CleanupRules.h"
 #include "TarvenikCore/Platform/Trash.h"
@@ -14,16 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -33,41 +30,7 @@ namespace {
 
 constexpr int victimCount = 48;
 
-// Aborts the process when the test has not finished in time: a deadlock must not hang CI.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-                  std::fprintf(stderr, "watchdog: trash edits and readers did not finish: deadlock?\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
-
-struct Failures {
-    std::mutex mutex;
-    std::vector<std::string> messages;
-    void add(std::string message) {
-        std::lock_guard lock(mutex);
-        messages.push_back(std::move(message));
-    }
-};
+using tsan::Failures;
 
 // Passes of one reader: completed and cut short by an edit.
 struct Passes {
@@ -81,38 +44,11 @@ bool exists(const std::string& path) {
 }
 
 std::size_t entryCount(const std::string& folder) {
-    std::size_t count = 0;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(dir))
-            count += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
-        ::closedir(dir);
-    }
-    return count;
+    return tsan::entriesOf(folder).size();
 }
 
 bool inTree(const FileNode* node, const FileNode* root) {
     return node->topmostAncestor() == root;
-}
-
-// The same tree with every file one byte larger, so the comparison walks all of it.
-std::shared_ptr<FileTree> grownCopy(const fixtures::SyntheticOptions& options) {
-    auto tree = fixtures::syntheticTree(options);
-    std::vector<FileNode*> order;
-    forEachPreOrder(tree->root(), [&](FileNode* n) {
-        order.push_back(n);
-        return true;
-    });
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        FileNode* n = *it;
-        if (n->isDirectory()) {
-            n->setSize(4096);
-            n->setItemCount(0);
-            n->finalize();
-        } else {
-            n->setSize(n->size() + 1);
-        }
-    }
-    return tree;
 }
 
 struct Batch {
@@ -127,12 +63,12 @@ struct Batch {
 } // namespace
 
 TEST(TrashEditTsan, TrashAndUndoAgainstSaveCleanupComparisonAndSearch) {
-    Watchdog watchdog(std::chrono::seconds(600));
+    tsan::Watchdog watchdog(std::chrono::seconds(600), "trash edits and readers");
     fixtures::TempDir dir;
     const std::string scanned = dir / "scan";
     const fixtures::SyntheticOptions options{.nodeCount = 120000, .seed = 9, .rootPath = scanned};
     auto tree = fixtures::syntheticTree(options);
-    auto previous = grownCopy(options);
+    auto previous = fixtures::grownSyntheticTree(options); // the comparison walks all of it
     FileNode* root = tree->root();
 
     // Files that really exist, in a folder of the open tree; no reader has seen the tree yet.
@@ -234,11 +170,9 @@ TEST(TrashEditTsan, TrashAndUndoAgainstSaveCleanupComparisonAndSearch) {
     // Waits until every reader has completed a pass since the call: edits never starve them.
     auto letReadersFinishAPass = [&] {
         const int s = saves.done, c = cleanups.done, k = comparisons.done, f = searches.done;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-        while ((saves.done == s || cleanups.done == c || comparisons.done == k || searches.done == f) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return saves.done > s && cleanups.done > c && comparisons.done > k && searches.done > f;
+        return tsan::waitUntil(
+            [&] { return saves.done > s && cleanups.done > c && comparisons.done > k && searches.done > f; },
+            std::chrono::seconds(300), std::chrono::milliseconds(2));
     };
 
     auto trashSome = [&](std::vector<FileNode*> picked) {

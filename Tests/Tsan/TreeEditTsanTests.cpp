@@ -2,26 +2,25 @@
 // and the reader protocol of FileTree (ReadAccess / EditAccess). Also built with
 // ThreadSanitizer (ctest label tsan).
 #include "Support/Fixtures.h"
+#include "Support/TsanSupport.h"
 #include "TarvenikCore/ScanCache.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <random>
 #include <thread>
 
 using namespace tarvenik;
 
 namespace {
+
+using tsan::entriesOf;
+using tsan::Failures;
 
 // Every folder of a synthetic tree has 4096 bytes of its own.
 constexpr std::int64_t folderOwnSize = 4096;
@@ -47,62 +46,15 @@ std::string inconsistency(const FileNode* root) {
     return problem;
 }
 
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> out;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(dir))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                out.emplace_back(e->d_name);
-        ::closedir(dir);
-    }
-    return out;
-}
-
 ino_t inodeOf(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Aborts the process when the test has not finished in time: a deadlock must not hang CI.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-                  std::fprintf(stderr, "watchdog: readers and edits did not finish: deadlock?\n");
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
-
-struct Failures {
-    std::mutex mutex;
-    std::vector<std::string> messages;
-    void add(std::string message) {
-        std::lock_guard lock(mutex);
-        messages.push_back(std::move(message));
-    }
-};
-
 } // namespace
 
 TEST(TreeEditTsan, CacheSavesAndSumsAgainstRemovalsAndReinserts) {
-    Watchdog watchdog(std::chrono::seconds(600));
+    tsan::Watchdog watchdog(std::chrono::seconds(600), "readers and edits");
     auto tree = fixtures::syntheticTree({.nodeCount = 200000, .rootPath = "/tsan"});
     FileNode* root = tree->root();
     const std::int64_t originalSize = root->size();
@@ -189,11 +141,8 @@ TEST(TreeEditTsan, CacheSavesAndSumsAgainstRemovalsAndReinserts) {
     // starve them.
     auto letReadersFinishAPass = [&] {
         int saves = savesDone.load(), sums = sumsDone.load();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-        while ((savesDone.load() == saves || sumsDone.load() == sums) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return savesDone.load() > saves && sumsDone.load() > sums;
+        return tsan::waitUntil([&] { return savesDone.load() > saves && sumsDone.load() > sums; },
+                               std::chrono::seconds(300), std::chrono::milliseconds(2));
     };
 
     constexpr int plannedEdits = 2000;
