@@ -3,6 +3,7 @@
 // What the model's tests share: a model on fake platform services inside a folder of its own
 // (home and data folder), waiting for its signals, and counting every signal it sends.
 
+#include "EventLoop.h"
 #include "Support/Fixtures.h"
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
@@ -21,19 +22,6 @@
 #include <string>
 
 namespace tarvenik::testing {
-
-// Runs the event loop until `done` holds or `timeoutMs` passed.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Runs the event loop for `ms` milliseconds (to show that nothing more happens).
 inline void settle(int ms) {

@@ -3,6 +3,7 @@
 // A D-Bus daemon of the test's own, without service activation, so tests can play the desktop's
 // services without touching a real session.
 
+#include "EventLoop.h"
 #include "Support/Fixtures.h"
 
 #include <QCoreApplication>
@@ -68,15 +69,7 @@ private:
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return waitFor(done, timeoutMs);
 }
 
 } // namespace tarvenik::testing
