@@ -1,4 +1,5 @@
 #include "Support/Fixtures.h"
+#include "Support/ScanSupport.h"
 #include "TarvenikCore/DiskScanner.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,11 @@ namespace fx = tarvenik::fixtures;
 
 namespace {
 
-struct ScanResult {
-    std::shared_ptr<FileTree> tree;
-    ScanProgress final;
-    int reports = 0;
-    FileNode* root() const { return tree->root(); }
-};
+using ScanResult = fx::ScanRun;
 
 ScanResult scanPath(const std::string& path, std::optional<std::string> rootName = std::nullopt,
                     const PathSet& excluding = {}, DiskScanner::Walk walk = DiskScanner::Walk::parallel) {
-    ScanResult result;
-    DiskScanner scanner;
-    scanner.setWalk(walk);
-    result.tree = scanner.scan(path, std::move(rootName), excluding, [&](const ScanProgress& p) {
-        result.final = p;
-        ++result.reports;
-    });
-    return result;
+    return fx::scanWith(walk, path, std::move(rootName), excluding);
 }
 
 std::vector<std::string> listing(const std::string& folder, const PathSet& excluded) {
@@ -385,11 +374,12 @@ TEST(DiskScanner, UnreadableFoldersAsUnprivilegedUser) {
                   lockedLine + "nodes 1+0\n");
 }
 
-TEST(DiskScanner, SmallTreeReportsOnlyAtTheEnd) {
+TEST_P(DiskScannerWalks, SmallTreeReportsOnlyAtTheEnd) {
     fx::TempDir dir;
     for (int i = 0; i < 100; ++i)
         fx::writeFile(dir / ("f" + std::to_string(i)), 10);
     DiskScanner scanner;
+    scanner.setWalk(GetParam());
     int clockReads = 0;
     scanner.setClock([&] { return ++clockReads * std::int64_t{1'000'000'000}; });
     std::vector<ScanProgress> reports;

@@ -1,6 +1,7 @@
 // The parallel walk against the fts walk: the same trees and counts on every fixture, plus
 // its own cancellation, progress and descriptor-budget behaviour.
 #include "Support/Fixtures.h"
+#include "Support/ScanSupport.h"
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ParallelWalk.h"
 
@@ -25,21 +26,15 @@ namespace fx = tarvenik::fixtures;
 
 namespace {
 
-struct Scan {
-    std::shared_ptr<FileTree> tree;
-    ScanProgress final;
+struct Scan : fx::ScanRun {
     std::string error; // "cancelled" or "cannotOpen <path>" when the scan failed
 };
 
 Scan run(DiskScanner::Walk walk, const std::string& path, std::optional<std::string> rootName = std::nullopt,
          const PathSet& excluding = {}, unsigned threads = 0) {
     Scan scan;
-    DiskScanner scanner;
-    scanner.setWalk(walk);
-    scanner.setThreadCount(threads);
     try {
-        scan.tree = scanner.scan(path, std::move(rootName), excluding,
-                                 [&](const ScanProgress& progress) { scan.final = progress; });
+        static_cast<fx::ScanRun&>(scan) = fx::scanWith(walk, path, std::move(rootName), excluding, threads);
     } catch (const ScanError& error) {
         scan.error = error.kind() == ScanError::Kind::cancelled ? "cancelled" : "cannotOpen " + error.path();
     }
@@ -510,24 +505,6 @@ TEST(ParallelWalk, ProgressReportsComeFromTheCallerAndEndWithTheFinalCounts) {
     EXPECT_EQ(last.bytesScanned, tree->root()->size());
     std::string lastPeriodic = reports.size() > 1 ? reports[reports.size() - 2].progress.currentPath : "";
     EXPECT_EQ(last.currentPath, lastPeriodic);
-}
-
-TEST(ParallelWalk, SmallTreeReportsOnlyAtTheEnd) {
-    fx::TempDir dir;
-    for (int i = 0; i < 100; ++i)
-        fx::writeFile(dir / ("f" + std::to_string(i)), 10);
-    DiskScanner scanner;
-    scanner.setWalk(DiskScanner::Walk::parallel);
-    int clockReads = 0;
-    scanner.setClock([&] { return ++clockReads * std::int64_t{1'000'000'000}; });
-    std::vector<ScanProgress> reports;
-    auto tree =
-        scanner.scan(dir.path(), std::nullopt, {}, [&](const ScanProgress& p) { reports.push_back(p); });
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].currentPath, "");
-    EXPECT_EQ(reports[0].filesScanned, 100);
-    EXPECT_EQ(reports[0].bytesScanned, tree->root()->size());
-    EXPECT_EQ(clockReads, 1);
 }
 
 TEST(ParallelWalk, ThreadCountFollowsTheRequestAndTheMachine) {
