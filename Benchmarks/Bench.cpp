@@ -113,6 +113,20 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
     return scanOrReport(scanner, path, tarvenik::DiskScanner::defaultExclusions(path), progress);
 }
 
+std::string scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
+                           const tarvenik::FileTree& tree) {
+    std::int64_t nodes = 0;
+    tarvenik::forEachPreOrder(tree.root(), [&](tarvenik::FileNode*) {
+        ++nodes;
+        return true;
+    });
+    return "{\"path\": " + jsonString(escapeBytes(path)) +
+           ", \"files\": " + std::to_string(last.filesScanned) +
+           ", \"directories\": " + std::to_string(last.directoriesScanned) +
+           ", \"bytes\": " + std::to_string(last.bytesScanned) +
+           ", \"errors\": " + std::to_string(last.errorCount) + ", \"nodes\": " + std::to_string(nodes);
+}
+
 void printTreeLines(const tarvenik::FileNode* root) {
     struct Item {
         const tarvenik::FileNode* node;

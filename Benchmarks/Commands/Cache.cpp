@@ -70,16 +70,7 @@ int saveCommand(const bench::Args& args) {
     double saveSeconds = bench::secondsSince(saveStart);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::int64_t nodes = 0;
-    forEachPreOrder(tree->root(), [&](FileNode*) {
-        ++nodes;
-        return true;
-    });
-    std::string line = "{\"path\": " + text(path) + ", \"files\": " + std::to_string(last.filesScanned) +
-                       ", \"directories\": " + std::to_string(last.directoriesScanned) +
-                       ", \"bytes\": " + std::to_string(last.bytesScanned) +
-                       ", \"errors\": " + std::to_string(last.errorCount) +
-                       ", \"nodes\": " + std::to_string(nodes);
+    std::string line = bench::scanCountsJson(path, last, *tree);
     char tail[96];
     std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld", seconds,
                   static_cast<long long>(peak));

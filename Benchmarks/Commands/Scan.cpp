@@ -47,17 +47,7 @@ int scanCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::int64_t nodes = 0;
-    forEachPreOrder(tree->root(), [&](FileNode*) {
-        ++nodes;
-        return true;
-    });
-    std::string line = "{\"path\": " + bench::jsonString(bench::escapeBytes(path)) +
-                       ", \"files\": " + std::to_string(last.filesScanned) +
-                       ", \"directories\": " + std::to_string(last.directoriesScanned) +
-                       ", \"bytes\": " + std::to_string(last.bytesScanned) +
-                       ", \"errors\": " + std::to_string(last.errorCount) +
-                       ", \"nodes\": " + std::to_string(nodes);
+    std::string line = bench::scanCountsJson(path, last, *tree);
     char tail[96];
     std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld}\n", seconds,
                   static_cast<long long>(peak));
