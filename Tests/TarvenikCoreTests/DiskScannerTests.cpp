@@ -173,10 +173,20 @@ std::string scanErrorText(const std::function<void()>& work) {
 
 } // namespace
 
+namespace tarvenik {
+// Names the walk in test listings.
+inline void PrintTo(DiskScanner::Walk walk, std::ostream* out) {
+    *out << (walk == DiskScanner::Walk::fts ? "fts" : "parallel");
+}
+} // namespace tarvenik
+
 class DiskScannerWalks : public ::testing::TestWithParam<DiskScanner::Walk> {};
 
 INSTANTIATE_TEST_SUITE_P(BothWalks, DiskScannerWalks,
-                         ::testing::Values(DiskScanner::Walk::fts, DiskScanner::Walk::parallel));
+                         ::testing::Values(DiskScanner::Walk::fts, DiskScanner::Walk::parallel),
+                         [](const ::testing::TestParamInfo<DiskScanner::Walk>& info) {
+                             return info.param == DiskScanner::Walk::fts ? "fts" : "parallel";
+                         });
 
 TEST_P(DiskScannerWalks, FixtureTreeMatchesTheDisk) {
     fx::DiskFixture fixture;

@@ -23,6 +23,9 @@ protected:
                   const std::shared_ptr<FileTree>& previous = nullptr) {
         const std::string path(*tree->root()->rootPath());
         const std::string name = path.substr(path.rfind('/') + 1);
+        // A save the model still has running would otherwise land after the files below.
+        if (model)
+            model->waitForBackgroundWork();
         if (previous) {
             ASSERT_FALSE(ScanCache::save(*previous->root(),
                                          ScanSnapshotInfo(path, name, 1000.0, std::nullopt, false, 0)));
