@@ -126,7 +126,7 @@ struct Counter {
 };
 
 struct alignas(64) Worker {
-    NodeArena arena;
+    NodeArena arena{/*hugePages=*/false};
     DirectoryBuffer buffer;
     std::vector<FileNode*> children;
     std::vector<Folder*> subfolders;

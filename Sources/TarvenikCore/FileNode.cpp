@@ -28,8 +28,8 @@ constexpr std::size_t align8(std::size_t n) {
     return (n + 7) & ~std::size_t{7};
 }
 
-void* allocateChunk(std::size_t size) {
-    if (size < chunkBytes)
+void* allocateChunk(std::size_t size, bool hugePages) {
+    if (size < chunkBytes || !hugePages)
         return std::malloc(size);
     void* memory = nullptr;
     if (posix_memalign(&memory, chunkBytes, size) != 0)
@@ -43,7 +43,7 @@ void* allocateChunk(std::size_t size) {
 
 NodeArena::NodeArena(NodeArena&& other) noexcept
     : head_(other.head_), cursor_(other.cursor_), end_(other.end_), reserved_(other.reserved_),
-      used_(other.used_) {
+      used_(other.used_), hugePages_(other.hugePages_) {
     other.head_ = nullptr;
     other.cursor_ = other.end_ = nullptr;
     other.reserved_ = 0;
@@ -75,7 +75,7 @@ void* NodeArena::allocate(std::size_t bytes) {
         std::size_t header = align8(sizeof(Chunk));
         std::size_t regular = std::min(chunkBytes, std::max(firstChunkBytes, reserved_));
         std::size_t size = std::max(regular, header + bytes);
-        auto* chunk = static_cast<Chunk*>(allocateChunk(size));
+        auto* chunk = static_cast<Chunk*>(allocateChunk(size, hugePages_));
         if (!chunk)
             throw std::bad_alloc();
         chunk->size = size;

@@ -108,7 +108,10 @@ static_assert(sizeof(FileNode) == 48, "a node is 48 bytes; its name follows it i
 // Bump allocator for nodes, names and child arrays. Never frees single objects.
 class NodeArena {
 public:
-    NodeArena() = default;
+    // Large arenas back their chunks with transparent huge pages (fewer page faults); an
+    // arena that is one of many (one per walking thread) does not, since each would keep
+    // a whole 2 MiB page of its last chunk resident.
+    explicit NodeArena(bool hugePages = true) : hugePages_(hugePages) {}
     NodeArena(NodeArena&&) noexcept;
     NodeArena& operator=(NodeArena&&) noexcept;
     NodeArena(const NodeArena&) = delete;
@@ -130,6 +133,7 @@ private:
     char* end_ = nullptr;
     std::size_t reserved_ = 0;
     std::size_t used_ = 0;
+    bool hugePages_ = true;
 };
 
 // Owns every node of one scan result. Shared by the model and background readers through
