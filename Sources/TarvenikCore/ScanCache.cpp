@@ -398,13 +398,13 @@ std::error_code ScanCache::write(const FileNode& root, const ScanSnapshotInfo& i
 
 std::optional<ScanCache::Loaded> ScanCache::loadFile(const std::string& file,
                                                      std::optional<std::string_view> expectedPath) {
-    std::string bytes;
+    FileBytes bytes;
     if (std::error_code ec = readRegularFile(file, bytes)) {
         if (isMissing(ec))
             return std::nullopt;
         throw std::system_error(ec, "cannot read " + file);
     }
-    return readTree(bytes, expectedPath);
+    return readTree(bytes.view(), expectedPath);
 }
 
 std::optional<ScanSnapshotInfo> ScanCache::infoOfFile(const std::string& file,

@@ -7,12 +7,15 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tarvenik {
 namespace {
 
-std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
+std::error_code lastError() {
+    return std::error_code(errno, std::generic_category());
+}
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -36,7 +39,8 @@ bool writeAll(int fd, std::string_view data) {
 
 } // namespace
 
-std::error_code writeFileAtomically(const std::string& path, const std::function<bool(const ChunkSink&)>& produce) {
+std::error_code writeFileAtomically(const std::string& path,
+                                    const std::function<bool(const ChunkSink&)>& produce) {
     std::string temp = folderOf(path) + "/" + std::string(atomicTempPrefix) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -114,8 +118,14 @@ void removeStaleTemporaryFiles(const std::string& folder) {
     closedir(dir);
 }
 
-std::error_code readRegularFile(const std::string& path, std::string& out, std::size_t limit) {
-    out.clear();
+namespace {
+
+// Reads a regular file into storage that `grow` provides: grow(n) makes room for n bytes
+// and returns where they start. The size only sizes the first buffer, since the file may
+// change while it is read.
+template <typename Grow>
+std::error_code readRegular(const std::string& path, std::size_t limit, std::size_t& have, Grow&& grow) {
+    have = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return lastError();
@@ -129,29 +139,55 @@ std::error_code readRegularFile(const std::string& path, std::string& out, std::
         ::close(fd);
         return std::error_code(EINVAL, std::generic_category());
     }
-    // The size only sizes the first buffer: the file may change while it is read.
     std::size_t want = std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
-    out.resize(std::min<std::size_t>(want, std::size_t{1} << 30) + 1);
-    std::size_t have = 0;
+    std::size_t capacity = std::min<std::size_t>(want, std::size_t{1} << 30) + 1;
+    char* data = grow(capacity);
     while (have < limit) {
-        if (have == out.size())
-            out.resize(std::min(limit, out.size() * 2));
-        ssize_t n = ::read(fd, out.data() + have, std::min(out.size(), limit) - have);
+        if (have == capacity) {
+            capacity = std::min(limit, capacity * 2);
+            data = grow(capacity);
+        }
+        ssize_t n = ::read(fd, data + have, std::min(capacity, limit) - have);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             auto ec = lastError();
             ::close(fd);
-            out.clear();
+            have = 0;
             return ec;
         }
         if (n == 0)
             break;
         have += static_cast<std::size_t>(n);
     }
-    out.resize(have);
     ::close(fd);
     return {};
+}
+
+} // namespace
+
+std::error_code readRegularFile(const std::string& path, std::string& out, std::size_t limit) {
+    std::size_t have = 0;
+    out.clear();
+    std::error_code ec = readRegular(path, limit, have, [&](std::size_t capacity) {
+        out.resize(capacity);
+        return out.data();
+    });
+    out.resize(ec ? 0 : have);
+    return ec;
+}
+
+std::error_code readRegularFile(const std::string& path, FileBytes& out, std::size_t limit) {
+    std::size_t have = 0;
+    std::error_code ec = readRegular(path, limit, have, [&](std::size_t capacity) {
+        auto bigger = std::unique_ptr<char[]>(new char[capacity]); // no zero fill
+        if (have)
+            std::memcpy(bigger.get(), out.data_.get(), have);
+        out.data_ = std::move(bigger);
+        return out.data_.get();
+    });
+    out.size_ = ec ? 0 : have;
+    return ec;
 }
 
 } // namespace tarvenik

@@ -4,7 +4,9 @@
 // written, fsync'd and renamed over the target. A reader sees the old file or the new one,
 // whole. Files are created 0600.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,7 +19,8 @@ using ChunkSink = std::function<bool(std::string_view chunk)>;
 // Calls `produce` with a sink that streams into the temporary file, then renames it over
 // `path`. On any failure the temporary file is removed, the target stays as it was and the
 // error is returned. `produce` returns false to abandon the write (reported as ECANCELED).
-std::error_code writeFileAtomically(const std::string& path, const std::function<bool(const ChunkSink&)>& produce);
+std::error_code writeFileAtomically(const std::string& path,
+                                    const std::function<bool(const ChunkSink&)>& produce);
 std::error_code writeFileAtomically(const std::string& path, std::string_view content);
 
 // Prefix of the temporary files, so stale ones can be found and removed at start.
@@ -29,5 +32,17 @@ void removeStaleTemporaryFiles(const std::string& folder);
 // Fails with ENOENT when missing, EINVAL when it is not a regular file; reads at most
 // `limit` bytes when given.
 std::error_code readRegularFile(const std::string& path, std::string& out, std::size_t limit = SIZE_MAX);
+
+// The same into a buffer that is not zero-filled first (large files: the scan cache).
+class FileBytes {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+
+private:
+    friend std::error_code readRegularFile(const std::string&, FileBytes&, std::size_t);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+std::error_code readRegularFile(const std::string& path, FileBytes& out, std::size_t limit = SIZE_MAX);
 
 } // namespace tarvenik
