@@ -300,17 +300,6 @@ private:
         }
     }
 
-    static void finalizeAll(FileNode* root) {
-        std::vector<FileNode*> order;
-        forEachPreOrder(root, [&](FileNode* n) {
-            order.push_back(n);
-            return true;
-        });
-        for (auto it = order.rbegin(); it != order.rend(); ++it)
-            if ((*it)->isDirectory())
-                (*it)->finalize();
-    }
-
     std::size_t target_;
     std::size_t made_ = 0;
     std::mt19937_64 rng_;

@@ -231,4 +231,17 @@ template <typename Visit> void forEachPreOrder(FileNode* root, Visit&& visit) {
     }
 }
 
+// Completes every folder of a hand-built tree, deepest first (for builders that attach all
+// nodes before any folder is complete).
+inline void finalizeAll(FileNode* root) {
+    std::vector<FileNode*> order;
+    forEachPreOrder(root, [&](FileNode* node) {
+        order.push_back(node);
+        return true;
+    });
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->isDirectory())
+            (*it)->finalize();
+}
+
 } // namespace tarvenik

@@ -50,14 +50,7 @@ std::shared_ptr<FileTree> makeTree() {
     file(folder(folder(root, "work"), "App.app"), "Info.plist", 10, 4);
     file(root, "\xe2\x80\x8bzero", 1, 9);
     file(root, "line\r\nbreak", 1, 9);
-    std::vector<FileNode*> order;
-    forEachPreOrder(root, [&](FileNode* n) {
-        order.push_back(n);
-        return true;
-    });
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->isDirectory())
-            (*it)->finalize();
+    finalizeAll(root);
     return tree;
 }
 

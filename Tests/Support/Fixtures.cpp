@@ -13,10 +13,10 @@
 
 #include <cerrno>
 #include <clocale>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -275,7 +275,8 @@ TreeBuilder::TreeBuilder(std::string rootPath, std::string rootName) : tree_(std
     tree_->setRoot(tree_->makeNode(rootName, FileNode::Kind::directory, 0, 0, rootPath));
 }
 
-FileNode* TreeBuilder::folder(FileNode* parent, std::string_view name, std::int64_t ownSize, std::int64_t modified) {
+FileNode* TreeBuilder::folder(FileNode* parent, std::string_view name, std::int64_t ownSize,
+                              std::int64_t modified) {
     FileNode* node = tree_->makeNode(name, FileNode::Kind::directory, ownSize, 0);
     node->setModified(modified);
     tree_->appendChild(parent, node);
@@ -291,22 +292,14 @@ FileNode* TreeBuilder::file(FileNode* parent, std::string_view name, std::int64_
 }
 
 std::shared_ptr<FileTree> TreeBuilder::finish() {
-    // Post-order without recursion: collect pre-order, finalize in reverse.
-    std::vector<FileNode*> order;
-    forEachPreOrder(tree_->root(), [&](FileNode* n) {
-        order.push_back(n);
-        return true;
-    });
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->isDirectory())
-            (*it)->finalize();
+    finalizeAll(tree_->root());
     return tree_;
 }
 
 std::shared_ptr<FileTree> syntheticTree(const SyntheticOptions& options) {
-    static const char* const words[] = {"Documents", "node_modules", "src",   "build",  "Library", "cache",
-                                        "Photos",    "project",      "lib",   "assets", "vendor",  "tmp",
-                                        "Downloads", "DerivedData",  "Caches", "logs",  "target",  ".git"};
+    static const char* const words[] = {"Documents", "node_modules", "src",    "build",  "Library", "cache",
+                                        "Photos",    "project",      "lib",    "assets", "vendor",  "tmp",
+                                        "Downloads", "DerivedData",  "Caches", "logs",   "target",  ".git"};
     static const char* const extensions[] = {".txt", ".jpg", ".mov", ".o",   ".js", ".json",
                                              ".dmg", ".zip", ".png", ".log", ".h",  ".cpp"};
     std::mt19937_64 rng(options.seed);
@@ -352,7 +345,9 @@ std::shared_ptr<FileTree> syntheticTree(const SyntheticOptions& options) {
     return tree;
 }
 
-std::string escapeBytes(std::string_view bytes) { return unicode::escapedBytes(bytes); }
+std::string escapeBytes(std::string_view bytes) {
+    return unicode::escapedBytes(bytes);
+}
 
 std::string dumpTree(const FileNode* root) {
     std::string out;
@@ -367,8 +362,8 @@ std::string dumpTree(const FileNode* root) {
         const FileNode* n = item.node;
         out += std::to_string(item.depth) + " " + std::to_string(static_cast<int>(n->kind())) + " " +
                (n->isUnreadable() ? "1" : "0") + " " + std::to_string(n->size()) + " " +
-               std::to_string(n->itemCount()) + " " + std::to_string(n->modified()) + " " + escapeBytes(n->name()) +
-               "\n";
+               std::to_string(n->itemCount()) + " " + std::to_string(n->modified()) + " " +
+               escapeBytes(n->name()) + "\n";
         auto kids = n->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack.push_back({*it, item.depth + 1});
