@@ -131,7 +131,10 @@ void AppModel::addToCollector(FileNode* node, bool explain) {
     std::vector<FileNode*> list = collector_;
     std::erase_if(list, [node](const FileNode* entry) { return node->isAncestorOf(entry); });
     list.push_back(node);
-    setCollector(std::move(list));
+    {
+        AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
+        setCollector(std::move(list));
+    }
     ++collectorAdds_;
     notify(&AppModel::collectorAddsChanged);
 }
@@ -144,10 +147,12 @@ void AppModel::addToCollector(const std::vector<FileNode*>& nodes) {
 void AppModel::removeFromCollector(FileNode* node) {
     std::vector<FileNode*> list = collector_;
     std::erase(list, node);
+    AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     setCollector(std::move(list));
 }
 
 void AppModel::clearCollector() {
+    AnimationScope animated(*this, ChangeAnimation::standard());
     setCollector({});
 }
 
@@ -201,7 +206,10 @@ void AppModel::trashCollected() {
     setHovered(nullptr);
     if (current_ && root_ && current_->topmostAncestor() != root_)
         setCurrent(root_); // the open folder went to the Trash with an item
-    rebuildLayout();
+    {
+        AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
+        rebuildLayout();
+    }
     saveCache();
     refreshCleanup();
     // A comparison still on its way may have been made before the edit and could not note the
@@ -235,7 +243,10 @@ void AppModel::trashCollected() {
 }
 
 void AppModel::showTrashNoticeBriefly() {
-    setShowTrashNotice(true);
+    {
+        AnimationScope animated(*this, ChangeAnimation::standard());
+        setShowTrashNotice(true);
+    }
     // One timer for the notice: a second move within its time starts it again.
     if (!trashNoticeTask_ || !trashNoticeTask_->timer) {
         TaskHandle task;
@@ -298,7 +309,10 @@ void AppModel::undoLastTrash() {
     notify(&AppModel::historyChanged);
     (void)history_.save(services_.folders.programFolder());
 
-    rebuildLayout();
+    {
+        AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
+        rebuildLayout();
+    }
     saveCache();
     refreshCleanup();
     // The comparison is left as it is; one still on its way is made again over this tree.
