@@ -1,5 +1,6 @@
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
+    tarvenik::installTranslations(application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);

@@ -1,5 +1,7 @@
 #include "UiBench/UiBench.h"
 
+#include "Tarvenik/Texts.h"
+
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 
@@ -39,6 +41,7 @@ long long peakRssBytes() {
 int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
+    tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
     auto& all = tarvenik::uibench::commands();

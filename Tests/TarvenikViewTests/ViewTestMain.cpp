@@ -1,6 +1,7 @@
 // Screen tests run headless with a QApplication on the offscreen platform, animations off,
 // inside their own temporary HOME and XDG folders.
 #include "Support/Fixtures.h"
+#include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    tarvenik::installTranslations(app);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
     int result = RUN_ALL_TESTS();
