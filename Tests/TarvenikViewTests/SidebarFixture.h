@@ -83,6 +83,13 @@ protected:
     static void click(RowListView& list, int row, RowRegion region = RowRegion::body) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, pointOf(list, row, region));
     }
+    // As the window system delivers it: press, release, double click, release.
+    static void doubleClick(RowListView& list, int row, RowRegion region = RowRegion::body) {
+        const QPoint at = pointOf(list, row, region);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at);
+    }
     static void move(RowListView& list, QPoint point) { QTest::mouseMove(list.viewport(), point); }
 
     std::string name(const FileNode* n) const { return n ? std::string(n->name()) : std::string("-"); }

@@ -111,7 +111,8 @@ void RowListView::setHoveredRow(int row) {
     updateRow(row);
     if (!writesPointedItem())
         return;
-    if (model_.services().clock->monotonicNow() - model_.lastKeyboardMove() < keyboardQuiet)
+    // Compared this way round: the last move starts at the distant past, far below now − 0.6 s.
+    if (model_.lastKeyboardMove() > model_.services().clock->monotonicNow() - keyboardQuiet)
         return;
     // Leaving clears the pointed item only while it is still this row's.
     if (left && model_.hovered() == left)
