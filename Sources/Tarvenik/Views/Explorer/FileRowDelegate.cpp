@@ -57,10 +57,10 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QRectF(g.bar.left(), g.bar.top(), std::min(barWidth, std::max(2.0, g.bar.width())), g.bar.height()),
         g.bar.height() / 2, g.bar.height() / 2);
     RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::medium, palette);
-    DeleteListButton::paint(*painter, g.button, content.control, content.controlActive(hovering), 18,
-                            palette);
+    RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 18,
+                             palette);
     if (content.canDrillDown)
-        Symbols::draw(*painter, g.chevron, "chevron.right", Theme::tertiaryLabel(palette));
+        RowPainter::paintSymbol(*painter, g.chevron, "chevron.right", Theme::tertiaryLabel(palette));
     painter->restore();
 }
 

@@ -6,11 +6,81 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
+#include <functional>
 
 namespace tarvenik {
+
+namespace {
+
+// Images of symbols and controls by their look; a row repaint then draws no glyph itself.
+QPixmap cached(const QString& key, QSizeF size, double ratio, const std::function<void(QPainter&)>& draw) {
+    static QHash<QString, QPixmap> images;
+    const QString fullKey = key + QLatin1Char('@') + QString::number(ratio) + QLatin1Char(':') +
+                            QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    if (auto it = images.constFind(fullKey); it != images.constEnd())
+        return *it;
+    if (images.size() > 512)
+        images.clear();
+    QPixmap image((size * ratio).toSize());
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        draw(painter);
+    }
+    images.insert(fullKey, image);
+    return image;
+}
+
+double ratioOf(const QPainter& painter) {
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+} // namespace
+
+void RowPainter::paintSymbol(QPainter& painter, const QRectF& rect, std::string_view name,
+                             const QColor& colour) {
+    const QString key = QLatin1String("symbol:") +
+                        QLatin1String(name.data(), static_cast<qsizetype>(name.size())) + QLatin1Char(':') +
+                        QString::number(colour.rgba64(), 16);
+    const QRectF local(QPointF(0, 0), rect.size());
+    painter.drawPixmap(rect.topLeft(), cached(key, rect.size(), ratioOf(painter),
+                                              [&](QPainter& p) { Symbols::draw(p, local, name, colour); }));
+}
+
+void RowPainter::paintControl(QPainter& painter, const QRectF& square, const DeleteListButton::State& state,
+                              bool isActive, double fontSize, const QPalette& palette) {
+    // The badge reaches a little past the square: drawn with a margin.
+    constexpr double margin = 4;
+    const QString key =
+        QStringLiteral("control:%1:%2:%3:%4:%5:%6:%7")
+            .arg(static_cast<int>(state.form))
+            .arg(QLatin1String(state.symbol.data(), static_cast<qsizetype>(state.symbol.size())))
+            .arg(isActive)
+            .arg(fontSize)
+            .arg(QString::number(Theme::secondaryLabel(palette).rgba64(), 16))
+            .arg(QString::number(Theme::primaryLabel(palette).rgba64(), 16))
+            .arg(QString::number(Theme::windowBackground(palette).rgba64(), 16));
+    const QSizeF size = square.size() + QSizeF(2 * margin, 2 * margin);
+    painter.drawPixmap(square.topLeft() - QPointF(margin, margin),
+                       cached(key, size, ratioOf(painter), [&](QPainter& p) {
+                           DeleteListButton::paint(p, QRectF(QPointF(margin, margin), square.size()), state,
+                                                   isActive, fontSize, palette);
+                       }));
+}
+
+void RowPainter::drawLine(QPainter& painter, const QRectF& rect, const QString& text, bool trailing) {
+    const QFontMetricsF metrics(painter.font());
+    const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    const double x = trailing ? rect.right() - metrics.horizontalAdvance(text) : rect.left();
+    painter.drawText(QPointF(x, baseline), text);
+}
 
 const RowPainter::Fonts& RowPainter::fonts() {
     static const Fonts made{
@@ -70,11 +140,11 @@ void RowPainter::paintName(QPainter& painter, const RowGeometry& g, const RowCon
     painter.setPen(content.isCollected ? Theme::secondaryLabel(palette) : Theme::primaryLabel(palette));
     const QFontMetricsF metrics(font);
     const QString shown = metrics.elidedText(content.name, Qt::ElideMiddle, g.name.width() + 0.5);
-    painter.drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    drawLine(painter, g.name, shown);
     if (g.lock.isValid()) {
         const double side = g.lock.width();
-        Symbols::draw(painter, QRectF(g.lock.left(), g.lock.center().y() - side / 2, side, side), "lock.fill",
-                      Theme::orange());
+        paintSymbol(painter, QRectF(g.lock.left(), g.lock.center().y() - side / 2, side, side), "lock.fill",
+                    Theme::orange());
     }
     if (g.tag.isValid())
         PendingDeletionTag::paint(painter, g.tag);
@@ -85,17 +155,16 @@ void RowPainter::paintSizeAndBadge(QPainter& painter, const RowGeometry& g, cons
     const Fonts& f = fonts();
     painter.setFont(sizeWeight == SizeWeight::medium ? f.size : f.sizeRegular);
     painter.setPen(Theme::primaryLabel(palette));
-    painter.drawText(g.size, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, content.sizeText);
+    // The size rect is as wide as its text.
+    drawLine(painter, g.size, content.sizeText);
     painter.setFont(f.small);
     if (g.badge.isValid()) {
         painter.setPen(content.delta.color());
-        painter.drawText(g.badge, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         content.delta.text());
+        drawLine(painter, g.badge, content.delta.text());
     }
     if (g.percent.isValid()) {
         painter.setPen(Theme::secondaryLabel(palette));
-        painter.drawText(g.percent, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                         content.percentText);
+        drawLine(painter, g.percent, content.percentText, true);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <string_view>
+
 class QPainter;
 
 namespace tarvenik {
@@ -34,6 +36,13 @@ public:
     // The elided name (struck through and secondary when listed), the lock and the tag.
     static void paintName(QPainter& painter, const RowGeometry& g, const RowContent& content, bool semibold,
                           const QPalette& palette);
+    // A symbol or the Delete List control, drawn once per look into a cached image.
+    static void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view name,
+                            const QColor& colour);
+    static void paintControl(QPainter& painter, const QRectF& square, const DeleteListButton::State& state,
+                             bool isActive, double fontSize, const QPalette& palette);
+    // One line of text at its baseline, vertically centred in `rect`; leading or trailing.
+    static void drawLine(QPainter& painter, const QRectF& rect, const QString& text, bool trailing = false);
     static void paintSizeAndBadge(QPainter& painter, const RowGeometry& g, const RowContent& content,
                                   SizeWeight sizeWeight, const QPalette& palette);
 };

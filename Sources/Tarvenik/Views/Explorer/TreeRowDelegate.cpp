@@ -38,15 +38,15 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->translate(centre);
         if (row->isExpanded)
             painter->rotate(90);
-        Symbols::draw(*painter, QRectF(-side / 2, -side / 2, side, side), "chevron.right",
-                      Theme::secondaryLabel(palette));
+        RowPainter::paintSymbol(*painter, QRectF(-side / 2, -side / 2, side, side), "chevron.right",
+                                Theme::secondaryLabel(palette));
         painter->restore();
     }
     RowPainter::paintIcon(*painter, g.icon, row->node, content.isCollected);
     RowPainter::paintName(*painter, g, content, content.isCurrent, palette);
     RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::regular, palette);
-    DeleteListButton::paint(*painter, g.button, content.control, content.controlActive(hovering), 15,
-                            palette);
+    RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 15,
+                             palette);
     painter->restore();
 }
 
