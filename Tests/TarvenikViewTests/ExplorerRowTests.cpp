@@ -3,6 +3,7 @@
 #include "SidebarFixture.h"
 
 #include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsItemModel.h"
@@ -67,6 +68,19 @@ TEST_F(SidebarTest, RowContentTextsMarkersAndControls) {
         EXPECT_EQ(row.sizeText, ByteCount::format(n->size()));
         EXPECT_EQ(row.percentText, Format::percent(n->size(), m.root()->size()));
     }
+    // Markers get their places: the lock after an unreadable name, the tag after a listed one.
+    const RowContent locked = RowContent::make(m, node("locked"), 1);
+    const RowContent listed = RowContent::make(m, node("alpha"), 1);
+    const RowGeometry lockedRow = fileRowLayout(
+        QRectF(0, 0, 360, 42), RowPainter::measure(locked, false, RowPainter::SizeWeight::medium, true));
+    const RowGeometry listedRow = treeRowLayout(
+        QRectF(0, 0, 360, 26), 0, RowPainter::measure(listed, false, RowPainter::SizeWeight::regular, false));
+    EXPECT_TRUE(lockedRow.lock.isValid());
+    EXPECT_FALSE(lockedRow.tag.isValid());
+    EXPECT_TRUE(listedRow.tag.isValid());
+    EXPECT_EQ(listedRow.tag.width(), PendingDeletionTag::size().width());
+    EXPECT_EQ(PendingDeletionTag::text(), QStringLiteral("To be deleted"));
+
     // The tree row's share is of its parent; the root's of itself.
     EXPECT_EQ(RowContent::makeTree(m, node("alpha/a1")).percentText, QStringLiteral("60%"));
     EXPECT_EQ(RowContent::makeTree(m, m.root()).percentText, QStringLiteral("100%"));
