@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsItemModel.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -322,6 +323,22 @@ TEST_F(SidebarTest, ScrollingUnderARestingPointerMovesTheHover) {
     list->verticalScrollBar()->setValue(step * 5);
     EXPECT_EQ(list->hoveredRow(), 5);
     EXPECT_EQ(m.hovered(), nullptr);
+}
+
+// A listing the model animates brings the row's marks in with it; one it does not is at once.
+TEST_F(SidebarTest, DeleteListSpringBringsTheMarksIn) {
+    AppModel& m = open();
+    show();
+    ChildrenList* list = content<ChildrenList>();
+    ASSERT_TRUE(list);
+    Anim::setEnabled(true);
+    click(*list, list->rowOf(node("bravo.txt")), RowRegion::button);
+    const double early = list->markerOpacity(node("bravo.txt"));
+    Anim::setEnabled(false);
+    EXPECT_TRUE(m.isCollected(node("bravo.txt")));
+    EXPECT_LT(early, 1.0);
+    EXPECT_EQ(list->markerOpacity(node("alpha")), 1.0);
+    ASSERT_TRUE(waitFor([&] { return list->markerOpacity(node("bravo.txt")) == 1.0; }));
 }
 
 TEST_F(SidebarTest, EmptyItemsDimAndTheShareBarKeepsTwoPoints) {

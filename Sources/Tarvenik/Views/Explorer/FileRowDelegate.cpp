@@ -49,7 +49,8 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (content.isEmpty && !hovering)
         painter->setOpacity(0.45);
     RowPainter::paintIcon(*painter, g.icon, node, content.isCollected);
-    RowPainter::paintName(*painter, g, content, false, palette);
+    const double marks = list_.markerOpacity(node);
+    RowPainter::paintName(*painter, g, content, false, palette, marks);
     const double barWidth = std::max(2.0, content.share * g.bar.width());
     painter->setPen(Qt::NoPen);
     painter->setBrush(content.barColour(node, palette));
@@ -57,10 +58,11 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QRectF(g.bar.left(), g.bar.top(), std::min(barWidth, std::max(2.0, g.bar.width())), g.bar.height()),
         g.bar.height() / 2, g.bar.height() / 2);
     RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::medium, palette);
-    RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 18,
-                             palette);
     if (content.canDrillDown)
         RowPainter::paintSymbol(*painter, g.chevron, "chevron.right", Theme::tertiaryLabel(palette));
+    painter->setOpacity(painter->opacity() * marks);
+    RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 18,
+                             palette);
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <chrono>
 
 namespace tarvenik {
@@ -41,8 +43,13 @@ RowListView::RowListView(AppModel& model, QWidget* parent) : QListView(parent), 
     if (const auto& request = model.scrollRequest())
         lastSerial_ = request->serial;
     connect(&model, &AppModel::scrollRequestChanged, this, &RowListView::scrollRequested);
-    for (auto signal : {&AppModel::hoveredChanged, &AppModel::selectedChanged, &AppModel::collectorChanged,
-                        &AppModel::hueByNodeChanged, &AppModel::comparisonChanged, &AppModel::currentChanged})
+    connect(&model, &AppModel::collectorChanged, this, &RowListView::collectorChanged);
+    connect(&model, &AppModel::rootChanged, this, [this] {
+        collectedRows_.clear();
+        fading_.clear();
+    });
+    for (auto signal : {&AppModel::hoveredChanged, &AppModel::selectedChanged, &AppModel::hueByNodeChanged,
+                        &AppModel::comparisonChanged, &AppModel::currentChanged})
         connect(&model, signal, viewport(), qOverload<>(&QWidget::update));
 }
 
@@ -62,6 +69,48 @@ void RowListView::setItemModel(QAbstractItemModel* items) {
     connect(items, &QAbstractItemModel::modelAboutToBeReset, this, forget);
     connect(items, &QAbstractItemModel::rowsAboutToBeInserted, this, forget);
     connect(items, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(items, &QAbstractItemModel::modelReset, this, &RowListView::rememberCollectedRows);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::rememberCollectedRows);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::rememberCollectedRows);
+}
+
+void RowListView::rememberCollectedRows() {
+    fading_.clear();
+    collectedRows_.clear();
+    const int rows = model() ? model()->rowCount() : 0;
+    for (int row = 0; row < rows; ++row)
+        if (const FileNode* node = nodeAt(row); node && model_.isCollected(node))
+            collectedRows_.insert(node);
+}
+
+void RowListView::collectorChanged() {
+    std::unordered_set<const FileNode*> before = std::move(collectedRows_);
+    rememberCollectedRows();
+    // Rows that went onto the list inside the model's animation bring their marks in with it.
+    std::unordered_set<const FileNode*> added;
+    for (const FileNode* node : collectedRows_)
+        if (!before.count(node))
+            added.insert(node);
+    viewport()->update();
+    if (added.empty() || !model_.changeAnimation())
+        return;
+    fading_ = std::move(added);
+    fadeProgress_ = 0;
+    Anim::run(
+        this, model_.changeAnimation(),
+        [this](double progress) {
+            fadeProgress_ = progress;
+            viewport()->update();
+        },
+        [this] {
+            fading_.clear();
+            fadeProgress_ = 1;
+            viewport()->update();
+        });
+}
+
+double RowListView::markerOpacity(const FileNode* node) const {
+    return fading_.count(node) ? std::clamp(fadeProgress_, 0.0, 1.0) : 1.0;
 }
 
 void RowListView::scrollRequested() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 namespace tarvenik {
 
@@ -32,6 +33,9 @@ public:
     // The geometry of a row in viewport coordinates.
     virtual RowGeometry geometryAt(int row) const = 0;
     virtual QString toolTipAt(int row, RowRegion region) const = 0;
+    // How far the Delete List look of a row has come in (1 unless the model animates a change
+    // of the list that changed this row).
+    double markerOpacity(const FileNode* node) const;
     // The rect a row paints in, inside its item rect (spacing removed).
     static QRectF rowRect(const QRect& itemRect);
 
@@ -58,6 +62,8 @@ protected:
     // Sets the item model; rows that change forget the row under the pointer until it moves.
     void setItemModel(QAbstractItemModel* items);
     void setHoveredRow(int row);
+    void collectorChanged();
+    void rememberCollectedRows();
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
     std::int64_t lastSerial_ = 0;
@@ -72,6 +78,11 @@ private:
     bool dragging_ = false;
     bool swallowRelease_ = false;
     std::optional<std::int64_t> pendingSerial_; // a request that came before the view was shown
+    // Node-keyed, forgotten with the rows: the shown rows on the Delete List, and the rows whose
+    // listing the running animation brings in.
+    std::unordered_set<const FileNode*> collectedRows_;
+    std::unordered_set<const FileNode*> fading_;
+    double fadeProgress_ = 1;
 };
 
 } // namespace tarvenik

@@ -132,7 +132,7 @@ void RowPainter::paintIcon(QPainter& painter, const QRectF& rect, const FileNode
 }
 
 void RowPainter::paintName(QPainter& painter, const RowGeometry& g, const RowContent& content, bool semibold,
-                           const QPalette& palette) {
+                           const QPalette& palette, double markerOpacity) {
     const Fonts& f = fonts();
     QFont font = semibold ? f.nameSemibold : f.name;
     font.setStrikeOut(content.isCollected);
@@ -146,8 +146,12 @@ void RowPainter::paintName(QPainter& painter, const RowGeometry& g, const RowCon
         paintSymbol(painter, QRectF(g.lock.left(), g.lock.center().y() - side / 2, side, side), "lock.fill",
                     Theme::orange());
     }
-    if (g.tag.isValid())
+    if (g.tag.isValid()) {
+        const double saved = painter.opacity();
+        painter.setOpacity(saved * markerOpacity);
         PendingDeletionTag::paint(painter, g.tag);
+        painter.setOpacity(saved);
+    }
 }
 
 void RowPainter::paintSizeAndBadge(QPainter& painter, const RowGeometry& g, const RowContent& content,

@@ -35,7 +35,7 @@ public:
     static void paintIcon(QPainter& painter, const QRectF& rect, const FileNode* node, bool isCollected);
     // The elided name (struck through and secondary when listed), the lock and the tag.
     static void paintName(QPainter& painter, const RowGeometry& g, const RowContent& content, bool semibold,
-                          const QPalette& palette);
+                          const QPalette& palette, double markerOpacity = 1);
     // A symbol or the Delete List control, drawn once per look into a cached image.
     static void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view name,
                             const QColor& colour);

@@ -43,8 +43,10 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->restore();
     }
     RowPainter::paintIcon(*painter, g.icon, row->node, content.isCollected);
-    RowPainter::paintName(*painter, g, content, content.isCurrent, palette);
+    const double marks = list_.markerOpacity(row->node);
+    RowPainter::paintName(*painter, g, content, content.isCurrent, palette, marks);
     RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::regular, palette);
+    painter->setOpacity(painter->opacity() * marks);
     RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 15,
                              palette);
     painter->restore();
