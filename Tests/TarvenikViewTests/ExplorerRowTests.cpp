@@ -234,8 +234,15 @@ TEST_F(SidebarTest, TreeSingleAndDoubleClicks) {
     EXPECT_TRUE(m.treeExpanded().count(node("alpha")));
     EXPECT_EQ(tree->items()->rowCount(), rows + 2);
     EXPECT_FALSE(tree->hasPendingClick());
+    EXPECT_EQ(tree->disclosureAngle(*tree->items()->rowAt(tree->rowOf(node("alpha")))), 90);
+    // With motion on, the disclosure turns back over its ease-out.
+    Anim::setEnabled(true);
     click(*tree, tree->rowOf(node("alpha")), RowRegion::disclosure);
+    Anim::setEnabled(false);
     EXPECT_EQ(tree->items()->rowCount(), rows);
+    EXPECT_GT(tree->disclosureAngle(*tree->items()->rowAt(tree->rowOf(node("alpha")))), 0);
+    ASSERT_TRUE(waitFor(
+        [&] { return tree->disclosureAngle(*tree->items()->rowAt(tree->rowOf(node("alpha")))) == 0; }));
 
     // A double click on a folder toggles it and drops the single click.
     doubleClick(*tree, tree->rowOf(node("alpha")));

@@ -3,9 +3,12 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/TreeRowDelegate.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 
 #include <QApplication>
 #include <QStyleHints>
+
+#include <algorithm>
 
 namespace tarvenik {
 
@@ -27,6 +30,7 @@ TreeList::TreeList(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::rootChanged, this, [this] {
         pendingClick_.stop();
         pendingNode_ = nullptr;
+        turning_ = nullptr;
         refresh(true);
     });
     connect(&model, &AppModel::currentChanged, this, [this] {
@@ -64,6 +68,11 @@ void TreeList::centreCurrent() {
     const int row = rowOf(appModel().current());
     if (row >= 0)
         scrollTo(items_->index(row), QAbstractItemView::PositionAtCenter);
+}
+
+double TreeList::disclosureAngle(const OutlineRow& row) const {
+    const double t = row.node == turning_ ? std::clamp(turn_, 0.0, 1.0) : 1.0;
+    return row.isExpanded ? 90 * t : 90 * (1 - t);
 }
 
 RowContent TreeList::contentAt(int row) const {
@@ -116,7 +125,17 @@ void TreeList::clickRow(int row, RowRegion region) {
     case RowRegion::button:
         return DeleteListButton::press(appModel(), node);
     case RowRegion::disclosure:
-        return toggle(row);
+        toggle(row);
+        turning_ = node;
+        turn_ = 0;
+        Anim::run(
+            this, ChangeAnimation::easeOut(0.15),
+            [this](double progress) {
+                turn_ = progress;
+                viewport()->update();
+            },
+            [this] { turning_ = nullptr; });
+        return;
     case RowRegion::body:
         pendingNode_ = node;
         pendingClick_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());

@@ -23,6 +23,10 @@ public:
     // A single click waiting for the double-click interval.
     bool hasPendingClick() const { return pendingClick_.isActive(); }
 
+    // The disclosure's turn in degrees: 90 when expanded, 0 when not, in between while the
+    // disclosure's own ease-out runs.
+    double disclosureAngle(const OutlineRow& row) const;
+
     RowContent contentAt(int row) const;
     RowGeometry layoutFor(const QRectF& rowRect, int depth, const RowContent& content) const;
 
@@ -44,6 +48,8 @@ private:
     QTimer pendingClick_;
     const FileNode* pendingNode_ = nullptr; // checked against the rows before use
     bool shown_ = false;
+    const FileNode* turning_ = nullptr; // the disclosure turning now; forgotten with the tree
+    double turn_ = 1;
 };
 
 } // namespace tarvenik

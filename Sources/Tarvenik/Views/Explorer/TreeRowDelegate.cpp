@@ -36,8 +36,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QPointF centre = g.disclosure.center();
         painter->save();
         painter->translate(centre);
-        if (row->isExpanded)
-            painter->rotate(90);
+        painter->rotate(list_.disclosureAngle(*row));
         RowPainter::paintSymbol(*painter, QRectF(-side / 2, -side / 2, side, side), "chevron.right",
                                 Theme::secondaryLabel(palette));
         painter->restore();
