@@ -1,0 +1,201 @@
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvenik {
+
+namespace {
+constexpr double gap = 2;
+constexpr double homeSide = 14;
+constexpr double separatorSide = 8;
+constexpr int insetX = 12;
+constexpr int insetY = 8;
+
+QFont crumbFont(bool current) {
+    return TextStyles::font(TextStyle::callout, current ? QFont::DemiBold : QFont::Normal);
+}
+} // namespace
+
+Breadcrumb::Breadcrumb(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setMouseTracking(true);
+    setContentsMargins(insetX, insetY, insetX, insetY);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(&model, &AppModel::currentChanged, this, &Breadcrumb::rebuild);
+    connect(&model, &AppModel::rootChanged, this, &Breadcrumb::rebuild);
+    rebuild();
+}
+
+std::vector<Breadcrumb::Item> Breadcrumb::layout(const std::vector<QString>& names, double height) {
+    std::vector<Item> items;
+    const double mid = height / 2;
+    double x = 0;
+    auto place = [&](Item item, double width, double itemHeight) {
+        item.rect = QRectF(x, mid - itemHeight / 2, width, itemHeight);
+        x += width + gap;
+        items.push_back(std::move(item));
+    };
+    place({{}, {}, Item::Kind::home}, homeSide + 12, homeSide + 8);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        place({{}, {}, Item::Kind::separator}, separatorSide, separatorSide);
+        const bool current = i + 1 == names.size();
+        const QFontMetricsF metrics(crumbFont(current));
+        place({{}, names[i], Item::Kind::crumb, static_cast<int>(i), current},
+              std::ceil(metrics.horizontalAdvance(names[i])) + 12, std::ceil(metrics.height()) + 6);
+    }
+    return items;
+}
+
+double Breadcrumb::contentWidth() const {
+    return items_.empty() ? 0 : items_.back().rect.right();
+}
+
+QString Breadcrumb::homeHelp() const {
+    return tr("Back to the home screen (%1)")
+        .arg(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText));
+}
+
+QSize Breadcrumb::sizeHint() const {
+    const QFontMetricsF metrics(crumbFont(true));
+    return {200, static_cast<int>(std::ceil(metrics.height()) + 8) + 2 * insetY};
+}
+
+QSize Breadcrumb::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
+
+void Breadcrumb::rebuild() {
+    std::vector<QString> names;
+    if (FileNode* current = model_.current())
+        for (const FileNode* node : current->ancestry())
+            names.push_back(QString::fromStdString(unicode::displayText(node->name())));
+    items_ = layout(names, contentsRect().height());
+    hoveredItem_ = -1;
+    scrollToEnd();
+}
+
+void Breadcrumb::scrollToEnd() {
+    // The open folder's crumb is the last: align it with the trailing edge.
+    offset_ = std::max(0.0, contentWidth() - contentsRect().width());
+    update();
+}
+
+void Breadcrumb::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+const Breadcrumb::Item* Breadcrumb::itemAt(QPointF point) const {
+    const QPointF content = point - QPointF(contentsRect().left() - offset_, contentsRect().top());
+    for (const Item& item : items_)
+        if (item.kind != Item::Kind::separator && item.rect.contains(content))
+            return &item;
+    return nullptr;
+}
+
+void Breadcrumb::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Item* item = itemAt(event->position());
+    if (!item)
+        return;
+    if (item->kind == Item::Kind::home)
+        return model_.goHome();
+    FileNode* current = model_.current();
+    if (!current)
+        return;
+    const std::vector<FileNode*> ancestry = current->ancestry();
+    if (item->depth >= 0 && item->depth < static_cast<int>(ancestry.size()))
+        model_.focus(ancestry[static_cast<std::size_t>(item->depth)], false);
+}
+
+void Breadcrumb::mouseMoveEvent(QMouseEvent* event) {
+    const Item* item = itemAt(event->position());
+    const int index = item ? static_cast<int>(item - items_.data()) : -1;
+    if (index != hoveredItem_) {
+        hoveredItem_ = index;
+        update();
+    }
+}
+
+void Breadcrumb::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    hoveredItem_ = -1;
+    update();
+}
+
+void Breadcrumb::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 4 : event->pixelDelta();
+    const double step = delta.x() != 0 ? delta.x() : delta.y();
+    const double limit = std::max(0.0, contentWidth() - contentsRect().width());
+    offset_ = std::clamp(offset_ - step, 0.0, limit);
+    update();
+    event->accept();
+}
+
+bool Breadcrumb::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Item* item = itemAt(help->pos());
+        if (item && item->kind == Item::Kind::home)
+            QToolTip::showText(help->globalPos(), homeHelp(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Breadcrumb::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = contentsRect();
+    painter.setClipRect(QRect(0, 0, width(), height()));
+    painter.translate(area.left() - offset_, area.top());
+    const QPalette& pal = palette();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        switch (item.kind) {
+        case Item::Kind::home: {
+            const QRectF glyph(item.rect.center().x() - homeSide / 2, item.rect.center().y() - homeSide / 2,
+                               homeSide, homeSide);
+            Symbols::draw(painter, glyph, "house.fill",
+                          static_cast<int>(i) == hoveredItem_ ? Theme::primaryLabel(pal)
+                                                              : Theme::secondaryLabel(pal));
+            break;
+        }
+        case Item::Kind::separator:
+            Symbols::draw(painter, item.rect, "chevron.right", Theme::tertiaryLabel(pal));
+            break;
+        case Item::Kind::crumb:
+            if (item.isCurrent) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Theme::withOpacity(Theme::accent(pal), 0.12));
+                painter.drawRoundedRect(item.rect, 5, 5);
+            }
+            painter.setFont(crumbFont(item.isCurrent));
+            painter.setPen(item.isCurrent || static_cast<int>(i) == hoveredItem_
+                               ? Theme::primaryLabel(pal)
+                               : Theme::secondaryLabel(pal));
+            painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+            break;
+        }
+    }
+}
+
+} // namespace tarvenik

@@ -1,0 +1,57 @@
+#pragma once
+
+// Geometry of the sidebar's three row kinds: one pure function per kind gives the rects of
+// every part from the row's rect and the measured widths of its texts. Painting, clicks and
+// tooltips all use them.
+
+#include <QRectF>
+
+namespace tarvenik {
+
+enum class RowRegion { none, body, disclosure, button };
+
+// Measured sizes of a row's variable parts (points).
+struct RowMeasure {
+    double nameWidth = 0;    // the whole name, before eliding
+    double lineHeight = 16;  // of the name
+    double lockWidth = 0;    // 0: not unreadable
+    double tagWidth = 0;     // 0: not listed
+    double sizeWidth = 0;    // the size text
+    double badgeWidth = 0;   // 0: no change badge
+    double percentWidth = 0; // the percentage text (list rows)
+    double smallHeight = 12; // the caption line under the name or the size
+};
+
+struct RowGeometry {
+    QRectF row; // the tinted background
+    QRectF disclosure;
+    QRectF icon;
+    QRectF name; // the space the elided name takes
+    QRectF lock;
+    QRectF tag;
+    QRectF bar; // list rows: the whole strip
+    QRectF size;
+    QRectF badge;
+    QRectF percent;
+    QRectF folder; // search rows: the folder text
+    QRectF button;
+    QRectF chevron;
+
+    // Which part takes a click at `point`: the control and the disclosure, else the row.
+    RowRegion regionAt(const QPointF& point) const;
+};
+
+struct RowMetrics {
+    static constexpr double fileRowHeight = 42;
+    static constexpr double treeRowHeight = 26;
+    static constexpr double searchRowHeight = 44;
+    static constexpr double rowSpacing = 1; // between rows
+    static constexpr double listInset = 6;  // around the column
+};
+
+// `rect` is the row's own rect (without the spacing between rows).
+RowGeometry fileRowLayout(const QRectF& rect, const RowMeasure& measure);
+RowGeometry treeRowLayout(const QRectF& rect, int depth, const RowMeasure& measure);
+RowGeometry searchRowLayout(const QRectF& rect, const RowMeasure& measure);
+
+} // namespace tarvenik

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the sidebar's three lists share: a QListView whose selection, focus and current index
+// live in the model; the row under the pointer (also after scrolling, which sends no move) and
+// the model's pointed item under the 0.6-second keyboard rule; clicks and tooltips by region;
+// the node menu; dragging a row out as its path; and the model's scroll requests.
+
+#include "Tarvenik/Views/Explorer/RowLayout.h"
+
+#include <QListView>
+#include <QPoint>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+
+namespace tarvenik {
+
+class AppModel;
+class FileNode;
+
+class RowListView : public QListView {
+    Q_OBJECT
+public:
+    RowListView(AppModel& model, QWidget* parent);
+
+    AppModel& appModel() const { return model_; }
+    // The row under the pointer, -1 for none (view state).
+    int hoveredRow() const { return hoveredRow_; }
+    // The node of a row; none for a note row.
+    virtual FileNode* nodeAt(int row) const = 0;
+    virtual int rowOf(const FileNode* node) const = 0;
+    // The geometry of a row in viewport coordinates.
+    virtual RowGeometry geometryAt(int row) const = 0;
+    virtual QString toolTipAt(int row, RowRegion region) const = 0;
+    // How far the Delete List look of a row has come in (1 unless the model animates a change
+    // of the list that changed this row).
+    double markerOpacity(const FileNode* node) const;
+    // The rect a row paints in, inside its item rect (spacing removed).
+    static QRectF rowRect(const QRect& itemRect);
+
+protected:
+    // A click released on the row where it was pressed.
+    virtual void clickRow(int row, RowRegion region) = 0;
+    virtual void doubleClickRow(int row, RowRegion region);
+    // Rows of the search list tint themselves only; list and tree rows also point the model.
+    virtual bool writesPointedItem() const { return true; }
+    // Acts on every new scroll request (the one present at construction excluded).
+    void scrollRequested();
+    void actOnScrollRequest(std::int64_t serial);
+
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Sets the item model; rows that change forget the row under the pointer until it moves.
+    void setItemModel(QAbstractItemModel* items);
+    void setHoveredRow(int row);
+    void collectorChanged();
+    void rememberCollectedRows();
+    void updateHoverAt(std::optional<QPoint> position);
+    void updateRow(int row);
+    std::int64_t lastSerial_ = 0;
+
+private:
+    AppModel& model_;
+    int hoveredRow_ = -1;
+    std::optional<QPoint> pointer_; // last pointer position in the viewport
+    std::optional<QPoint> pressPos_;
+    int pressRow_ = -1;
+    RowRegion pressRegion_ = RowRegion::none;
+    bool dragging_ = false;
+    bool swallowRelease_ = false;
+    std::optional<std::int64_t> pendingSerial_; // a request that came before the view was shown
+    // Node-keyed, forgotten with the rows: the shown rows on the Delete List, and the rows whose
+    // listing the running animation brings in.
+    std::unordered_set<const FileNode*> collectedRows_;
+    std::unordered_set<const FileNode*> fading_;
+    double fadeProgress_ = 1;
+};
+
+} // namespace tarvenik

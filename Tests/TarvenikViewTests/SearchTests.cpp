@@ -1,0 +1,212 @@
+// Search: the field's bindings and Escape, the clear button, the filter menu, the results'
+// header and empty texts, the folder text of a result, a click on a result, and "Find…".
+#include "SidebarFixture.h"
+
+#include "Tarvenik/Views/Explorer/BusyIndicator.h"
+#include "Tarvenik/Views/Explorer/FilterMenu.h"
+#include "Tarvenik/Views/Explorer/RowContent.h"
+#include "Tarvenik/Views/Explorer/SearchBar.h"
+#include "Tarvenik/Views/Explorer/SearchResultsList.h"
+#include "Tarvenik/Views/Explorer/SearchResultsView.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tarvenik::testing {
+namespace {
+
+class SearchTest : public SidebarTest {
+protected:
+    SearchBar& bar() { return *sidebar->searchBar(); }
+    void activate() {
+        sidebar->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    }
+    void searchAndWait(const SearchQuery& query) {
+        model->setSearchQuery(query);
+        ASSERT_TRUE(waitFor([&] { return !model->isSearching(); }));
+    }
+    QAction* filterAction(const QString& text) {
+        for (QAction* a : bar().filterMenu()->menu()->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(SearchTest, FieldFollowsTheQueryAndEditsKeepTheFilters) {
+    AppModel& m = open();
+    show();
+    SearchQuery query;
+    query.text = "al";
+    query.minSize = 100'000'000;
+    m.setSearchQuery(query);
+    EXPECT_EQ(bar().field()->text(), QStringLiteral("al"));
+    EXPECT_TRUE(bar().clearButton()->isVisibleTo(&bar()));
+
+    // An edit writes the whole query; the model's own text does not move the cursor.
+    bar().field()->setCursorPosition(1);
+    QTest::keyClicks(bar().field(), "x");
+    EXPECT_EQ(m.searchQuery().text, "axl");
+    EXPECT_EQ(m.searchQuery().minSize, 100'000'000);
+    EXPECT_EQ(bar().field()->cursorPosition(), 2);
+
+    m.setSearchQuery(SearchQuery{});
+    EXPECT_TRUE(bar().field()->text().isEmpty());
+    EXPECT_FALSE(bar().clearButton()->isVisibleTo(&bar()));
+}
+
+TEST_F(SearchTest, EscapeClearsAllThenTheFocusAndTheClearButtonKeepsIt) {
+    AppModel& m = open();
+    show();
+    activate();
+    SearchQuery query;
+    query.text = "a";
+    query.minSize = 1'000'000'000;
+    query.kind = FileKind::video;
+
+    m.setSearchQuery(query);
+    bar().field()->setFocus();
+    ASSERT_TRUE(bar().field()->hasFocus());
+    bar().clearButton()->click();
+    EXPECT_EQ(m.searchQuery(), SearchQuery{});
+    EXPECT_TRUE(bar().field()->hasFocus());
+
+    m.setSearchQuery(query);
+    QTest::keyClick(bar().field(), Qt::Key_Escape);
+    EXPECT_EQ(m.searchQuery(), SearchQuery{});
+    EXPECT_FALSE(bar().field()->hasFocus());
+
+    // Also with nothing to clear.
+    bar().field()->setFocus();
+    QTest::keyClick(bar().field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar().field()->hasFocus());
+}
+
+TEST_F(SearchTest, FindRequestFocusesTheField) {
+    AppModel& m = open();
+    m.requestSearchFocus(); // before the bar exists: not acted on
+    show();
+    activate();
+    EXPECT_FALSE(bar().field()->hasFocus());
+    m.requestSearchFocus();
+    EXPECT_TRUE(bar().field()->hasFocus());
+}
+
+TEST_F(SearchTest, FilterMenuWritesOneFieldAndShowsWhetherAFilterIsSet) {
+    AppModel& m = open();
+    show();
+    SearchQuery query;
+    query.text = "a";
+    m.setSearchQuery(query);
+    EXPECT_FALSE(bar().filterMenu()->isFilterSet());
+    EXPECT_EQ(bar().filterMenu()->toolTip(), QStringLiteral("Filter by size or kind"));
+
+    std::vector<std::string> texts;
+    for (QAction* a : bar().filterMenu()->menu()->actions())
+        texts.push_back(a->text().toStdString() + (a->isChecked() ? "*" : ""));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Size", "Any size*", "100 MB or larger", "1 GB or larger",
+                                               "10 GB or larger", "Kind", "Any kind*", "Video",
+                                               "Photos & Images", "Music & Audio", "Documents",
+                                               "Archives & Disk Images", "Apps", "Developer"}));
+
+    filterAction(QStringLiteral("1 GB or larger"))->trigger();
+    EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
+    EXPECT_EQ(m.searchQuery().text, "a");
+    EXPECT_TRUE(bar().filterMenu()->isFilterSet());
+    filterAction(QStringLiteral("Music & Audio"))->trigger();
+    EXPECT_EQ(m.searchQuery().kind, FileKind::audio);
+    EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
+    EXPECT_TRUE(filterAction(QStringLiteral("Music & Audio"))->isChecked());
+    filterAction(QStringLiteral("Any size"))->trigger();
+    filterAction(QStringLiteral("Any kind"))->trigger();
+    EXPECT_EQ(m.searchQuery(), query);
+    EXPECT_FALSE(bar().filterMenu()->isFilterSet());
+}
+
+TEST_F(SearchTest, HeaderAndEmptyTexts) {
+    AppModel& m = open();
+    show();
+    SearchQuery query;
+    query.text = "a";
+    m.setSearchQuery(query);
+    auto* list = content<SearchResultsList>();
+    ASSERT_TRUE(list);
+    QAbstractItemModelTester tester(list->view()->items(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(m.isSearching());
+    EXPECT_EQ(list->headerText(), QStringLiteral("Searching…"));
+    EXPECT_TRUE(list->emptyText().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+    const int count = static_cast<int>(m.searchResults().size());
+    ASSERT_GT(count, 1);
+    EXPECT_EQ(list->view()->items()->rowCount(), count);
+    EXPECT_EQ(list->headerText(), QCoreApplication::translate("SearchResultsList",
+                                                              "%n result(s), largest first", nullptr, count));
+
+    // A running search keeps showing the count of the results still listed.
+    query.text = "al";
+    m.setSearchQuery(query);
+    ASSERT_TRUE(m.isSearching());
+    ASSERT_FALSE(m.searchResults().empty());
+    EXPECT_EQ(list->headerText(), QCoreApplication::translate("SearchResultsList",
+                                                              "%n result(s), largest first", nullptr, count));
+    ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+
+    query.text = "no such name";
+    m.setSearchQuery(query);
+    ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+    EXPECT_EQ(list->emptyText(), QStringLiteral("No matching items in this folder."));
+    EXPECT_EQ(list->view()->items()->rowCount(), 0);
+}
+
+TEST_F(SearchTest, ResultClickShowsItInTheChart) {
+    AppModel& m = open();
+    show();
+    SearchQuery query;
+    query.text = "a1";
+    searchAndWait(query);
+    auto* list = content<SearchResultsList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->view()->items()->rowCount(), 1);
+    EXPECT_EQ(list->view()->folderTextAt(0), QStringLiteral("alpha"));
+    EXPECT_EQ(list->view()->toolTipAt(0, RowRegion::body), QStringLiteral("/n/alpha/a1"));
+
+    // Hovering tints the row only.
+    platform.clock->advance(std::chrono::seconds(5));
+    move(*list->view(), pointOf(*list->view(), 0, RowRegion::body));
+    EXPECT_EQ(list->view()->hoveredRow(), 0);
+    EXPECT_EQ(m.hovered(), nullptr);
+
+    click(*list->view(), 0);
+    EXPECT_FALSE(m.searchQuery().isActive());
+    EXPECT_EQ(name(m.current()), "alpha");
+    EXPECT_EQ(name(m.selected()), "a1");
+    EXPECT_EQ(sidebar->contentKind(), SidebarView::Content::list);
+}
+
+TEST(RelativeFolder, ByPlaceOfTheParent) {
+    TreeBuilder b("/Users/me", "me");
+    FileNode* trips = b.folder(b.folder(b.root(), "Movies"), "Trips");
+    FileNode* clip = b.file(trips, "clip.mov", 10);
+    FileNode* top = b.file(b.root(), "top.txt", 5);
+    auto tree = b.finish();
+    EXPECT_EQ(relativeFolder(top, tree->root(), "/Users/me"), QStringLiteral("me"));
+    EXPECT_EQ(relativeFolder(clip, tree->root(), "/Users/me"), QStringLiteral("Movies/Trips"));
+    // Outside the scope: the short path.
+    EXPECT_EQ(relativeFolder(top, trips, "/Users/me"), QStringLiteral("~"));
+    EXPECT_EQ(relativeFolder(top, trips, "/home/x"), QStringLiteral("/Users/me"));
+
+    TreeBuilder v("/", "/");
+    FileNode* caches = v.folder(v.folder(v.root(), "Library"), "Caches");
+    FileNode* item = v.file(caches, "x", 1);
+    FileNode* rooted = v.file(v.root(), "y", 1);
+    auto volume = v.finish();
+    EXPECT_EQ(relativeFolder(item, volume->root(), "/home/me"), QStringLiteral("Library/Caches"));
+    EXPECT_EQ(relativeFolder(rooted, volume->root(), "/home/me"), QStringLiteral("/"));
+}
+
+} // namespace
+} // namespace tarvenik::testing
