@@ -55,8 +55,12 @@ ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function) {
 }
 
 ShotEnv::ShotEnv(QString outDir, bool dark) : outDir_(std::move(outDir)), dark_(dark) {
-    char pattern[] = "/tmp/tarvenik-shot-XXXXXX";
-    root_ = ::mkdtemp(pattern) ? pattern : "/tmp/tarvenik-shot";
+    // Not under /tmp: that is a system area, and every item there would show as protected.
+    const char* userHome = std::getenv("HOME");
+    const std::string base = std::string(userHome && *userHome ? userHome : "/tmp") + "/.cache";
+    std::filesystem::create_directories(base);
+    std::string pattern = base + "/tarvenik-shot-XXXXXX";
+    root_ = ::mkdtemp(pattern.data()) ? pattern : base + "/tarvenik-shot";
     home_ = root_ + "/home";
     platform.folders.home = home_;
     platform.folders.data = root_ + "/data";
