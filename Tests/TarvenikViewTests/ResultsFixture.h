@@ -67,7 +67,7 @@ protected:
     }
 
     // /data/scan: alpha/ (a1 100, a2 50), beta/ (b1 30), apple 20, banana 12, zeta 5, 2024 3.
-    static std::shared_ptr<FileTree> fruitTree() {
+    static std::shared_ptr<FileTree> fruitTree(std::int64_t zetaSize = 5) {
         fixtures::TreeBuilder b("/data/scan", "scan");
         FileNode* alpha = b.folder(b.root(), "alpha");
         b.file(alpha, "a1", 100);
@@ -75,7 +75,7 @@ protected:
         b.file(b.folder(b.root(), "beta"), "b1", 30);
         b.file(b.root(), "apple", 20);
         b.file(b.root(), "banana", 12);
-        b.file(b.root(), "zeta", 5);
+        b.file(b.root(), "zeta", zetaSize);
         b.file(b.root(), "2024", 3);
         return b.finish();
     }

@@ -28,8 +28,15 @@ namespace {
 constexpr int barHeight = 64;
 constexpr int summaryWidth = 130;
 
+// The node's own data, or plain text (UTF-8 or not); a list of URLs alone is not a node.
 bool carriesNodePath(const QMimeData* data) {
-    return data && (data->hasFormat(QString::fromLatin1(nodePathMimeType)) || data->hasText());
+    if (!data)
+        return false;
+    if (data->hasFormat(QString::fromLatin1(nodePathMimeType)))
+        return true;
+    const QStringList formats = data->formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
 }
 
 bool isListed(const std::vector<FileNode*>& list, const FileNode* node) {
@@ -276,7 +283,7 @@ void DeleteListBar::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     std::optional<std::string> path = droppedNodePath(event->mimeData());
-    if (!path)
+    if (!path || !carriesNodePath(event->mimeData()))
         return;
     // Applied after the drop returns: the model may raise an alert, which must not open
     // inside the drag's own event loop.
