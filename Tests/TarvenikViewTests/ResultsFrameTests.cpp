@@ -4,9 +4,11 @@
 #include "ResultsFixture.h"
 
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
@@ -14,6 +16,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 
 namespace tarvenik::testing {
 namespace {
@@ -182,6 +185,48 @@ TEST_F(ResultsFrameTest, CoachMarksStartFromConstructionWithoutAShowEvent) {
     ExplorerView view(m); // never shown
     ASSERT_TRUE(waitFor([&] { return m.coachStep().has_value(); }));
     EXPECT_EQ(m.coachStep(), CoachStep::chart);
+}
+
+TEST_F(ResultsFrameTest, AnimatedChangesEndWhereTheInstantOnesDo) {
+    struct AnimationsOn {
+        AnimationsOn() { Anim::setEnabled(true); }
+        ~AnimationsOn() { Anim::setEnabled(false); }
+    } on;
+    platform.timings.trashNotice = std::chrono::minutes(1);
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    m.addToCollector(node("apple"), true);
+    m.addToCollector(node("zeta"), true);
+    m.removeFromCollector(node("apple")); // leaves while it is still growing
+    m.trashCollected();                   // the notice rises
+    settle(1200);                         // the flash: 0.15 s on, 0.45 s held, 0.5 s off
+    EXPECT_EQ(bar.chips().size(), 0);
+    EXPECT_TRUE(bar.findChildren<DeleteListChip*>().isEmpty());
+    EXPECT_FALSE(bar.isFlashing());
+    EXPECT_DOUBLE_EQ(bar.flashLevel(), 0.0);
+    TrashNotice& notice = *host.view->trashNotice();
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_FALSE(notice.graphicsEffect());
+    notice.dismissButton()->click(); // falls with the default animation
+    EXPECT_TRUE(notice.isVisible());
+    settle(600);
+    EXPECT_FALSE(notice.isVisible());
+    // The screen may go while an animation runs.
+    m.addToCollector(node("banana"), true);
+    delete host.view;
+    settle(100);
+}
+
+TEST_F(ResultsFrameTest, TheScreenTakesItsSheetsWithIt) {
+    AppModel& m = openFruit();
+    auto view = std::make_unique<ExplorerView>(m);
+    m.addToCollector(node("apple"), true);
+    m.setIsConfirmingTrash(true);
+    ASSERT_TRUE(view->trashConfirmation());
+    view.reset();
+    EXPECT_FALSE(m.isConfirmingTrash());
+    EXPECT_EQ(m.collector().size(), 1u); // nothing moved
 }
 
 } // namespace

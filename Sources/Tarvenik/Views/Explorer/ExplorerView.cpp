@@ -117,6 +117,20 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     model_.startCoachMarksIfNeeded();
 }
 
+ExplorerView::~ExplorerView() {
+    // Closed before the children go, without their close handlers running mid-destruction.
+    if (confirmation_) {
+        confirmation_->disconnect();
+        delete confirmation_.data();
+        model_.setIsConfirmingTrash(false);
+    }
+    if (cleanup_) {
+        cleanup_->disconnect(this);
+        delete cleanup_.data();
+        model_.setIsShowingCleanup(false);
+    }
+}
+
 bool ExplorerView::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange) {
         toolbar_->applyWindowTitle();

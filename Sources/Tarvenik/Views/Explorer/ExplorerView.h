@@ -32,6 +32,8 @@ class ExplorerView : public QWidget {
     Q_OBJECT
 public:
     explicit ExplorerView(AppModel& model, QWidget* parent = nullptr);
+    // The sheet and the question it shows go with it, and so do the model's flags for them.
+    ~ExplorerView() override;
 
     ResultsToolbar* toolbar() const { return toolbar_; }
     ToolStrip* toolStrip() const { return toolStrip_; }

@@ -76,6 +76,11 @@ ResultsToolbar::ResultsToolbar(AppModel& model, QWidget* parent) : QToolBar(pare
         CommandKeys::withKeyName(tr("Rescan (⌘R)"), QStringLiteral("⌘R"), CommandKeys::rescan()));
     connect(rescan_, &QAction::triggered, this, [this] { model_.rescan(); });
 
+    // Toolbar buttons never take the keyboard focus: keys belong to the lists and the chart.
+    for (QAction* action : {home_, enclosing_, reveal_, rescan_})
+        if (QWidget* button = widgetForAction(action))
+            button->setFocusPolicy(Qt::NoFocus);
+
     for (auto signal : {&AppModel::rootChanged, &AppModel::currentChanged, &AppModel::scanDateChanged,
                         &AppModel::comparisonChanged, &AppModel::layoutVersionChanged})
         connect(&model_, signal, this, &ResultsToolbar::refresh);
