@@ -183,7 +183,12 @@ PreviewContent PreviewWindow::load(const std::string& path, QSize bounds) {
     if (!QImageReader::imageFormat(&startBuffer).isEmpty() && opened.st_size <= imageFileLimit) {
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            QImageReader::setAllocationLimit(imageAllocationLimitMB);
+            // Set once: the limit is one value for the whole process.
+            static const bool limited = [] {
+                QImageReader::setAllocationLimit(imageAllocationLimitMB);
+                return true;
+            }();
+            (void)limited;
             QImageReader reader(&file);
             reader.setAutoTransform(true);
             const QSize full = reader.size();
