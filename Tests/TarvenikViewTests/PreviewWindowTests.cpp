@@ -37,10 +37,9 @@ std::string bigEndian(std::uint32_t value) {
 
 // The start of a PNG that claims to be 100,000 pixels square: decoding it would need 40 GB.
 std::string hugePngHeader() {
-    const std::string header =
-        std::string("IHDR") + bigEndian(100'000) + bigEndian(100'000) + "\x08\x06\x00\x00\x00";
-    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + std::string(header.data(), 17) +
-           bigEndian(crc32(std::string(header.data(), 17)));
+    const std::string header = std::string("IHDR") + bigEndian(100'000) + bigEndian(100'000) +
+                               std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + header + bigEndian(crc32(header));
 }
 
 class PreviewTest : public ResultsTest {
