@@ -1,30 +1,211 @@
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Cleanup/CleanupView.h"
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
+#include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
+#include "Tarvenik/Views/Explorer/ToolStrip.h"
+#include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
+#include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace tarvenik {
+namespace {
+
+constexpr int sidebarMinimum = 300;
+constexpr int sidebarIdeal = 360;
+constexpr int sidebarMaximum = 520;
+constexpr int chartColumnMinimum = 420;
+
+// A line of the separator colour across the window.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::separator(palette()));
+    }
+};
+
+// `widget` inside margins of its own.
+QWidget* padded(QWidget* widget, QWidget* parent, const QMargins& margins) {
+    auto* frame = new QWidget(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(margins);
+    widget->setParent(frame);
+    layout->addWidget(widget);
+    return frame;
+}
+
+} // namespace
 
 ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(new SidebarView(model, split));
-    auto* column = new QWidget(split);
-    auto* columnLayout = new QVBoxLayout(column);
+    layout->setSpacing(0);
+
+    toolbar_ = new ResultsToolbar(model_, this);
+    layout->addWidget(toolbar_);
+
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setChildrenCollapsible(false);
+    sidebar_ = new SidebarView(model_, split_);
+    sidebar_->setMinimumWidth(sidebarMinimum);
+    sidebar_->setMaximumWidth(sidebarMaximum);
+    split_->addWidget(sidebar_);
+
+    column_ = new QWidget(split_);
+    column_->setMinimumWidth(chartColumnMinimum);
+    auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->addWidget(new FolderGuideBar(model, column));
-    columnLayout->addWidget(new SunburstView(model, column), 1);
-    split->addWidget(column);
-    split->setSizes({360, 840});
-    layout->addWidget(split);
+    columnLayout->setSpacing(0);
+    toolStrip_ = new ToolStrip(model_, column_);
+    columnLayout->addWidget(padded(toolStrip_, column_, QMargins(16, 12, 16, 0)));
+    columnLayout->addWidget(padded(new FolderGuideBar(model_, column_), column_, QMargins(16, 10, 16, 0)));
+    QWidget* chart = padded(new SunburstView(model_, column_), column_, QMargins(44, 16, 44, 36));
+    columnLayout->addWidget(chart, 1);
+    CoachAnchors::instance().registerAnchor(CoachStep::chart, chart);
+    split_->addWidget(column_);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({sidebarIdeal, 10'000});
+    layout->addWidget(split_, 1);
+
+    layout->addWidget(new Divider(this));
+    notice_ = new TrashNotice(model_, this);
+    notice_->hide();
+    layout->addWidget(notice_);
+    bar_ = new DeleteListBar(model_, this);
+    layout->addWidget(bar_);
+
+    keys_ = new ResultsKeyFilter(model_, this);
+    preview_ = new PreviewWindow(model_, this);
+
+    connect(&model_, &AppModel::isShowingCleanupChanged, this, &ExplorerView::presentCleanup);
+    connect(&model_, &AppModel::isConfirmingTrashChanged, this, &ExplorerView::presentConfirmation);
+    connect(&model_, &AppModel::showTrashNoticeChanged, this,
+            [this] { updateNotice(model_.changeAnimation()); });
+    connect(&model_, &AppModel::lastTrashChanged, this, [this] { updateNotice(model_.changeAnimation()); });
+    connect(notice_, &TrashNotice::dismissRequested, this, [this] {
+        if (!model_.showTrashNotice())
+            return;
+        dismissing_ = true; // hidden with the default animation
+        model_.setShowTrashNotice(false);
+        dismissing_ = false;
+    });
+
+    updateNotice(std::nullopt);
+    presentCleanup();
+    presentConfirmation();
+    // From construction, not from a show event: un-minimising shows the screen again.
+    model_.startCoachMarksIfNeeded();
+}
+
+ExplorerView::~ExplorerView() {
+    // Closed before the children go, without their close handlers running mid-destruction.
+    if (confirmation_) {
+        confirmation_->disconnect();
+        delete confirmation_.data();
+        model_.setIsConfirmingTrash(false);
+    }
+    if (cleanup_) {
+        cleanup_->disconnect(this);
+        delete cleanup_.data();
+        model_.setIsShowingCleanup(false);
+    }
+}
+
+bool ExplorerView::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        toolbar_->applyWindowTitle();
+        keys_->attach();
+    }
+    return QWidget::event(event);
+}
+
+void ExplorerView::presentCleanup() {
+    if (!model_.isShowingCleanup()) {
+        if (cleanup_)
+            cleanup_->reject();
+        return;
+    }
+    if (cleanup_)
+        return;
+    cleanup_ = new CleanupView(model_, this);
+    cleanup_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(cleanup_, &QDialog::finished, this, [this] { model_.setIsShowingCleanup(false); });
+    cleanup_->open();
+}
+
+void ExplorerView::presentConfirmation() {
+    if (!model_.isConfirmingTrash()) {
+        if (confirmation_)
+            confirmation_->reject();
+        return;
+    }
+    if (confirmation_)
+        return;
+    confirmation_ = new TrashConfirmation(model_, this);
+    confirmation_->setAttribute(Qt::WA_DeleteOnClose);
+    confirmation_->open();
+}
+
+void ExplorerView::updateNotice(const std::optional<ChangeAnimation>& change) {
+    const bool shown = model_.showTrashNotice() && model_.lastTrash().has_value();
+    if (shown == noticeShown_)
+        return;
+    noticeShown_ = shown;
+    std::optional<ChangeAnimation> animation = change;
+    if (!animation && dismissing_)
+        animation = ChangeAnimation::standard();
+    if (noticeAnimation_)
+        noticeAnimation_->stop();
+    if (!animation || !Anim::enabled()) {
+        notice_->setGraphicsEffect(nullptr);
+        notice_->setMaximumHeight(QWIDGETSIZE_MAX);
+        notice_->setVisible(shown);
+        return;
+    }
+    // Rises from the bottom edge and fades in; leaves the same way.
+    const int full = notice_->sizeHint().height();
+    auto* fade = new QGraphicsOpacityEffect(notice_);
+    fade->setOpacity(shown ? 0 : 1);
+    notice_->setGraphicsEffect(fade);
+    notice_->show();
+    QPointer<TrashNotice> notice = notice_;
+    noticeAnimation_ = Anim::run(
+        notice_, animation,
+        [notice, shown, full](double t) {
+            if (!notice)
+                return;
+            const double visible = shown ? t : 1 - t;
+            if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(notice->graphicsEffect()))
+                effect->setOpacity(visible);
+            notice->setMaximumHeight(static_cast<int>(full * visible));
+        },
+        [this, notice] {
+            if (!notice)
+                return;
+            notice->setGraphicsEffect(nullptr);
+            notice->setMaximumHeight(QWIDGETSIZE_MAX);
+            notice->setVisible(noticeShown_);
+        });
 }
 
 } // namespace tarvenik

@@ -1,0 +1,92 @@
+// The results screen: at rest, with a Delete List and the trash notice, the confirmation before
+// the move to the Trash, and the preview window.
+#include "Shots/Shots.h"
+
+#include "Tarvenik/Platform/Workspace.h"
+#include "Tarvenik/Views/Explorer/ExplorerView.h"
+#include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+
+#include <fstream>
+
+namespace {
+
+using tarvenik::ExplorerView;
+using tarvenik::FileNode;
+
+FileNode* at(tarvenik::AppModel& model, const std::string& relative) {
+    FileNode* root = model.root();
+    return root ? root->descendant(std::string(*root->rootPath()) + "/" + relative) : nullptr;
+}
+
+void listSome(tarvenik::AppModel& model) {
+    for (const char* path : {"Movies/Holiday 2025.mov", "Projects/webapp/node_modules",
+                             "Downloads/installer-2.4.dmg", ".cache/pip", "Music/Podcasts/Episode 12.mp3"})
+        if (FileNode* node = at(model, path))
+            model.addToCollector(node, false);
+}
+
+// The showcase lies below /tmp, a system area: let its items be listed.
+void allowListing(tarvenik::shots::ShotEnv& env) {
+    env.platform.settings->setValue(QStringLiteral("CoachMarksDone"), true);
+    env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
+}
+
+} // namespace
+
+TARVENIK_SHOT(results_at_rest) {
+    allowListing(env);
+    env.scanShowcase();
+    ExplorerView view(env.model());
+    env.save(view, QStringLiteral("results-at-rest"), QSize(1200, 760));
+}
+
+TARVENIK_SHOT(results_delete_list_and_notice) {
+    allowListing(env);
+    env.scanShowcase();
+    tarvenik::AppModel& model = env.model();
+    // The fake Trash moves nothing on disk; the notice shows what it reports.
+    if (FileNode* node = at(model, "Downloads/archive.zip"))
+        model.addToCollector(node, false);
+    model.trashCollected();
+    listSome(model);
+    ExplorerView view(model);
+    env.save(view, QStringLiteral("results-delete-list-notice"), QSize(1200, 760));
+}
+
+TARVENIK_SHOT(results_trash_confirmation) {
+    allowListing(env);
+    env.scanShowcase();
+    tarvenik::AppModel& model = env.model();
+    listSome(model);
+    ExplorerView view(model);
+    view.resize(1200, 760);
+    view.show();
+    tarvenik::TrashConfirmation confirmation(model, nullptr);
+    env.save(confirmation, QStringLiteral("results-trash-confirmation"));
+}
+
+TARVENIK_SHOT(results_preview) {
+    allowListing(env);
+    env.scanShowcase();
+    tarvenik::AppModel& model = env.model();
+    const std::string notes = env.home() + "/Showcase/Documents/Notes/ideas.md";
+    {
+        std::ofstream out(notes);
+        out << "# Ideas\n\n- Move the old holiday videos to the external disk\n- Clear the pip cache\n"
+               "- Archive the 2023 scans\n\nsize matters: "
+            << 42 << "\n";
+    }
+    ExplorerView view(model);
+    view.resize(1200, 760);
+    view.show();
+    model.setQuickLookURL(tarvenik::localFileUrl(notes));
+    tarvenik::PreviewWindow* preview = view.preview();
+    env.waitFor([&] { return preview->isLoaded(); });
+    env.save(*preview, QStringLiteral("results-preview-text"), QSize(560, 420));
+    model.setQuickLookURL(std::nullopt);
+    if (FileNode* movies = at(model, "Movies"))
+        model.setQuickLookURL(tarvenik::localFileUrl(movies->path(), true));
+    env.waitFor([&] { return preview->isLoaded(); });
+    env.save(*preview, QStringLiteral("results-preview-folder"), QSize(560, 420));
+}

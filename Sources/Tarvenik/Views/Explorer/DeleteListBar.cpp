@@ -1,0 +1,346 @@
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/DeleteListChip.h"
+#include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace tarvenik {
+namespace {
+
+constexpr int barHeight = 64;
+constexpr int summaryWidth = 130;
+
+// The node's own data, or plain text (UTF-8 or not); a list of URLs alone is not a node.
+bool carriesNodePath(const QMimeData* data) {
+    if (!data)
+        return false;
+    if (data->hasFormat(QString::fromLatin1(nodePathMimeType)))
+        return true;
+    const QStringList formats = data->formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
+}
+
+bool isListed(const std::vector<FileNode*>& list, const FileNode* node) {
+    return std::find(list.begin(), list.end(), node) != list.end();
+}
+
+} // namespace
+
+DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setAcceptDrops(true);
+    setFixedHeight(barHeight);
+    scheduler_ = [this](std::chrono::milliseconds wait, std::function<void()> done) {
+        QTimer::singleShot(wait, Qt::PreciseTimer, this, std::move(done));
+    };
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(12);
+
+    auto* block = new QWidget(this);
+    block->setFixedWidth(summaryWidth);
+    auto* blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(2);
+    blockLayout->addStretch(1);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(4);
+    title_ = new QLabel(block);
+    title_->setFixedSize(16, 16);
+    heading->addWidget(title_);
+    auto* titleText = new QLabel(tr("Delete List"), block);
+    titleText->setFont(TextStyles::font(TextStyle::headline));
+    heading->addWidget(titleText);
+    heading->addStretch(1);
+    blockLayout->addLayout(heading);
+    summary_ = new QLabel(block);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setFont(TextStyles::font(TextStyle::caption));
+    blockLayout->addWidget(summary_);
+    blockLayout->addStretch(1);
+    layout->addWidget(block);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
+    auto* rowWidget = new QWidget(scroll_);
+    rowWidget->setAutoFillBackground(false);
+    row_ = new QHBoxLayout(rowWidget);
+    row_->setContentsMargins(0, 4, 0, 4);
+    row_->setSpacing(8);
+    hint_ =
+        new QLabel(tr("Drag items here from the chart or list, or click the trash button on a row. Nothing "
+                      "is deleted until you move them to the Trash."),
+                   rowWidget);
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setFont(TextStyles::font(TextStyle::callout));
+    row_->addWidget(hint_);
+    row_->addStretch(1);
+    scroll_->setWidget(rowWidget);
+    rowWidget->setAutoFillBackground(false); // the bar's own fill shows through
+    layout->addWidget(scroll_, 1);
+
+    clear_ = new QPushButton(tr("Clear"), this);
+    clear_->setAutoDefault(false);
+    connect(clear_, &QPushButton::clicked, this, [this] { model_.clearCollector(); });
+    layout->addWidget(clear_);
+
+    trash_ = new QPushButton(tr("Move to Trash"), this);
+    trash_->setAutoDefault(false);
+    trash_->setIconSize(QSize(15, 15));
+    trash_->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #FF3B30; color: white; border: none;"
+                       " border-radius: 6px; padding: 5px 12px; }"
+                       "QPushButton:hover { background-color: #E6352B; }"
+                       "QPushButton:pressed { background-color: #C92E25; }"));
+    connect(trash_, &QPushButton::clicked, this, [this] { model_.setIsConfirmingTrash(true); });
+    layout->addWidget(trash_);
+
+    connect(&model_, &AppModel::collectorChanged, this, &DeleteListBar::refresh);
+    connect(&model_, &AppModel::collectorAddsChanged, this, &DeleteListBar::flash);
+    connect(&model_, &AppModel::rootChanged, this, [this] {
+        dropAllChips(); // chips of the old tree go with it
+        refresh();
+    });
+    refreshColours();
+    refresh();
+    CoachAnchors::instance().registerAnchor(CoachStep::collector, this);
+}
+
+QString DeleteListBar::summary(const std::vector<FileNode*>& list) {
+    if (list.empty())
+        return tr("Empty");
+    std::int64_t total = 0;
+    for (const FileNode* node : list)
+        total += node->size();
+    return tr("%Ln item(s) · %1", nullptr, static_cast<int>(list.size())).arg(ByteCount::format(total));
+}
+
+QString DeleteListBar::summaryText() const {
+    return summary_->text();
+}
+
+QList<DeleteListChip*> DeleteListBar::chips() const {
+    QList<DeleteListChip*> ordered;
+    for (FileNode* node : model_.collector())
+        if (DeleteListChip* chip = chips_.value(node))
+            ordered << chip;
+    return ordered;
+}
+
+void DeleteListBar::refresh() {
+    const std::vector<FileNode*>& list = model_.collector();
+    summary_->setText(summary(list));
+    hint_->setVisible(list.empty());
+    clear_->setVisible(!list.empty());
+    trash_->setVisible(!list.empty());
+    syncChips();
+}
+
+void DeleteListBar::syncChips() {
+    const std::vector<FileNode*>& list = model_.collector();
+    const bool animated = model_.changeAnimation().has_value() && Anim::enabled();
+    for (auto it = chips_.begin(); it != chips_.end();) {
+        if (isListed(list, it.key())) {
+            ++it;
+            continue;
+        }
+        DeleteListChip* chip = it.value();
+        it = chips_.erase(it);
+        removeChip(chip, animated);
+    }
+    // The list only ever grows at its end, so new chips go after the others.
+    for (FileNode* node : list) {
+        if (chips_.contains(node))
+            continue;
+        auto* chip = new DeleteListChip(model_, node, row_->parentWidget());
+        chips_.insert(node, chip);
+        row_->insertWidget(row_->count() - 1, chip);
+        if (animated) {
+            chip->setAppearance(0);
+            QPointer<DeleteListChip> guarded = chip;
+            Anim::run(chip, model_.changeAnimation(), [guarded](double t) {
+                if (guarded)
+                    guarded->setAppearance(t);
+            });
+        }
+    }
+}
+
+void DeleteListBar::removeChip(DeleteListChip* chip, bool animated) {
+    chip->setLeaving();
+    if (!animated) {
+        row_->removeWidget(chip);
+        delete chip;
+        return;
+    }
+    QPointer<DeleteListChip> guarded = chip;
+    Anim::run(
+        chip, model_.changeAnimation(),
+        [guarded](double t) {
+            if (guarded)
+                guarded->setAppearance(1 - t);
+        },
+        [guarded] {
+            if (guarded)
+                guarded->deleteLater();
+        });
+}
+
+void DeleteListBar::dropAllChips() {
+    for (DeleteListChip* chip : std::as_const(chips_)) {
+        row_->removeWidget(chip);
+        delete chip;
+    }
+    chips_.clear();
+}
+
+// ---- Flash ----------------------------------------------------------------------------------
+
+void DeleteListBar::flash() {
+    // The newest item is the last: bring it into view once the row has its new width.
+    QTimer::singleShot(0, this, [this] {
+        const std::vector<FileNode*>& list = model_.collector();
+        if (DeleteListChip* last = list.empty() ? nullptr : chips_.value(list.back()))
+            scroll_->ensureWidgetVisible(last, 0, 0);
+    });
+    fadeFlash(true, 0.15);
+    // Each addition ends its own flash; earlier waits run on, so a burst ends with its first.
+    QPointer<DeleteListBar> self(this);
+    scheduler_(flashHold, [self] {
+        if (self)
+            self->fadeFlash(false, 0.5);
+    });
+}
+
+void DeleteListBar::fadeFlash(bool on, double seconds) {
+    flashing_ = on;
+    if (flashFade_)
+        flashFade_->stop();
+    const double from = flashLevel_;
+    const double to = on ? 1 : 0;
+    flashFade_ = Anim::run(this, ChangeAnimation::easeOut(seconds), [this, from, to](double t) {
+        flashLevel_ = from + (to - from) * t;
+        update();
+    });
+}
+
+// ---- Drops ----------------------------------------------------------------------------------
+
+void DeleteListBar::setTargeted(bool on) {
+    if (targeted_ == on)
+        return;
+    targeted_ = on;
+    update();
+}
+
+void DeleteListBar::dragEnterEvent(QDragEnterEvent* event) {
+    if (!carriesNodePath(event->mimeData()))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setTargeted(true);
+}
+
+void DeleteListBar::dragMoveEvent(QDragMoveEvent* event) {
+    if (!carriesNodePath(event->mimeData()))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DeleteListBar::dragLeaveEvent(QDragLeaveEvent* event) {
+    setTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void DeleteListBar::dropEvent(QDropEvent* event) {
+    setTargeted(false);
+    // Accepted whatever it holds; what names no node of the open scan is ignored quietly.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    std::optional<std::string> path = droppedNodePath(event->mimeData());
+    if (!path || !carriesNodePath(event->mimeData()))
+        return;
+    // Applied after the drop returns: the model may raise an alert, which must not open
+    // inside the drag's own event loop.
+    QTimer::singleShot(0, this, [this, path = std::move(*path)] { addToList(path); });
+}
+
+void DeleteListBar::addToList(const std::string& path) {
+    // Exactly the dropped bytes against the open scan: no trimming, no splitting, no disk.
+    FileNode* root = model_.root();
+    if (!root)
+        return;
+    if (FileNode* node = root->descendant(path))
+        model_.addToCollector(node, true);
+}
+
+// ---- Look -----------------------------------------------------------------------------------
+
+void DeleteListBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colours = palette();
+    if (flashLevel_ > 0)
+        painter.fillRect(rect(), Theme::withOpacity(Theme::red(), 0.14 * flashLevel_));
+    painter.fillRect(rect(), targeted_ ? Theme::withOpacity(Theme::accent(colours), 0.12)
+                                       : Theme::withOpacity(Theme::underPageBackground(colours), 0.6));
+    if (targeted_)
+        painter.fillRect(QRect(0, 0, width(), 2), Theme::accent(colours));
+}
+
+void DeleteListBar::refreshColours() {
+    const QColor secondary = Theme::secondaryLabel(palette());
+    title_->setPixmap(Symbols::pixmap("trash", 16, Theme::primaryLabel(palette())));
+    for (QLabel* label : {summary_, hint_}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, secondary);
+        label->setPalette(p);
+    }
+    trash_->setIcon(Symbols::icon("trash", 15, Qt::white));
+}
+
+void DeleteListBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        refreshColours();
+    QWidget::changeEvent(event);
+}
+
+bool DeleteListBar::eventFilter(QObject* watched, QEvent* event) {
+    // The row scrolls sideways with an ordinary wheel too.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (delta.x() == 0 && delta.y() != 0) {
+            QScrollBar* bar = scroll_->horizontalScrollBar();
+            bar->setValue(bar->value() - delta.y());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarvenik

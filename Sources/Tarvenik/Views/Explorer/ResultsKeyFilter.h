@@ -1,0 +1,58 @@
+#pragma once
+
+// The results screen's keys: one event filter on the QWindow of the screen's top-level window,
+// so it sees each key press of that window once, before any widget. It acts only while the
+// results are shown and nothing covers them (a modal dialog, an open popup, the cleanup sheet,
+// the confirmation, the tour, the shortcuts sheet); what it acts on is consumed, everything else
+// passes on unchanged. It lives and dies with the screen that made it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <QWindow>
+
+class QKeyEvent;
+
+namespace tarvenik {
+
+class AppModel;
+
+class ResultsKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    // Watches the window `screen` is in, now or once that window exists.
+    ResultsKeyFilter(AppModel& model, QWidget* screen);
+    ~ResultsKeyFilter() override;
+
+    // The window whose keys it handles (the results screen's main window), or none yet.
+    QWindow* window() const { return window_; }
+    // Follows the screen into the window it is in now.
+    void attach();
+
+    // No modifier but the keypad's and the keyboard group's.
+    static bool isPlain(Qt::KeyboardModifiers modifiers);
+    // Ctrl (the platform's command key) and nothing else that counts.
+    static bool isCommandAlone(Qt::KeyboardModifiers modifiers);
+    // Plain, or with Shift.
+    static bool allowsTypeSelect(Qt::KeyboardModifiers modifiers);
+    // Every character a letter, a mark, a digit or punctuation (not empty).
+    static bool isTypeSelectText(const QString& text);
+
+    // What the filter does with a key press of its window: true when consumed.
+    bool handleKey(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isCovered() const;
+    bool handleInTextField(const QKeyEvent& event, QWidget* field);
+
+    AppModel& model_;
+    QPointer<QWidget> screen_;
+    QPointer<QWidget> topLevel_; // watched for its native window while there is none
+    QPointer<QWindow> window_;
+};
+
+} // namespace tarvenik

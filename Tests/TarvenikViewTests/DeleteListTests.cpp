@@ -1,0 +1,337 @@
+// The Delete List bar, its drops and flash, the trash notice and the confirmation before the
+// move to the Trash, down to moving a scanned folder's files into the Trash and back.
+
+#include "ResultsFixture.h"
+
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/DeleteListChip.h"
+#include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Explorer/TrashNotice.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+#include <deque>
+
+namespace tarvenik::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A system-shaped tree at "/": /usr is a system area; projects/ holds plain items, one of them
+// with a newline in its name.
+std::shared_ptr<FileTree> systemTree() {
+    fixtures::TreeBuilder b("/", "/");
+    b.file(b.folder(b.folder(b.root(), "usr"), "bin"), "ls", 100);
+    FileNode* projects = b.folder(b.folder(b.folder(b.root(), "home"), "alice"), "projects");
+    b.file(b.folder(projects, "a"), "f", 10);
+    b.file(projects, "notes.txt", 5);
+    b.file(projects, "line\nbreak", 7);
+    return b.finish();
+}
+
+class DeleteListTest : public ResultsTest {
+protected:
+    // Drags `data` over the bar and drops it; returns whether the drop was accepted. The drop's
+    // work runs once the event loop turns.
+    static bool drop(DeleteListBar& bar, QMimeData* data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&bar, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(&bar, &dropped);
+        QApplication::processEvents();
+        return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+    }
+    static QMimeData* text(const std::string& bytes) {
+        auto* data = new QMimeData;
+        data->setText(QString::fromStdString(bytes));
+        return data;
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        for (const FileNode* n : model->collector())
+            names.emplace_back(n->name());
+        return names;
+    }
+};
+
+TEST_F(DeleteListTest, TextsChipsAndButtons) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    EXPECT_EQ(bar.summaryText(), q("Empty"));
+    EXPECT_TRUE(bar.hintLabel()->isVisible());
+    EXPECT_EQ(bar.hintLabel()->text(),
+              q("Drag items here from the chart or list, or click the trash button on a row. "
+                "Nothing is deleted until you move them to the Trash."));
+    EXPECT_FALSE(bar.clearButton()->isVisible());
+    EXPECT_FALSE(bar.trashButton()->isVisible());
+
+    m.addToCollector(node("beta"), true);
+    EXPECT_TRUE(sameUpToInflection(bar.summaryText(), q("1 item(s) · 30 bytes")))
+        << bar.summaryText().toStdString();
+    m.addToCollector(node("apple"), true);
+    m.addToCollector(node("zeta"), true);
+    EXPECT_TRUE(sameUpToInflection(bar.summaryText(), q("3 item(s) · 55 bytes")))
+        << bar.summaryText().toStdString();
+    EXPECT_FALSE(bar.hintLabel()->isVisible());
+    EXPECT_TRUE(bar.clearButton()->isVisible());
+    EXPECT_EQ(bar.trashButton()->text(), q("Move to Trash"));
+
+    const QList<DeleteListChip*> chips = bar.chips();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[0]->nameText(), q("beta"));
+    EXPECT_EQ(chips[0]->sizeText(), q("30 bytes"));
+    EXPECT_EQ(chips[1]->toolTip(), q("/data/scan/apple"));
+    EXPECT_EQ(chips[2]->nameText(), q("zeta"));
+
+    chips[1]->removeButton()->click();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"beta", "zeta"}));
+    QApplication::processEvents();
+    EXPECT_EQ(bar.chips().size(), 2);
+
+    bar.trashButton()->click();
+    EXPECT_TRUE(m.isConfirmingTrash());
+    ASSERT_TRUE(host.view->trashConfirmation());
+    host.view->trashConfirmation()->cancelButton()->click();
+    EXPECT_FALSE(m.isConfirmingTrash());
+    EXPECT_EQ(listed().size(), 2u); // cancelled: nothing moved
+
+    bar.clearButton()->click();
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_TRUE(bar.chips().isEmpty());
+    EXPECT_EQ(bar.summaryText(), q("Empty"));
+}
+
+TEST_F(DeleteListTest, DropsResolveExactPathsAgainstTheOpenScan) {
+    AppModel& m = makeTrashModel();
+    openTree(systemTree());
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    const std::string newline = "/home/alice/projects/line\nbreak";
+    struct Case {
+        const char* name;
+        QMimeData* data;
+        std::vector<std::string> listed;
+        std::optional<QString> alert;
+    };
+    auto privateType = [](const std::string& bytes) {
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(nodePathMimeType), QByteArray::fromStdString(bytes));
+        data->setText(QStringLiteral("/usr")); // the private bytes win over the text
+        return data;
+    };
+    std::vector<Case> cases;
+    const QString protectedAlert =
+        q("“usr” is a system folder, so Tarvenik won’t delete it. You can change this in "
+          "Settings › General › Allow deleting system folders.");
+    cases.push_back({"a listed path", privateType("/home/alice/projects/notes.txt"), {"notes.txt"}, {}});
+    cases.push_back({"the root", text("/"), {}, {}});
+    cases.push_back({"a protected folder", text("/usr"), {}, protectedAlert});
+    cases.push_back({"text that is no path", text("hello world"), {}, {}});
+    cases.push_back({"a path of no node", text("/home/alice/nothing"), {}, {}});
+    cases.push_back({"a path with a trailing newline", text("/home/alice/projects/notes.txt\n"), {}, {}});
+    cases.push_back({"a newline name, private type", privateType(newline), {"line\nbreak"}, {}});
+    cases.push_back({"a newline name, plain text", text(newline), {"line\nbreak"}, {}});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.clearCollector();
+        m.setAlertMessage(std::nullopt);
+        std::unique_ptr<QMimeData> owned(c.data);
+        EXPECT_TRUE(drop(bar, c.data));
+        EXPECT_FALSE(bar.isTargeted());
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_EQ(m.alertMessage(), c.alert);
+    }
+
+    // A folder takes the place of its listed items, with one flash.
+    m.clearCollector();
+    m.setAlertMessage(std::nullopt);
+    m.addToCollector(node("home/alice/projects/a/f"), true);
+    m.addToCollector(node("home/alice/projects/notes.txt"), true);
+    const qint64 adds = m.collectorAdds();
+    std::unique_ptr<QMimeData> folder(text("/home/alice/projects"));
+    EXPECT_TRUE(drop(bar, folder.get()));
+    EXPECT_EQ(listed(), std::vector<std::string>{"projects"});
+    EXPECT_EQ(m.collectorAdds(), adds + 1);
+
+    // A drag that carries no text is not taken.
+    QMimeData urls;
+    urls.setUrls({QUrl::fromLocalFile(QStringLiteral("/usr"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&bar, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(bar.isTargeted());
+}
+
+TEST_F(DeleteListTest, EachAdditionFlashesWithItsOwnTimerAndTheFirstShowDoesNot) {
+    AppModel& m = openFruit();
+    m.addToCollector(node("zeta"), true);
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    EXPECT_FALSE(bar.isFlashing()); // listed before the bar was made
+
+    // Virtual time: each wait is kept with its due time and run when the test gets there.
+    struct Wait {
+        std::chrono::milliseconds due;
+        std::function<void()> done;
+    };
+    std::chrono::milliseconds now{0};
+    std::deque<Wait> waits;
+    bar.setScheduler([&](std::chrono::milliseconds wait, std::function<void()> done) {
+        waits.push_back({now + wait, std::move(done)});
+    });
+    auto advanceTo = [&](std::chrono::milliseconds t) {
+        now = t;
+        while (!waits.empty() && waits.front().due <= now) {
+            Wait next = std::move(waits.front());
+            waits.pop_front();
+            next.done();
+        }
+    };
+
+    m.addToCollector(node("apple"), true);
+    EXPECT_TRUE(bar.isFlashing());
+    EXPECT_DOUBLE_EQ(bar.flashLevel(), 1.0);
+    advanceTo(300ms);
+    EXPECT_TRUE(bar.isFlashing());
+    m.addToCollector(node("banana"), true);
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0].due, 450ms);
+    EXPECT_EQ(waits[1].due, 750ms);
+    advanceTo(449ms);
+    EXPECT_TRUE(bar.isFlashing());
+    advanceTo(450ms); // 0.45 s after the first addition, not restarted by the second
+    EXPECT_FALSE(bar.isFlashing());
+    EXPECT_DOUBLE_EQ(bar.flashLevel(), 0.0);
+    advanceTo(750ms);
+    EXPECT_FALSE(bar.isFlashing());
+
+    // A refused addition does not flash.
+    m.addToCollector(node("apple"), true);
+    EXPECT_FALSE(bar.isFlashing());
+    EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(DeleteListTest, TheRealTimerEndsTheFlash) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    m.addToCollector(node("apple"), true);
+    EXPECT_TRUE(bar.isFlashing());
+    EXPECT_TRUE(waitFor([&] { return !bar.isFlashing(); }));
+}
+
+TEST_F(DeleteListTest, ConfirmationTexts) {
+    EXPECT_EQ(TrashConfirmation::title(), q("Move the items in the Delete List to the Trash?"));
+    const QString one = TrashConfirmation::message(1, 1500, false);
+    EXPECT_TRUE(
+        sameUpToInflection(one, q("1 item(s) totaling 2 KB will be moved to the Trash. You can restore them "
+                                  "until you empty the Trash.")))
+        << one.toStdString();
+    const QString many = TrashConfirmation::message(3, 2'000'000, true);
+    EXPECT_TRUE(
+        sameUpToInflection(many, q("3 item(s) totaling 2 MB will be moved to the Trash. You can restore "
+                                   "them until you empty the Trash.\n\n⚠️ This includes system folders. "
+                                   "The operating system or your apps may stop working.")))
+        << many.toStdString();
+
+    // Through the screen: the list's own count, total and system folders; Cancel is the default.
+    AppModel& m = makeTrashModel();
+    openTree(systemTree());
+    platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true);
+    m.addToCollector(node("usr"), true);
+    m.addToCollector(node("home/alice/projects/notes.txt"), true);
+    ResultsHost host(m);
+    m.setIsConfirmingTrash(true);
+    TrashConfirmation* dialog = host.view->trashConfirmation();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->text(), TrashConfirmation::title());
+    EXPECT_EQ(dialog->informativeText(), TrashConfirmation::message(2, 105, true));
+    EXPECT_EQ(dialog->defaultButton(), dialog->cancelButton());
+    EXPECT_EQ(dialog->escapeButton(), dialog->cancelButton());
+    EXPECT_EQ(dialog->moveButton()->text(), q("Move to Trash"));
+    EXPECT_FALSE(dialog->moveButton()->autoDefault());
+    // Escape closes it without moving anything.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(m.isConfirmingTrash());
+    EXPECT_EQ(m.collector().size(), 2u);
+    EXPECT_FALSE(m.lastTrash());
+}
+
+TEST_F(DeleteListTest, ConfirmingMovesTheListToTheTrashAndUndoBringsItBack) {
+    platform.trash =
+        std::make_shared<FakeTrash>(std::make_shared<FreedesktopTrash>(platform.folders.data + "/Trash"));
+    platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true); // the test lies below /tmp
+    const std::string home = platform.folders.home;
+    const std::string disk = home + "/Projects";
+    fixtures::writeFile(disk + "/keep.txt", 4096);
+    fixtures::writeFile(disk + "/build/out.o", 8192);
+    fixtures::writeFile(disk + "/cache.bin", 12288);
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(disk));
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    m.addToCollector(node("build"), true);
+    m.addToCollector(node("cache.bin"), true);
+
+    bar.trashButton()->click();
+    ASSERT_TRUE(host.view->trashConfirmation());
+    host.view->trashConfirmation()->moveButton()->click();
+    EXPECT_FALSE(m.isConfirmingTrash());
+    EXPECT_FALSE(exists(disk + "/build"));
+    EXPECT_FALSE(exists(disk + "/cache.bin"));
+    EXPECT_TRUE(exists(platform.folders.data + "/Trash/files/build/out.o"));
+    EXPECT_TRUE(exists(disk + "/keep.txt"));
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_EQ(bar.summaryText(), q("Empty"));
+
+    TrashNotice& notice = *host.view->trashNotice();
+    EXPECT_TRUE(notice.isVisible());
+    ASSERT_TRUE(m.lastTrash());
+    EXPECT_TRUE(sameUpToInflection(notice.messageText(), q("Moved 2 item(s) (") +
+                                                             ByteCount::format(m.lastTrash()->record.bytes) +
+                                                             q(") to the Trash.")))
+        << notice.messageText().toStdString();
+    EXPECT_EQ(notice.undoButton()->toolTip(), q("Put Back Trashed Items (Ctrl+Shift+Z)"));
+    EXPECT_TRUE(notice.undoButton()->shortcut().isEmpty());
+
+    notice.undoButton()->click();
+    EXPECT_TRUE(exists(disk + "/build/out.o"));
+    EXPECT_TRUE(exists(disk + "/cache.bin"));
+    EXPECT_FALSE(exists(platform.folders.data + "/Trash/files/build"));
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(node("build"));
+}
+
+TEST_F(DeleteListTest, DismissHidesTheNoticeAndItComesBackOnlyWithANewMove) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    m.addToCollector(node("apple"), true);
+    m.trashCollected();
+    TrashNotice& notice = *host.view->trashNotice();
+    ASSERT_TRUE(notice.isVisible());
+    notice.dismissButton()->click();
+    EXPECT_FALSE(m.showTrashNotice());
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(m.lastTrash()); // the menu can still undo
+    EXPECT_EQ(notice.dismissButton()->toolTip(), q("Dismiss"));
+    m.setShowTrashNotice(true);
+    EXPECT_TRUE(notice.isVisible());
+}
+
+} // namespace
+} // namespace tarvenik::testing
