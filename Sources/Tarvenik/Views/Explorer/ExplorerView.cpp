@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
+#include "Tarvenik/Views/CoachMarks/CoachMarks.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
@@ -113,6 +114,8 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     updateNotice(std::nullopt);
     presentCleanup();
     presentConfirmation();
+    // The coach marks lie over the whole screen, above everything it holds.
+    new CoachMarks(model_, this);
     // From construction, not from a show event: un-minimising shows the screen again.
     model_.startCoachMarksIfNeeded();
 }
