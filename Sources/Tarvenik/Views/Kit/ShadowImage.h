@@ -14,8 +14,8 @@ namespace tarvenik {
 class ShadowImage {
 public:
     ShadowImage() = default;
-    // The silhouette of `shape` blurred by about `radius` points (the blur is made at half
-    // resolution: a shadow has no detail to lose).
+    // The silhouette of `shape` blurred by about `radius` points (the blur is made at a
+    // quarter of the resolution: a shadow has no detail to lose).
     ShadowImage(const QPainterPath& shape, double radius);
 
     bool isNull() const { return image_.isNull(); }

@@ -33,18 +33,25 @@ constexpr double dimmedOpacity = 0.6;
 const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
 const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
 
-// Saturation `amount` of a premultiplied image: each colour moved towards its luminance.
-QImage desaturated(QImage image, double amount) {
+// The dimmed look of the base layer, made once per base: saturation 0.7 (each colour moved
+// towards its luminance) and opacity 0.6, in fixed point on premultiplied pixels.
+QImage dimmed(QImage image) {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    constexpr int saturation = static_cast<int>(dimmedSaturation * 256 + 0.5);
+    constexpr int opacity = static_cast<int>(dimmedOpacity * 256 + 0.5);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
-            const double luma = 0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p);
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            const int luma = (54 * qRed(p) + 183 * qGreen(p) + 19 * qBlue(p)) >> 8;
             auto mix = [&](int c) {
-                return std::clamp(static_cast<int>(luma + amount * (c - luma) + 0.5), 0, qAlpha(p));
+                const int saturated = std::clamp((saturation * c + (256 - saturation) * luma) >> 8, 0, a);
+                return (saturated * opacity) >> 8;
             };
-            line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), qAlpha(p));
+            line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), (a * opacity) >> 8);
         }
     }
     return image;
@@ -295,7 +302,7 @@ SunburstView::BaseKey SunburstView::baseKey() const {
 
 void SunburstView::invalidateBase() {
     base_ = QPixmap();
-    desaturated_ = QPixmap();
+    dimmedBase_ = QPixmap();
     cachedKey_ = BaseKey{};
 }
 
@@ -311,37 +318,36 @@ const QPixmap& SunburstView::basePixmap() {
         QPainter painter(&base_);
         SunburstPainter::paintBase(painter, model_.segments(), key.geometry, key.changes, palette());
     }
-    desaturated_ = QPixmap();
+    dimmedBase_ = QPixmap();
     cachedKey_ = key;
     ++baseRedraws_;
     return base_;
 }
 
-const QPixmap& SunburstView::desaturatedPixmap() {
-    if (desaturated_.isNull()) {
+const QPixmap& SunburstView::dimmedPixmap() {
+    if (dimmedBase_.isNull()) {
         const QPixmap& base = basePixmap();
-        desaturated_ = QPixmap::fromImage(desaturated(base.toImage(), dimmedSaturation));
-        desaturated_.setDevicePixelRatio(base.devicePixelRatio());
+        dimmedBase_ = QPixmap::fromImage(dimmed(base.toImage()));
+        dimmedBase_.setDevicePixelRatio(base.devicePixelRatio());
     }
-    return desaturated_;
+    return dimmedBase_;
 }
 
 void SunburstView::paintBaseLayer(QPainter& painter) {
     const QPixmap& base = basePixmap();
-    auto drawLayer = [&](const QPixmap& plain, const QPixmap* dimmed, double opacity) {
-        // Dimming cross-fades to the desaturated copy at 0.6 opacity.
-        if (dim_ <= 0 || !dimmed) {
+    auto drawLayer = [&](const QPixmap& plain, const QPixmap* dimmedLayer, double opacity) {
+        // Dimming cross-fades to the dimmed copy.
+        if (dim_ <= 0 || !dimmedLayer) {
             painter.setOpacity(opacity);
             painter.drawPixmap(0, 0, plain);
-        } else {
-            const double faded = 1 - (1 - dimmedOpacity) * dim_;
-            if (dim_ < 1) {
-                painter.setOpacity(opacity * faded * (1 - dim_));
-                painter.drawPixmap(0, 0, plain);
-            }
-            painter.setOpacity(opacity * faded * std::min(1.0, dim_));
-            painter.drawPixmap(0, 0, *dimmed);
+            return;
         }
+        if (dim_ < 1) {
+            painter.setOpacity(opacity * (1 - dim_));
+            painter.drawPixmap(0, 0, plain);
+        }
+        painter.setOpacity(opacity * std::min(1.0, dim_));
+        painter.drawPixmap(0, 0, *dimmedLayer);
     };
     painter.save();
     if (!leaving_.isNull() && entering_ < 1) {
@@ -352,9 +358,9 @@ void SunburstView::paintBaseLayer(QPainter& painter) {
         painter.scale(scale, scale);
         painter.translate(-centre);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawLayer(base, dim_ > 0 ? &desaturatedPixmap() : nullptr, entering_);
+        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, entering_);
     } else {
-        drawLayer(base, dim_ > 0 ? &desaturatedPixmap() : nullptr, 1);
+        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, 1);
     }
     painter.restore();
 }

@@ -94,7 +94,7 @@ private:
 
     BaseKey baseKey() const;
     const QPixmap& basePixmap();
-    const QPixmap& desaturatedPixmap();
+    const QPixmap& dimmedPixmap();
     void paintBaseLayer(QPainter& painter);
     void onLayoutChanged();
     void onTreeChanged();
@@ -110,7 +110,7 @@ private:
     int maxDepth_ = 1;
 
     QPixmap base_;
-    QPixmap desaturated_;
+    QPixmap dimmedBase_;
     BaseKey cachedKey_;
     int baseRedraws_ = 0;
     // The replaced base layer while a new layout fades in.
