@@ -157,6 +157,26 @@ TEST_F(ChartTest, CentreLabelShowsOneOfFiveStates) {
     EXPECT_EQ(CenterLabel::content(empty, std::nullopt, true).state, State::empty);
 }
 
+TEST_F(ChartTest, TheCardIsDrawnOverTheChartsParentSoItIsNotCutOff) {
+    QWidget column;
+    column.resize(700, 400);
+    auto* chart = new SunburstView(*model, &column);
+    chart->setGeometry(0, 0, 400, 400);
+    column.show();
+    const QColor background = column.palette().color(QPalette::Window);
+    // big.bin's card is anchored up and to the right of its segment and reaches past the chart.
+    model->setSelected(node("A/big.bin"));
+    const std::optional<ChartTooltip> tip = chart->tooltip();
+    ASSERT_TRUE(tip && tip->labelPoint);
+    const QRectF card =
+        PathTooltip::placement(PathTooltip::size(tip->text), *tip->labelPoint, chart->size(), tip->outward);
+    ASSERT_GT(card.right(), 410);
+    const QPoint beyond(static_cast<int>(card.right()) - 4, static_cast<int>(card.center().y()));
+    EXPECT_NE(column.grab().toImage().pixelColor(beyond), background);
+    model->setSelected(nullptr);
+    EXPECT_EQ(column.grab().toImage().pixelColor(beyond), background);
+}
+
 TEST(CentreLabel, LongTitlesTakeTwoLinesCutInTheMiddle) {
     const QString name = QString(200, QLatin1Char('n')) + QStringLiteral("END");
     const QStringList lines = CenterLabel::titleLines(name, 80);

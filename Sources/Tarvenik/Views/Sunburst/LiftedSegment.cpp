@@ -49,7 +49,35 @@ LiftedSegment::LiftedSegment(const SunburstSegment& segment, const SunburstGeome
                              const ScanComparison* changes)
     : shape_(shape(segment, geometry, changes)), shadow_(shape_.path, shadowRadius) {}
 
-void LiftedSegment::paint(QPainter& painter, double lift) const {
+void LiftedSegment::paint(QPainter& painter, double lift) {
+    const bool plainTransform = painter.transform().type() <= QTransform::TxTranslate;
+    if (lift != 1.0 || !plainTransform || !painter.device()) {
+        draw(painter, lift);
+        return;
+    }
+    const double ratio = painter.device()->devicePixelRatioF();
+    if (lifted_.isNull() || lifted_.devicePixelRatioF() != ratio) {
+        // The scaled shape with its outline and its shadow, with room for the blur.
+        QTransform scale;
+        scale.translate(shape_.anchor.x(), shape_.anchor.y());
+        scale.scale(shape_.scale, shape_.scale);
+        scale.translate(-shape_.anchor.x(), -shape_.anchor.y());
+        const QRectF area = scale.map(shape_.path)
+                                .boundingRect()
+                                .adjusted(-3 * shadowRadius, -3 * shadowRadius, 3 * shadowRadius,
+                                          3 * shadowRadius + shadowOffsetY);
+        liftedOrigin_ = area.topLeft();
+        lifted_ = QImage((area.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        lifted_.setDevicePixelRatio(ratio);
+        lifted_.fill(Qt::transparent);
+        QPainter image(&lifted_);
+        image.translate(-liftedOrigin_);
+        draw(image, 1.0);
+    }
+    painter.drawImage(liftedOrigin_, lifted_);
+}
+
+void LiftedSegment::draw(QPainter& painter, double lift) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = 1 + (shape_.scale - 1) * lift;

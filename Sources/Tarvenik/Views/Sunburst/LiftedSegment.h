@@ -9,6 +9,7 @@
 #include "TarvenikCore/SunburstLayout.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 
@@ -36,12 +37,17 @@ public:
                   const ScanComparison* changes);
 
     // Draws the segment at `lift` (0 resting, 1 lifted; a spring may overshoot a little).
-    void paint(QPainter& painter, double lift) const;
+    // Fully lifted, it is drawn once into an image and then only copied.
+    void paint(QPainter& painter, double lift);
     const Shape& currentShape() const { return shape_; }
 
 private:
+    void draw(QPainter& painter, double lift) const;
+
     Shape shape_;
     ShadowImage shadow_;
+    QImage lifted_; // the finished look, at the pixel ratio it was drawn for
+    QPointF liftedOrigin_;
 };
 
 } // namespace tarvenik

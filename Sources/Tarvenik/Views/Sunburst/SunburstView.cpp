@@ -290,8 +290,29 @@ void SunburstView::refreshLifts() {
 
 void SunburstView::repaint() {
     update();
-    if (tooltipLayer_)
-        tooltipLayer_->update();
+    if (!tooltipLayer_)
+        return;
+    // Only where the card was and is: the layer covers the whole column, and what lies under
+    // it would be drawn again with it.
+    const QRect now = tooltipArea();
+    tooltipLayer_->update(QRegion(shownTooltipArea_).united(now));
+    shownTooltipArea_ = now;
+}
+
+QRect SunburstView::tooltipArea() const {
+    const std::optional<ChartTooltip> tip = tooltip();
+    if (!tip || !tooltipLayer_)
+        return {};
+    const QPointF origin = mapTo(tooltipLayer_->parentWidget(), QPoint(0, 0));
+    const QRectF area = QRectF(tooltipLayer_->rect()).translated(-origin).adjusted(2, 2, -2, -2);
+    const QPointF point = tip->labelPoint.value_or(tip->anchor);
+    QRectF shown = PathTooltip::keptInside(
+        PathTooltip::placement(PathTooltip::size(tip->text), point, size(), tip->outward), area);
+    if (tip->showsMarker) {
+        const double d = SunburstTooltip::markerDiameter;
+        shown |= QRectF(tip->anchor - QPointF(d / 2, d / 2), QSizeF(d, d));
+    }
+    return shown.translated(origin).adjusted(-6, -6, 6, 6).toAlignedRect();
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------

@@ -102,6 +102,8 @@ private:
     void refreshLifts();
     void repaint();
     void ensureTooltipLayer();
+    // Where the tooltip is drawn now in the tooltip layer, its shadow included.
+    QRect tooltipArea() const;
 
     AppModel& model_;
     std::optional<SunburstSegment> hoverSegment_;
@@ -126,6 +128,7 @@ private:
     std::optional<QPointF> pressPoint_;
     bool dragged_ = false;
     QPointer<SunburstTooltipLayer> tooltipLayer_;
+    QRect shownTooltipArea_;
 };
 
 } // namespace tarvenik
