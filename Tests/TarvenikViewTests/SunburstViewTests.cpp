@@ -1,5 +1,6 @@
 // The ring chart: drawing, pointer, clicks and the base layer's cache.
 #include "SunburstFixture.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
 #include "Tarvenik/Views/Sunburst/LiftedSegment.h"
@@ -191,6 +192,27 @@ TEST_F(ChartTest, HoverWritesThePointedNodeOnlyWhenItChangesAndClearsOnLeave) {
     pointAt(middle(a));
     model->focus(node("D"), true);
     EXPECT_FALSE(view->hoverSegment());
+}
+
+TEST_F(ChartTest, AnimatedChangesSettleOnTheNewLayout) {
+    view->show();
+    picture();
+    Anim::setEnabled(true);
+    pointAt(middle(segmentOf(node("A"))));
+    model->focus(node("D"), true); // animated by the model: the new rings fade and grow in
+    pointAt(middle(segmentOf(node("D/d1.bin"))));
+    settle(600);
+    Anim::setEnabled(false);
+    const SunburstSegment d1 = segmentOf(node("D/d1.bin"));
+    ASSERT_EQ(d1.depth, 1);
+    // Settled: the pointed segment fully lifted (outline white), the rest dimmed, nothing
+    // left of the old rings.
+    const QImage image = picture();
+    const SunburstSegment d2 = segmentOf(node("D/d2.bin"));
+    const QColor plain = SunburstPainter::fill(d2, nullptr);
+    EXPECT_FALSE(near(image.pixelColor(middle(d2).toPoint()), plain));
+    leave();
+    EXPECT_TRUE(near(picture().pixelColor(middle(d2).toPoint()), plain));
 }
 
 TEST_F(ChartTest, ThinSegmentsLiftAtLeastTheMinimumWidth) {
