@@ -1,16 +1,474 @@
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/NodeMenu.h"
+#include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/Sunburst/CenterLabel.h"
+#include "Tarvenik/Views/Sunburst/ChangesLegend.h"
+#include "Tarvenik/Views/Sunburst/PathTooltip.h"
+#include "Tarvenik/Views/Sunburst/SunburstAngles.h"
+#include "Tarvenik/Views/Sunburst/SunburstPainter.h"
+#include "Tarvenik/Views/Sunburst/SunburstTooltipLayer.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace tarvenik {
 
-// An empty page until the screen is built.
+namespace {
+
+constexpr double enteringScale = 0.88;
+constexpr double dimmedSaturation = 0.7;
+constexpr double dimmedOpacity = 0.6;
+const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
+const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
+
+// The dimmed look of the base layer, made once per base: saturation 0.7 (each colour moved
+// towards its luminance) and opacity 0.6, in fixed point on premultiplied pixels.
+QImage dimmed(QImage image) {
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    constexpr int saturation = static_cast<int>(dimmedSaturation * 256 + 0.5);
+    constexpr int opacity = static_cast<int>(dimmedOpacity * 256 + 0.5);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            const int luma = (54 * qRed(p) + 183 * qGreen(p) + 19 * qBlue(p)) >> 8;
+            auto mix = [&](int c) {
+                const int saturated = std::clamp((saturation * c + (256 - saturation) * luma) >> 8, 0, a);
+                return (saturated * opacity) >> 8;
+            };
+            line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), (a * opacity) >> 8);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
 SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("SunburstView"), this), 0, Qt::AlignCenter);
+    setMouseTracking(true);
+    setMinimumSize(120, 120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    CoachAnchors::instance().registerAnchor(CoachStep::chart, this);
+
+    connect(&model_, &AppModel::layoutVersionChanged, this, &SunburstView::onLayoutChanged);
+    connect(&model_, &AppModel::rootChanged, this, &SunburstView::onTreeChanged);
+    for (auto signal : {&AppModel::hoveredChanged, &AppModel::selectedChanged})
+        connect(&model_, signal, this, [this] {
+            refreshLifts();
+            repaint();
+        });
+    for (auto signal : {&AppModel::collectorChanged, &AppModel::showChangesChanged,
+                        &AppModel::comparisonChanged, &AppModel::currentChanged})
+        connect(&model_, signal, this, &SunburstView::repaint);
+    onLayoutChanged();
+    ensureTooltipLayer();
+}
+
+SunburstView::~SunburstView() {
+    delete tooltipLayer_.data();
+}
+
+SunburstGeometry SunburstView::geometryFor(QSizeF size, const std::vector<SunburstSegment>& segments) {
+    int depth = 1;
+    for (const SunburstSegment& segment : segments)
+        depth = std::max(depth, segment.depth);
+    const double radius = std::max(1.0, std::min(size.width(), size.height()) / 2 - 6);
+    return SunburstGeometry({size.width() / 2, size.height() / 2}, radius, depth, centerRatio, falloff);
+}
+
+SunburstGeometry SunburstView::geometry() const {
+    const double radius = std::max(1.0, std::min<double>(width(), height()) / 2 - 6);
+    return SunburstGeometry({width() / 2.0, height() / 2.0}, radius, maxDepth_, centerRatio, falloff);
+}
+
+const ScanComparison* SunburstView::changeColoring() const {
+    return model_.showChanges() ? model_.comparison().get() : nullptr;
+}
+
+std::vector<SunburstSegment> SunburstView::liftedSegments() const {
+    const FileNode* target = model_.hovered() ? model_.hovered() : model_.selected();
+    std::vector<SunburstSegment> lifted;
+    for (const SunburstSegment& segment : model_.segments())
+        if ((hoverSegment_ && hoverSegment_->id == segment.id) || (segment.node && segment.node == target))
+            lifted.push_back(segment);
+    return lifted;
+}
+
+std::optional<ChartTooltip> SunburstView::tooltip() const {
+    return SunburstTooltip::choose(model_, geometry(), hoverSegment_, hoverPoint_);
+}
+
+// ---- Pointer ---------------------------------------------------------------------------------
+
+void SunburstView::updateHover(QPointF point) {
+    const SunburstGeometry::Hit hit = geometry().hit({point.x(), point.y()});
+    switch (hit.kind) {
+    case SunburstGeometry::Hit::Kind::center:
+        hoveringCenter_ = true;
+        setHover(std::nullopt);
+        break;
+    case SunburstGeometry::Hit::Kind::outside:
+        hoveringCenter_ = false;
+        setHover(std::nullopt);
+        break;
+    case SunburstGeometry::Hit::Kind::ring:
+        hoveringCenter_ = false;
+        setHover(SunburstLayout::segment(hit.angle, hit.depth, model_.segments()));
+        break;
+    }
+}
+
+void SunburstView::setHover(const std::optional<SunburstSegment>& segment) {
+    if (segment.has_value() == hoverSegment_.has_value() && (!segment || segment->id == hoverSegment_->id))
+        return;
+    hoverSegment_ = segment;
+    FileNode* node = segment ? segment->node : nullptr;
+    if (model_.hovered() != node)
+        model_.setHovered(node);
+    refreshLifts();
+}
+
+void SunburstView::clearPointer() {
+    hoverPoint_.reset();
+    hoverSegment_.reset();
+    hoveringCenter_ = false;
+    if (model_.hovered())
+        model_.setHovered(nullptr);
+    refreshLifts();
+    repaint();
+}
+
+void SunburstView::click(QPointF point) {
+    const SunburstGeometry::Hit hit = geometry().hit({point.x(), point.y()});
+    if (hit.kind == SunburstGeometry::Hit::Kind::center) {
+        // The model climbs once, past single-child folders; the view only asks.
+        model_.goUp();
+    } else if (hit.kind == SunburstGeometry::Hit::Kind::ring) {
+        if (auto segment = SunburstLayout::segment(hit.angle, hit.depth, model_.segments()))
+            model_.focus(segment->node ? segment->node : segment->parent, true);
+    }
+}
+
+void SunburstView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF point = event->position();
+    if (pressPoint_ && !dragged_ && (event->buttons() & Qt::LeftButton) &&
+        (point - *pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragged_ = true;
+        if (QMimeData* data = mimeDataForNode(model_.hovered())) {
+            auto* drag = new QDrag(this);
+            drag->setMimeData(data);
+            drag->exec(Qt::CopyAction);
+            return;
+        }
+    }
+    hoverPoint_ = point;
+    updateHover(point);
+    repaint();
+}
+
+void SunburstView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressPoint_ = event->position();
+        dragged_ = false;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SunburstView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressPoint_) {
+        const bool wasDrag = dragged_;
+        pressPoint_.reset();
+        dragged_ = false;
+        if (!wasDrag && rect().contains(event->position().toPoint()))
+            click(event->position());
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SunburstView::leaveEvent(QEvent* event) {
+    clearPointer();
+    QWidget::leaveEvent(event);
+}
+
+void SunburstView::contextMenuEvent(QContextMenuEvent* event) {
+    FileNode* node = model_.hovered();
+    if (!node || node->kind() == FileNode::Kind::hidden)
+        return;
+    if (QMenu* menu = NodeMenu::build(model_, node, this)) {
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+}
+
+// ---- Model changes -----------------------------------------------------------------------------
+
+void SunburstView::onLayoutChanged() {
+    maxDepth_ = 1;
+    for (const SunburstSegment& segment : model_.segments())
+        maxDepth_ = std::max(maxDepth_, segment.depth);
+    hoverSegment_.reset();
+    lifts_.clear();
+    // A focus or go-up fades the new rings in; a new scan or a rebuild replaces them at once.
+    if (model_.changeAnimation() && Anim::enabled() && !base_.isNull() && isVisible()) {
+        leaving_ = base_;
+        entering_ = 0;
+        if (transition_)
+            transition_->stop();
+        transition_ = Anim::run(
+            this, model_.changeAnimation(),
+            [this](double t) {
+                entering_ = t;
+                repaint();
+            },
+            [this] { leaving_ = QPixmap(); });
+    } else {
+        leaving_ = QPixmap();
+        entering_ = 1;
+    }
+    refreshLifts();
+    repaint();
+}
+
+void SunburstView::onTreeChanged() {
+    hoverSegment_.reset();
+    lifts_.clear();
+    leaving_ = QPixmap();
+    entering_ = 1;
+    invalidateBase();
+    repaint();
+}
+
+void SunburstView::refreshLifts() {
+    const std::vector<SunburstSegment> lifted = liftedSegments();
+    std::map<int, Lift> next;
+    for (const SunburstSegment& segment : lifted) {
+        auto found = lifts_.find(segment.id);
+        if (found != lifts_.end()) {
+            next.emplace(segment.id, std::move(found->second));
+            continue;
+        }
+        Lift& lift = next[segment.id];
+        const int id = segment.id;
+        Anim::run(this, liftSpring, [this, id](double t) {
+            if (auto it = lifts_.find(id); it != lifts_.end()) {
+                it->second.progress = t;
+                repaint();
+            }
+        });
+        lift.progress = Anim::enabled() ? 0 : 1;
+    }
+    lifts_ = std::move(next);
+
+    const bool lifting = !lifted.empty();
+    if (lifting == isLifted_)
+        return;
+    isLifted_ = lifting;
+    const double from = dim_;
+    const double to = lifting ? 1 : 0;
+    if (dimming_)
+        dimming_->stop();
+    dimming_ = Anim::run(this, dimAnimation, [this, from, to](double t) {
+        dim_ = from + (to - from) * t;
+        repaint();
+    });
+}
+
+void SunburstView::repaint() {
+    update();
+    if (!tooltipLayer_)
+        return;
+    // Only where the card was and is: the layer covers the whole column, and what lies under
+    // it would be drawn again with it.
+    const QRect now = tooltipArea();
+    tooltipLayer_->update(QRegion(shownTooltipArea_).united(now));
+    shownTooltipArea_ = now;
+}
+
+QRect SunburstView::tooltipArea() const {
+    const std::optional<ChartTooltip> tip = tooltip();
+    if (!tip || !tooltipLayer_)
+        return {};
+    const QPointF origin = mapTo(tooltipLayer_->parentWidget(), QPoint(0, 0));
+    const QRectF area = QRectF(tooltipLayer_->rect()).translated(-origin).adjusted(2, 2, -2, -2);
+    const QPointF point = tip->labelPoint.value_or(tip->anchor);
+    QRectF shown = PathTooltip::keptInside(
+        PathTooltip::placement(PathTooltip::size(tip->text), point, size(), tip->outward), area);
+    if (tip->showsMarker) {
+        const double d = SunburstTooltip::markerDiameter;
+        shown |= QRectF(tip->anchor - QPointF(d / 2, d / 2), QSizeF(d, d));
+    }
+    return shown.translated(origin).adjusted(-6, -6, 6, 6).toAlignedRect();
+}
+
+// ---- Drawing -----------------------------------------------------------------------------------
+
+SunburstView::BaseKey SunburstView::baseKey() const {
+    return {model_.layoutVersion(), geometry(), changeColoring(), palette().cacheKey(), devicePixelRatioF()};
+}
+
+void SunburstView::invalidateBase() {
+    base_ = QPixmap();
+    dimmedBase_ = QPixmap();
+    cachedKey_ = BaseKey{};
+}
+
+const QPixmap& SunburstView::basePixmap() {
+    const BaseKey key = baseKey();
+    if (!base_.isNull() && key == cachedKey_)
+        return base_;
+    const double ratio = key.pixelRatio > 0 ? key.pixelRatio : 1.0;
+    base_ = QPixmap((QSizeF(size()) * ratio).toSize());
+    base_.setDevicePixelRatio(ratio);
+    base_.fill(Qt::transparent);
+    {
+        QPainter painter(&base_);
+        SunburstPainter::paintBase(painter, model_.segments(), key.geometry, key.changes, palette());
+    }
+    dimmedBase_ = QPixmap();
+    cachedKey_ = key;
+    ++baseRedraws_;
+    return base_;
+}
+
+const QPixmap& SunburstView::dimmedPixmap() {
+    if (dimmedBase_.isNull()) {
+        const QPixmap& base = basePixmap();
+        dimmedBase_ = QPixmap::fromImage(dimmed(base.toImage()));
+        dimmedBase_.setDevicePixelRatio(base.devicePixelRatio());
+    }
+    return dimmedBase_;
+}
+
+void SunburstView::paintBaseLayer(QPainter& painter) {
+    const QPixmap& base = basePixmap();
+    auto drawLayer = [&](const QPixmap& plain, const QPixmap* dimmedLayer, double opacity) {
+        // Dimming cross-fades to the dimmed copy.
+        if (dim_ <= 0 || !dimmedLayer) {
+            painter.setOpacity(opacity);
+            painter.drawPixmap(0, 0, plain);
+            return;
+        }
+        if (dim_ < 1) {
+            painter.setOpacity(opacity * (1 - dim_));
+            painter.drawPixmap(0, 0, plain);
+        }
+        painter.setOpacity(opacity * std::min(1.0, dim_));
+        painter.drawPixmap(0, 0, *dimmedLayer);
+    };
+    painter.save();
+    if (!leaving_.isNull() && entering_ < 1) {
+        drawLayer(leaving_, nullptr, 1 - entering_);
+        const QPointF centre = rect().center() + QPointF(0.5, 0.5);
+        const double scale = enteringScale + (1 - enteringScale) * entering_;
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, entering_);
+    } else {
+        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, 1);
+    }
+    painter.restore();
+}
+
+void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
+    const SunburstGeometry geo = geometry();
+    const ScanComparison* changes = changeColoring();
+    paintBaseLayer(painter);
+
+    painter.save();
+    painter.setOpacity(1 - (1 - dimmedOpacity) * dim_);
+    SunburstPainter::paintHighlight(painter, model_.segments(), geo, model_.collector());
+    painter.restore();
+
+    for (const SunburstSegment& segment : liftedSegments()) {
+        auto found = lifts_.find(segment.id);
+        if (found == lifts_.end())
+            continue;
+        Lift& lift = found->second;
+        if (!lift.shape || !(lift.geometry == geo) || lift.changes != changes) {
+            lift.shape = std::make_unique<LiftedSegment>(segment, geo, changes);
+            lift.geometry = geo;
+            lift.changes = changes;
+        }
+        lift.shape->paint(painter, lift.progress);
+    }
+
+    CenterLabel::paint(painter, CenterLabel::content(model_, hoverSegment_, hoveringCenter_),
+                       SunburstAngles::center(geo), geo.radius() * geo.centerRatio() * 1.6, palette());
+    if (withTooltip)
+        paintTooltip(painter, QPointF(0, 0), rect());
+    if (changes)
+        ChangesLegend::paint(painter, size(), palette());
+}
+
+void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF& area) {
+    const std::optional<ChartTooltip> tip = tooltip();
+    if (!tip)
+        return;
+    painter.save();
+    painter.translate(origin);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (tip->showsMarker) {
+        const double d = SunburstTooltip::markerDiameter;
+        const QRectF dot(tip->anchor - QPointF(d / 2, d / 2), QSizeF(d, d));
+        for (int step = 2; step >= 1; --step) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::white(0, 0.25 / 2));
+            painter.drawEllipse(dot.adjusted(-step, -step, step, step));
+        }
+        painter.setBrush(Theme::accent(palette()));
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
+    }
+    PathTooltip::paint(painter, tip->text, tip->labelPoint.value_or(tip->anchor), size(), tip->outward,
+                       area.translated(-origin).adjusted(2, 2, -2, -2), palette());
+    painter.restore();
+}
+
+void SunburstView::ensureTooltipLayer() {
+    QWidget* host = parentWidget();
+    if (tooltipLayer_ && tooltipLayer_->parentWidget() == host)
+        return;
+    delete tooltipLayer_.data();
+    if (host)
+        tooltipLayer_ = new SunburstTooltipLayer(*this, *host);
+}
+
+void SunburstView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintChart(painter, !tooltipLayer_);
+}
+
+void SunburstView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        repaint();
+    QWidget::changeEvent(event);
+}
+
+bool SunburstView::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::Move)
+        if (tooltipLayer_)
+            tooltipLayer_->update();
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        ensureTooltipLayer();
+    return QWidget::event(event);
 }
 
 } // namespace tarvenik

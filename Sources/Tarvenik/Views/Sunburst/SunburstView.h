@@ -1,20 +1,134 @@
 #pragma once
 
-// The ring chart of the open folder.
+// The ring chart of the open folder: the model's segments around a centre disk. The view keeps
+// only what the pointer is over and its animations; clicks and the pointed item go to the model.
+// The base layer is cached in a pixmap and redrawn only when the layout, the geometry, the
+// change colouring, the palette or the pixel ratio change, never on hover.
 
+#include "Tarvenik/Views/Sunburst/LiftedSegment.h"
+#include "Tarvenik/Views/Sunburst/SunburstTooltip.h"
+
+#include "TarvenikCore/SunburstLayout.h"
+
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QVariantAnimation;
 
 namespace tarvenik {
 
 class AppModel;
+class ScanComparison;
+class SunburstTooltipLayer;
 
 class SunburstView : public QWidget {
     Q_OBJECT
 public:
     explicit SunburstView(AppModel& model, QWidget* parent = nullptr);
+    ~SunburstView() override;
+
+    static constexpr double centerRatio = 0.26;
+    static constexpr double falloff = 0.8;
+    // The chart's geometry in a view of `size` for these segments.
+    static SunburstGeometry geometryFor(QSizeF size, const std::vector<SunburstSegment>& segments);
+    SunburstGeometry geometry() const;
+
+    // The model's comparison while change colouring is on.
+    const ScanComparison* changeColoring() const;
+    // The pointed segment, and the hovered (else selected) node's, in segment order.
+    std::vector<SunburstSegment> liftedSegments() const;
+    std::optional<ChartTooltip> tooltip() const;
+
+    // Pointer state.
+    void updateHover(QPointF point);
+    void setHover(const std::optional<SunburstSegment>& segment);
+    void clearPointer();
+    const std::optional<SunburstSegment>& hoverSegment() const { return hoverSegment_; }
+    bool hoveringCenter() const { return hoveringCenter_; }
+    std::optional<QPointF> hoverPoint() const { return hoverPoint_; }
+    // What a click at `point` does.
+    void click(QPointF point);
+
+    // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
+    // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
+    void paintChart(QPainter& painter, bool withTooltip);
+    // Draws the tooltip with the chart's origin at `origin`, inside `area` of the painter.
+    void paintTooltip(QPainter& painter, QPointF origin, const QRectF& area);
+
+    // How often the base layer was drawn (benchmarks and tests).
+    int baseRedrawCount() const { return baseRedraws_; }
+    // Forgets the cached base layer (benchmarks).
+    void invalidateBase();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    struct BaseKey {
+        qint64 version = -1;
+        SunburstGeometry geometry{{0, 0}, 1, 1, centerRatio, falloff};
+        const ScanComparison* changes = nullptr;
+        qint64 palette = 0;
+        double pixelRatio = 0;
+        bool operator==(const BaseKey&) const = default;
+    };
+    struct Lift {
+        std::unique_ptr<LiftedSegment> shape;
+        SunburstGeometry geometry{{0, 0}, 1, 1, centerRatio, falloff};
+        const ScanComparison* changes = nullptr;
+        double progress = 0;
+    };
+
+    BaseKey baseKey() const;
+    const QPixmap& basePixmap();
+    const QPixmap& dimmedPixmap();
+    void paintBaseLayer(QPainter& painter);
+    void onLayoutChanged();
+    void onTreeChanged();
+    // Follows the lifted list: new lifts rise, gone ones are dropped, dimming follows.
+    void refreshLifts();
+    void repaint();
+    void ensureTooltipLayer();
+    // Where the tooltip is drawn now in the tooltip layer, its shadow included.
+    QRect tooltipArea() const;
+
     AppModel& model_;
+    std::optional<SunburstSegment> hoverSegment_;
+    bool hoveringCenter_ = false;
+    std::optional<QPointF> hoverPoint_;
+    int maxDepth_ = 1;
+
+    QPixmap base_;
+    QPixmap dimmedBase_;
+    BaseKey cachedKey_;
+    int baseRedraws_ = 0;
+    // The replaced base layer while a new layout fades in.
+    QPixmap leaving_;
+    double entering_ = 1;
+    QPointer<QVariantAnimation> transition_;
+
+    std::map<int, Lift> lifts_;
+    bool isLifted_ = false;
+    double dim_ = 0; // 0 plain, 1 dimmed while something is lifted
+    QPointer<QVariantAnimation> dimming_;
+
+    std::optional<QPointF> pressPoint_;
+    bool dragged_ = false;
+    QPointer<SunburstTooltipLayer> tooltipLayer_;
+    QRect shownTooltipArea_;
 };
 
 } // namespace tarvenik

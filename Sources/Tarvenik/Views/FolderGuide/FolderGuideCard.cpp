@@ -1,0 +1,255 @@
+#include "Tarvenik/Views/FolderGuide/FolderGuideCard.h"
+
+#include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Support.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <array>
+
+namespace tarvenik {
+
+namespace {
+
+constexpr double inset = 12; // the box's own padding and the row's inset of 4
+constexpr double iconSize = 36;
+constexpr double rowSpacing = 12;
+constexpr double lineSpacing = 3;
+constexpr double dotSize = 9;
+constexpr double titleSpacing = 6;
+constexpr double minimumGap = 8;
+constexpr double roleSpacing = 4;
+constexpr int detailLines = 3;
+constexpr double corner = 6;
+
+struct RoleLook {
+    QColor (*colour)();
+    std::string_view symbol;
+};
+const std::array<RoleLook, folderRoleCount> roleLooks{{
+    {&Theme::red, "lock.shield"},
+    {&Theme::blue, "app.badge"},
+    {&Theme::indigo, "tray.full"},
+    {&Theme::green, "arrow.triangle.2.circlepath"},
+    {&Theme::teal, "hammer"},
+    {&Theme::orange, "person.crop.circle"},
+    {&Theme::purple, "icloud"},
+    {&Theme::gray, "trash"},
+}};
+
+QFont nameFont() {
+    return TextStyles::font(TextStyle::headline);
+}
+QFont captionFont() {
+    return TextStyles::font(TextStyle::caption);
+}
+QFont roleFont() {
+    return TextStyles::font(TextStyle::subheadline, QFont::DemiBold);
+}
+QFont lineFont() {
+    return TextStyles::font(TextStyle::subheadline);
+}
+QFont detailFont() {
+    return TextStyles::font(TextStyle::callout);
+}
+
+// The text wrapped into at most `count` lines of `width`, the last one cut with "…".
+QStringList wrapped(const QString& text, const QFont& font, double width, int count) {
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == count - 1) {
+            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+FolderGuideCard::FolderGuideCard(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+}
+
+QColor FolderGuideCard::roleColour(FolderRole role) {
+    return roleLooks.at(static_cast<std::size_t>(role)).colour();
+}
+
+std::string_view FolderGuideCard::roleSymbol(FolderRole role) {
+    return roleLooks.at(static_cast<std::size_t>(role)).symbol;
+}
+
+QString FolderGuideCard::contextCaption(FolderGuideContext context) {
+    switch (context) {
+    case FolderGuideContext::pointed:
+        return tr("Pointed item");
+    case FolderGuideContext::selected:
+        return tr("Selected item");
+    case FolderGuideContext::current:
+        return tr("Current folder");
+    }
+    return {};
+}
+
+FolderGuideCard::Content FolderGuideCard::content(const FileNode& node, const FolderGuideEntry& entry,
+                                                  FolderGuideContext context, std::optional<QColor> accent,
+                                                  std::string_view home) {
+    Content result;
+    result.icon = IconCache::icon(&node);
+    result.roleColour = roleColour(entry.role());
+    result.dot = accent.value_or(result.roleColour);
+    result.name = QString::fromStdString(unicode::displayText(node.name()));
+    result.path = QString::fromStdString(unicode::displayText(node.path()));
+    result.caption = contextCaption(context);
+    result.symbol = roleSymbol(entry.role());
+    result.role = roleLabel(entry.role());
+    result.title = guideTitle(entry);
+    if (entry.inside)
+        result.inside = tr("Inside %1").arg(Format::shortPath(*entry.inside, home));
+    result.detail = guideDetail(entry);
+    return result;
+}
+
+FolderGuideCard::Layout FolderGuideCard::layout(const Content& content, double width) {
+    Layout l;
+    l.icon = QRectF(inset, inset, iconSize, iconSize);
+    const double x = inset + iconSize + rowSpacing;
+    const double right = std::max(x, width - inset);
+    const double column = right - x;
+
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF caption(captionFont());
+    const double baseline = inset + name.ascent();
+    const double captionWidth = std::ceil(caption.horizontalAdvance(content.caption));
+    l.dot = QRectF(x, baseline + 1 - dotSize, dotSize, dotSize);
+    const double nameX = x + dotSize + titleSpacing;
+    const double nameRoom = std::max(0.0, right - captionWidth - minimumGap - nameX);
+    l.name = QRectF(nameX, inset, std::min(nameRoom, std::ceil(name.horizontalAdvance(content.name))),
+                    name.height());
+    l.caption = QRectF(right - captionWidth, baseline - caption.ascent(), captionWidth, caption.height());
+
+    const QFontMetricsF roleMetrics(roleFont());
+    const QFontMetricsF line(lineFont());
+    const double y = inset + name.height() + lineSpacing;
+    const double h = std::max(roleMetrics.height(), line.height());
+    const double symbol = roleMetrics.height();
+    double at = x;
+    l.symbol = QRectF(at, y + (h - symbol) / 2, symbol, symbol);
+    at += symbol + 2;
+    const double roleWidth = std::ceil(roleMetrics.horizontalAdvance(content.role));
+    l.role = QRectF(at, y, roleWidth, h);
+    at += roleWidth + roleSpacing;
+    const double dotWidth = std::ceil(line.horizontalAdvance(QStringLiteral("·")));
+    l.firstDot = QRectF(at, y, dotWidth, h);
+    at += dotWidth + roleSpacing;
+    double room = std::max(0.0, right - at);
+    const double titleWidth = std::ceil(line.horizontalAdvance(content.title));
+    if (content.inside) {
+        const double insideWidth = std::ceil(line.horizontalAdvance(*content.inside));
+        const double extra = 2 * roleSpacing + dotWidth;
+        const double shared = std::max(0.0, room - extra);
+        const double titleShown = std::min(titleWidth, std::max(shared / 2, shared - insideWidth));
+        l.title = QRectF(at, y, titleShown, h);
+        at += titleShown + roleSpacing;
+        l.secondDot = QRectF(at, y, dotWidth, h);
+        at += dotWidth + roleSpacing;
+        l.inside = QRectF(at, y, std::min(insideWidth, std::max(0.0, right - at)), h);
+    } else {
+        l.title = QRectF(at, y, std::min(titleWidth, room), h);
+    }
+
+    const double detailY = y + h + lineSpacing;
+    l.detailLines = wrapped(content.detail, detailFont(), column, detailLines);
+    l.detail = QRectF(x, detailY, column, QFontMetricsF(detailFont()).lineSpacing() * l.detailLines.size());
+    return l;
+}
+
+void FolderGuideCard::setContent(Content content) {
+    content_ = std::move(content);
+    // One element for assistive technologies.
+    QStringList spoken{content_.name, content_.caption, content_.role, content_.title};
+    if (content_.inside)
+        spoken.append(*content_.inside);
+    spoken.append(content_.detail);
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+    update();
+}
+
+void FolderGuideCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    painter.fillPath(box, Theme::withOpacity(pal.color(QPalette::WindowText), 0.05));
+    painter.strokePath(box, QPen(Theme::separator(pal), 1));
+
+    const Layout l = layout(content_, width());
+    content_.icon.paint(&painter, l.icon.toAlignedRect());
+
+    painter.setPen(QPen(Theme::white(0, 0.12), 1));
+    painter.setBrush(content_.dot);
+    painter.drawEllipse(l.dot.adjusted(0.5, 0.5, -0.5, -0.5));
+
+    auto text = [&](const QRectF& r, const QFont& font, const QColor& colour, const QString& s,
+                    Qt::TextElideMode mode) {
+        if (r.width() <= 0)
+            return;
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(r.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(s, mode, r.width() + 0.5));
+    };
+    text(l.name, nameFont(), Theme::primaryLabel(pal), content_.name, Qt::ElideMiddle);
+    text(l.caption, captionFont(), Theme::tertiaryLabel(pal), content_.caption, Qt::ElideNone);
+    Symbols::draw(painter, l.symbol, content_.symbol, content_.roleColour);
+    text(l.role, roleFont(), content_.roleColour, content_.role, Qt::ElideNone);
+    text(l.firstDot, lineFont(), Theme::tertiaryLabel(pal), QStringLiteral("·"), Qt::ElideNone);
+    text(l.title, lineFont(), Theme::primaryLabel(pal), content_.title, Qt::ElideRight);
+    if (content_.inside) {
+        text(l.secondDot, lineFont(), Theme::tertiaryLabel(pal), QStringLiteral("·"), Qt::ElideNone);
+        text(l.inside, lineFont(), Theme::secondaryLabel(pal), *content_.inside, Qt::ElideLeft);
+    }
+    painter.setFont(detailFont());
+    painter.setPen(Theme::secondaryLabel(pal));
+    const double step = QFontMetricsF(detailFont()).lineSpacing();
+    for (qsizetype i = 0; i < l.detailLines.size(); ++i)
+        painter.drawText(QRectF(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
+                                l.detail.width() + 1, step),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.detailLines[i]);
+}
+
+bool FolderGuideCard::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Layout l = layout(content_, width());
+        if (l.name.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), content_.path, this);
+        else if (l.detail.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), content_.detail, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace tarvenik

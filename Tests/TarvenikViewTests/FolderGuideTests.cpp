@@ -1,0 +1,110 @@
+// The folder guide bar above the chart and its card.
+#include "SunburstFixture.h"
+#include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
+
+namespace tarvenik::testing {
+namespace {
+
+class GuideTest : public ChartTest {
+protected:
+    void SetUp() override {
+        ChartTest::SetUp();
+        bar = std::make_unique<FolderGuideBar>(*model);
+        bar->resize(900, 300);
+        bar->show();
+    }
+    void TearDown() override {
+        bar.reset();
+        ChartTest::TearDown();
+    }
+    std::optional<FolderGuideBar::Subject> subject() const { return FolderGuideBar::subject(*model); }
+
+    std::unique_ptr<FolderGuideBar> bar;
+};
+
+TEST_F(GuideTest, SubjectIsThePointedItemElseTheSelectedElseTheOpenFolder) {
+    // Nothing recognised: the open folder has no entry either.
+    EXPECT_FALSE(subject());
+    EXPECT_FALSE(bar->card());
+    EXPECT_EQ(bar->height(), 116);
+
+    FileNode* modules = node("C/node_modules");
+    model->setSelected(modules);
+    ASSERT_TRUE(subject());
+    EXPECT_EQ(subject()->node, modules);
+    EXPECT_EQ(subject()->context, FolderGuideContext::selected);
+    EXPECT_EQ(subject()->entry, *model->detailedGuide(modules));
+    ASSERT_TRUE(bar->card());
+    EXPECT_EQ(bar->card()->content().caption, QStringLiteral("Selected item"));
+    EXPECT_EQ(bar->height(), 116);
+    EXPECT_EQ(bar->card()->height(), 116);
+
+    // A file is explained by its plain entry, inherited here, with the folder it lies in.
+    FileNode* file = node("C/node_modules/index.js");
+    model->setHovered(file);
+    ASSERT_TRUE(subject());
+    EXPECT_EQ(subject()->context, FolderGuideContext::pointed);
+    EXPECT_EQ(subject()->entry, *model->guide(file));
+    EXPECT_EQ(bar->card()->content().inside, QStringLiteral("Inside /data/chart/C/node_modules"));
+
+    // A pointed node without an entry, or hidden space, falls to the open folder, never to the
+    // selection: with an open folder that has no entry the slot is empty.
+    model->setHovered(node("B"));
+    EXPECT_FALSE(subject());
+    fixtures::TreeBuilder other("/x", "x");
+    model->setHovered(other.file(other.root(), "Hidden", 10, 0, FileNode::Kind::hidden));
+    EXPECT_FALSE(subject());
+    model->setHovered(nullptr);
+
+    // Open the recognised folder: it is the fallback now, in its ring colour when in ring 1.
+    model->focus(modules, false);
+    model->setHovered(node("C/c.txt"));
+    ASSERT_TRUE(subject());
+    EXPECT_EQ(subject()->node, modules);
+    EXPECT_EQ(subject()->context, FolderGuideContext::current);
+    EXPECT_EQ(bar->card()->content().caption, QStringLiteral("Current folder"));
+    EXPECT_FALSE(FolderGuideBar::accent(*model, modules));
+}
+
+TEST_F(GuideTest, CardDotTakesTheRingColourInTheFirstRingAndTheRoleColourElsewhere) {
+    FileNode* modules = node("C/node_modules");
+    model->setSelected(modules);
+    const FolderGuideEntry entry = *model->detailedGuide(modules);
+    const QColor role = FolderGuideCard::roleColour(entry.role());
+    EXPECT_EQ(bar->card()->content().dot, role);
+    EXPECT_EQ(bar->card()->content().role, roleLabel(entry.role()));
+    EXPECT_EQ(bar->card()->content().title, guideTitle(entry));
+    EXPECT_EQ(bar->card()->content().path, QStringLiteral("/data/chart/C/node_modules"));
+
+    // Inside C, node_modules is in the first ring: the dot takes its segment's colour, the
+    // role caption keeps the role's.
+    model->focus(node("C"), false);
+    model->setSelected(modules);
+    const QColor ring = Palette::color(modules, model->hueByNode().at(modules), 1);
+    EXPECT_EQ(FolderGuideBar::accent(*model, modules), ring);
+    EXPECT_EQ(bar->card()->content().dot, ring);
+    EXPECT_EQ(bar->card()->content().roleColour, role);
+}
+
+TEST_F(GuideTest, LookupsAreMemoisedPerNodeAndDroppedWithTheTree) {
+    FileNode* modules = node("C/node_modules");
+    model->setSelected(modules);
+    const auto* first = &model->detailedGuide(modules);
+    for (int i = 0; i < 5; ++i) {
+        model->setHovered(i % 2 ? node("B") : nullptr);
+        subject();
+    }
+    EXPECT_EQ(&model->detailedGuide(modules), first);
+    // A remembered none stays the same object as well.
+    const auto* none = &model->guide(node("B"));
+    EXPECT_FALSE(*none);
+    EXPECT_EQ(&model->guide(node("B")), none);
+
+    // A new tree drops the card's subject with it.
+    openTree(makeTree());
+    EXPECT_FALSE(bar->card());
+}
+
+} // namespace
+} // namespace tarvenik::testing
