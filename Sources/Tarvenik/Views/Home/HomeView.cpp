@@ -41,11 +41,14 @@ QWidget* makeSection(const QString& title, std::string symbol, QWidget* grid, QW
     return section;
 }
 
+// A drag of the URL list type with a file among its URLs, or with none at all (an empty drop
+// is accepted too); a list of web addresses only is not a drag of files.
 bool hasFileUrl(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return false;
     const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return urls.isEmpty() ||
+           std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace
