@@ -237,6 +237,12 @@ QMenu* FolderCard::makeMenu(QWidget* parent) {
     return menu;
 }
 
+void FolderCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        path_->setColor(Theme::secondaryLabel(palette()));
+    CardBackground::changeEvent(event);
+}
+
 void FolderCard::contextMenuEvent(QContextMenuEvent* event) {
     if (model_.isLoadingCache())
         return;

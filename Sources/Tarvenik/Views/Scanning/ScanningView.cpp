@@ -9,6 +9,7 @@
 
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -98,6 +99,12 @@ QString ScanningView::foldersText() const {
 }
 QString ScanningView::inaccessibleText() const {
     return inaccessible_->isHidden() ? QString() : inaccessible_->text();
+}
+
+void ScanningView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        path_->setColor(Theme::tertiaryLabel(palette()));
+    QWidget::changeEvent(event);
 }
 
 void ScanningView::refresh() {

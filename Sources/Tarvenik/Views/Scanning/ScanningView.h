@@ -43,6 +43,9 @@ public:
     // Shows a target and a progress report (the model's, whenever it publishes one).
     void present(const std::optional<ScanTarget>& target, const ScanProgress& progress);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
 
