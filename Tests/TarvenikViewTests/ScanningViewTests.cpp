@@ -107,17 +107,19 @@ TEST_F(Scanning, CancelAndEscapeCancelTheWalk) {
     const std::string folder = makeTree("tree");
     AppModel& m = makeModel();
     for (bool escape : {false, true}) {
-        m.startScan(folderTarget(folder));
-        ASSERT_EQ(m.phase(), AppModel::Phase::scanning);
         ScanningView view(m);
         if (escape) {
+            // The window is active before the walk starts, so the walk cannot end meanwhile.
             view.show();
             view.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-            QTest::keyClick(&view, Qt::Key_Escape);
-        } else {
-            view.cancelButton()->click();
         }
+        m.startScan(folderTarget(folder));
+        ASSERT_EQ(m.phase(), AppModel::Phase::scanning);
+        if (escape)
+            QTest::keyClick(&view, Qt::Key_Escape);
+        else
+            view.cancelButton()->click();
         EXPECT_EQ(m.phase(), AppModel::Phase::home) << escape; // no earlier tree
         EXPECT_FALSE(m.scanner());
     }

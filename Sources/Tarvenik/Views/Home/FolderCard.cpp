@@ -106,7 +106,6 @@ FolderCard::FolderCard(AppModel& model, SavedFolder folder, QWidget* parent)
     names->addWidget(path_);
     names->addStretch(1);
     row->addLayout(names, 1);
-    row->addSpacing(6 - row->spacing() > 0 ? 6 - row->spacing() : 0);
 
     // Status: one of three, kept at its ideal size.
     statusStack_ = new QWidget(row_);
