@@ -130,7 +130,7 @@ void CardButton::paintEvent(QPaintEvent*) {
         x = 0;
     if (!symbol_.empty()) {
         Symbols::draw(painter, QRectF(x, (height() - symbolWidth) / 2, symbolWidth, symbolWidth), symbol_,
-                      style_ == Style::plain ? content : content);
+                      content);
         x += symbolWidth + symbolGap;
     }
     if (!text().isEmpty()) {

@@ -86,12 +86,6 @@ void CardGrid::addItem(QLayoutItem* item) {
     items_.append(item);
 }
 
-void CardGrid::insertWidget(int index, QWidget* widget) {
-    addChildWidget(widget);
-    items_.insert(std::clamp<qsizetype>(index, 0, items_.size()), new QWidgetItem(widget));
-    invalidate();
-}
-
 QLayoutItem* CardGrid::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_[index] : nullptr;
 }

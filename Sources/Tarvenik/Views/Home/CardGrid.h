@@ -53,7 +53,6 @@ public:
     double gridSpacing() const { return spacing_; }
 
     void addItem(QLayoutItem* item) override;
-    void insertWidget(int index, QWidget* widget);
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
     int count() const override;

@@ -22,6 +22,7 @@ void ToneLabel::setTone(Tone tone, QColor fixed) {
 }
 
 QColor ToneLabel::textColour() const {
+    // From the parent's palette: this label's own carries the tone already.
     const QPalette& pal = parentWidget() ? parentWidget()->palette() : palette();
     switch (tone_) {
     case Tone::primary:

@@ -48,7 +48,9 @@ ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), 
     info->setSpacing(8);
     title_ = new ToneLabel(QString(), TextStyle::title2, Tone::primary, QFont::DemiBold, this);
     title_->setAlignment(Qt::AlignHCenter);
-    info->addWidget(title_, 0, Qt::AlignHCenter);
+    // A long name wraps instead of widening the window.
+    title_->setWordWrap(true);
+    info->addWidget(title_);
     auto* counters = new QHBoxLayout;
     counters->setSpacing(18);
     counters->addStretch(1);
