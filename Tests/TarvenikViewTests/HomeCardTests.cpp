@@ -218,6 +218,16 @@ TEST_F(HomeCards, FolderCardButtonsMenuAndClicks) {
     FolderCard freshCard(m, m.savedFolders()[1]);
     FolderCard missingCard(m, SavedFolder{gone, "gone", false, std::nullopt, std::nullopt});
     EXPECT_EQ(scannedCard.height(), 54);
+    // The shadow rises while the pointer is over the card.
+    EXPECT_DOUBLE_EQ(scannedCard.shadowOpacity(), 0.03);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(&scannedCard, &enter);
+    EXPECT_TRUE(scannedCard.isHovering());
+    EXPECT_DOUBLE_EQ(scannedCard.shadowOpacity(), 0.1);
+    EXPECT_DOUBLE_EQ(scannedCard.shadowRadius(), 8);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&scannedCard, &leave);
+    EXPECT_DOUBLE_EQ(scannedCard.shadowOpacity(), 0.03);
     EXPECT_EQ(scannedCard.toolTip(), QString::fromStdString(scanned));
 
     // The missing folder: buttons disabled, no click-to-open, Show disabled, Remove still there.

@@ -12,6 +12,7 @@
 #include "Tarvenik/Views/Home/FullDiskAccessBanner.h"
 #include "Tarvenik/Views/Home/GettingStartedCard.h"
 #include "Tarvenik/Views/Home/HomeView.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 
 #include "TarvenikCore/CleanupHistory.h"
@@ -160,6 +161,43 @@ TEST_F(Home, FoldersDroppedOneAdditionPerItem) {
     settle(30);
     EXPECT_EQ(view.addFolderCard()->height(), 54);
     EXPECT_EQ(view.folderCards()[0]->height(), 54);
+}
+
+// Cards move to their new places along the model's spring when a folder is added or removed;
+// a change the model does not mark (a volume refresh) moves them at once.
+TEST_F(Home, AddedAndRemovedFoldersMoveTheCardsAlongTheSpring) {
+    const std::string a = makeTree("a"), b = makeTree("b"), c = makeTree("c");
+    AppModel& m = makeModel();
+    m.addSavedFolders(
+        {QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b))});
+    HomeView view(m);
+    view.resize(1100, 900);
+    view.show();
+    settle(30);
+    QWidget* add = view.addFolderCard();
+    const QPoint before = add->pos(); // third in the first row
+    Anim::setEnabled(true);
+    struct AnimationsOff {
+        ~AnimationsOff() { Anim::setEnabled(false); } // also when an assertion ends the test
+    } restore;
+    m.addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(c))});
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(view.folderGrid()->isMoving());
+    EXPECT_EQ(add->pos(), before); // setting out from where it stood
+    ASSERT_TRUE(waitFor([&] { return !view.folderGrid()->isMoving(); }, 2000));
+    const QPoint after = add->pos(); // first of the second row
+    EXPECT_EQ(after.x(), view.folderCards()[0]->pos().x());
+    EXPECT_GT(after.y(), before.y());
+
+    m.refreshVolumes(); // not animated: nothing moves
+    settle(20);
+    EXPECT_FALSE(view.folderGrid()->isMoving());
+    EXPECT_EQ(add->pos(), after);
+    Anim::setEnabled(false);
+    m.removeSavedFolder(m.savedFolders()[0]);
+    settle(30);
+    EXPECT_EQ(add->pos(), before); // animations off: at once
 }
 
 TEST_F(Home, FooterShowsTheTotalAndAHistoryPopup) {

@@ -82,6 +82,10 @@ void CardGrid::animateNextLayout(const std::optional<ChangeAnimation>& animation
     invalidate();
 }
 
+bool CardGrid::isMoving() const {
+    return running_ && running_->state() == QAbstractAnimation::Running;
+}
+
 void CardGrid::addItem(QLayoutItem* item) {
     items_.append(item);
 }
@@ -113,7 +117,14 @@ int CardGrid::heightForWidth(int width) const {
 void CardGrid::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const std::vector<QRect> targets = placements(rect);
-    const std::optional<ChangeAnimation> animation = std::exchange(pendingAnimation_, std::nullopt);
+    std::optional<ChangeAnimation> animation = std::exchange(pendingAnimation_, std::nullopt);
+    // A later pass (the page growing by the new row, say) keeps a running move going: to the
+    // same places it lets it run, to new places it starts over from where the cards are.
+    if (!animation && isMoving()) {
+        if (targets == runningTargets_)
+            return;
+        animation = runningShape_;
+    }
     if (running_)
         running_->stop();
     std::vector<QRect> starts;
@@ -132,6 +143,8 @@ void CardGrid::setGeometry(const QRect& rect) {
             items_[static_cast<qsizetype>(i)]->setGeometry(targets[i]);
         return;
     }
+    runningShape_ = animation;
+    runningTargets_ = targets;
     running_ = Anim::run(this, animation, [widgets, starts, targets](double t) {
         for (std::size_t i = 0; i < targets.size(); ++i) {
             if (!widgets[i])

@@ -49,6 +49,9 @@ public:
     // `animation` (none: at once).
     void animateNextLayout(const std::optional<ChangeAnimation>& animation);
 
+    // Whether cards are on their way to new places.
+    bool isMoving() const;
+
     double minCardWidth() const { return minCardWidth_; }
     double gridSpacing() const { return spacing_; }
 
@@ -69,6 +72,8 @@ private:
     QList<QLayoutItem*> items_;
     std::optional<ChangeAnimation> pendingAnimation_;
     QPointer<QVariantAnimation> running_;
+    std::optional<ChangeAnimation> runningShape_;
+    std::vector<QRect> runningTargets_;
 };
 
 } // namespace tarvenik
