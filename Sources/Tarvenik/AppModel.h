@@ -461,6 +461,9 @@ private:
     void showTrashNoticeBriefly();
 
     std::vector<std::string> storedSavedFolders() const;
+    // Whether the stored scans of `path` belong to a volume: a header says so, or a volume is
+    // mounted there now.
+    bool holdsVolumeScans(const std::string& path) const;
     void storeSavedFolders(const std::vector<std::string>& paths);
 
     PlatformServices services_;

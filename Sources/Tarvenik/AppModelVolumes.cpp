@@ -48,6 +48,17 @@ std::optional<std::string> localPath(const QUrl& url) {
 
 } // namespace
 
+bool AppModel::holdsVolumeScans(const std::string& path) const {
+    for (const std::optional<ScanSnapshotInfo>& info : {ScanCache::info(path), ScanCache::previousInfo(path)})
+        if (info && info->isVolume)
+            return true;
+    if (std::any_of(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == path; }))
+        return true;
+    std::optional<std::vector<VolumeValues>> mounted = services_.volumes->mountedVolumes();
+    return mounted && std::any_of(mounted->begin(), mounted->end(),
+                                  [&](const VolumeValues& values) { return values.path == path; });
+}
+
 std::vector<std::string> AppModel::storedSavedFolders() const {
     std::optional<QStringList> stored = services_.settings->stringListValue(SettingsKey::savedFolders);
     std::vector<std::string> paths;
@@ -157,7 +168,11 @@ void AppModel::addSavedFolders(const QList<QUrl>& urls) {
 
 void AppModel::removeSavedFolder(const SavedFolder& folder) {
     std::vector<std::string> stored = storedSavedFolders();
-    ScanCache::remove(folder.path);
+    // Stored scans are kept by path, and a disk card's scans share the path of its mount
+    // point: a saved folder there (a drop of "/" or of a disk's folder) must not take the
+    // disk's scans with it, even while that disk is unplugged.
+    if (!holdsVolumeScans(folder.path))
+        ScanCache::remove(folder.path);
     AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     storeSavedFolders(SavedFolderList::removing(folder.path, stored, services_.folders.home));
     refreshSavedFolders();

@@ -1,0 +1,108 @@
+#include "Tarvenik/Views/Home/AddFolderCard.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tarvenik {
+
+namespace {
+constexpr int padX = 12, padY = 9, iconWidth = 26, gap = 10;
+} // namespace
+
+AddFolderCard::AddFolderCard(AppModel& model, QWidget* parent) : QAbstractButton(parent), model_(model) {
+    setText(tr("Add Folder…"));
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(this, &QAbstractButton::clicked, this, [this] { model_.chooseFolders(); });
+}
+
+void AddFolderCard::setDropTargeted(bool on) {
+    if (on == dropTargeted_)
+        return;
+    dropTargeted_ = on;
+    update();
+}
+
+QColor AddFolderCard::borderColour() const {
+    if (dropTargeted_ || hovering_)
+        return Theme::accent(palette());
+    // The secondary colour at opacity 0.5.
+    return Theme::withOpacity(Theme::secondaryLabel(palette()), 0.5);
+}
+
+QColor AddFolderCard::fillColour() const {
+    return dropTargeted_ ? Theme::withOpacity(Theme::accent(palette()), 0.08) : QColor(Qt::transparent);
+}
+
+QSize AddFolderCard::sizeHint() const {
+    const QFontMetrics title(TextStyles::font(TextStyle::callout, QFont::DemiBold));
+    const QFontMetrics note(TextStyles::font(TextStyle::caption));
+    const QString subtitle = tr("Or drop folders onto this window");
+    const int textWidth = std::max(title.horizontalAdvance(text()), note.horizontalAdvance(subtitle));
+    return {padX * 2 + iconWidth + gap + textWidth, 36 + 2 * padY};
+}
+
+QSize AddFolderCard::minimumSizeHint() const {
+    return {padX * 2 + iconWidth, 36 + 2 * padY};
+}
+
+void AddFolderCard::enterEvent(QEnterEvent* event) {
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void AddFolderCard::leaveEvent(QEvent* event) {
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void AddFolderCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    // The dashed border drawn inside the shape, then the fill over it.
+    const double line = 1.2;
+    const QRectF shape = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    QPainterPath path;
+    path.addRoundedRect(shape, 10 - line / 2, 10 - line / 2);
+    QPen dashed(borderColour(), line);
+    dashed.setDashPattern({5 / line, 4 / line});
+    painter.setPen(dashed);
+    painter.drawPath(path);
+    painter.fillPath(path, fillColour());
+    if (isDown())
+        painter.fillPath(path, Theme::withOpacity(pal.color(QPalette::WindowText), 0.05));
+
+    const QFont titleFont = TextStyles::font(TextStyle::callout, QFont::DemiBold);
+    const QFont noteFont = TextStyles::font(TextStyle::caption);
+    const QFontMetrics titleMetrics(titleFont), noteMetrics(noteFont);
+    const double blockHeight = titleMetrics.height() + 1 + noteMetrics.height();
+    const double top = (height() - blockHeight) / 2;
+    const double symbol = 18 * TextStyles::scale();
+    Symbols::draw(painter, QRectF(padX + (iconWidth - symbol) / 2, (height() - symbol) / 2, symbol, symbol),
+                  "folder.badge.plus", Theme::accent(pal));
+    const double x = padX + iconWidth + gap;
+    const int available = std::max(0, static_cast<int>(width() - x - padX));
+    painter.setFont(titleFont);
+    painter.setPen(Theme::primaryLabel(pal));
+    painter.drawText(QRectF(x, top, available, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(text(), Qt::ElideRight, available));
+    painter.setFont(noteFont);
+    painter.setPen(Theme::secondaryLabel(pal));
+    painter.drawText(
+        QRectF(x, top + titleMetrics.height() + 1, available, noteMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        noteMetrics.elidedText(tr("Or drop folders onto this window"), Qt::ElideRight, available));
+}
+
+} // namespace tarvenik

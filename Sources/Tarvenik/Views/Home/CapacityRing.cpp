@@ -1,0 +1,60 @@
+#include "Tarvenik/Views/Home/CapacityRing.h"
+
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tarvenik {
+
+CapacityRing::CapacityRing(double fraction, QWidget* parent) : QWidget(parent), fraction_(fraction) {
+    setFixedSize(44, 44);
+    QFont small = TextStyles::font(TextStyle::caption, QFont::DemiBold);
+    small.setPixelSize(std::max(1, static_cast<int>(std::lround(10 * TextStyles::scale()))));
+    setFont(small);
+}
+
+void CapacityRing::setFraction(double fraction) {
+    if (fraction == fraction_)
+        return;
+    fraction_ = fraction;
+    update();
+}
+
+QColor CapacityRing::fillColour(double fraction, const QPalette& palette) {
+    if (fraction > 0.9)
+        return Theme::red();
+    if (fraction > 0.75)
+        return Theme::orange();
+    return Theme::accent(palette);
+}
+
+QString CapacityRing::percentText(double fraction) {
+    const QLocale locale;
+    const double value = std::isfinite(fraction) ? fraction * 100 : 0;
+    return locale.toString(value, 'f', 0) + locale.percent();
+}
+
+void CapacityRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The stroke stays inside the widget: the circle is inset by half the line.
+    const double inset = lineWidth / 2;
+    const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QPen track(Theme::quaternaryLabel(palette()), lineWidth, Qt::SolidLine, Qt::FlatCap);
+    painter.setPen(track);
+    painter.drawEllipse(circle);
+    const double clamped = std::isfinite(fraction_) ? std::clamp(fraction_, 0.0, 1.0) : 0.0;
+    if (clamped > 0) {
+        QPen fill(fillColour(fraction_, palette()), lineWidth, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(fill);
+        painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(clamped * 360 * 16)));
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, percentText(fraction_));
+}
+
+} // namespace tarvenik

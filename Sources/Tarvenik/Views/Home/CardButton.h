@@ -1,0 +1,45 @@
+#pragma once
+
+// The buttons of the home cards and banners, drawn the same in every theme: prominent (accent
+// fill), standard (bordered), link (accent text) or plain (an icon alone), at a large or small
+// control size, with an optional symbol before the title.
+
+#include <QAbstractButton>
+
+#include <string>
+
+namespace tarvenik {
+
+class CardButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style { prominent, standard, link, plain };
+    enum class Size { large, regular, small };
+
+    CardButton(const QString& title, std::string symbol, Style style, Size size, QWidget* parent = nullptr);
+
+    Style buttonStyle() const { return style_; }
+    const std::string& symbol() const { return symbol_; }
+    // Colour of the symbol of a plain button; none: the secondary label colour.
+    void setSymbolColour(const QColor& colour) { symbolColour_ = colour; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int controlHeight() const;
+    double symbolSize() const;
+
+    std::string symbol_;
+    Style style_;
+    Size size_;
+    std::optional<QColor> symbolColour_;
+    bool hovering_ = false;
+};
+
+} // namespace tarvenik

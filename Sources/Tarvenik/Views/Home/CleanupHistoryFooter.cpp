@@ -1,0 +1,124 @@
+#include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Home/CardButton.h"
+#include "Tarvenik/Views/Home/CleanupHistoryList.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/Kit/ToneLabel.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+namespace {
+
+class SparklesIcon final : public QWidget {
+public:
+    explicit SparklesIcon(QWidget* parent) : QWidget(parent) {
+        const int size = QFontMetrics(TextStyles::font(TextStyle::callout)).height();
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::draw(painter, QRectF(rect()), "sparkles", Theme::accent(palette()));
+    }
+};
+
+} // namespace
+
+QString CleanupHistoryFooter::totalText(std::int64_t bytes) {
+    return tr("Tarvenik has cleaned up %1 so far").arg(ByteCount::format(bytes));
+}
+
+CleanupHistoryFooter::CleanupHistoryFooter(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    row->addWidget(new SparklesIcon(this));
+    total_ = new ToneLabel(QString(), TextStyle::callout, Tone::secondary, std::nullopt, this);
+    row->addWidget(total_);
+    history_ =
+        new CardButton(tr("History"), std::string(), CardButton::Style::link, CardButton::Size::small, this);
+    history_->setFont(TextStyles::font(TextStyle::callout));
+    row->addWidget(history_);
+    row->addStretch(1);
+    connect(history_, &QAbstractButton::clicked, this, &CleanupHistoryFooter::toggleList);
+    connect(&model_, &AppModel::historyChanged, this, &CleanupHistoryFooter::refresh);
+    refresh();
+}
+
+CleanupHistoryFooter::~CleanupHistoryFooter() {
+    if (popup_)
+        popup_->deleteLater();
+}
+
+QString CleanupHistoryFooter::shownTotal() const {
+    return total_->text();
+}
+
+QFrame* CleanupHistoryFooter::popup() const {
+    return popup_;
+}
+
+bool CleanupHistoryFooter::isShowingList() const {
+    return popup_ && popup_->isVisible();
+}
+
+void CleanupHistoryFooter::refresh() {
+    total_->setText(totalText(model_.history().totalBytes()));
+}
+
+void CleanupHistoryFooter::toggleList() {
+    if (isShowingList()) {
+        popup_->close();
+        return;
+    }
+    if (closedAt_.isValid() && closedAt_.elapsed() < reopenGuardMs) {
+        closedAt_.invalidate();
+        return;
+    }
+    auto* frame = new QFrame(nullptr, Qt::Popup);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Window);
+    frame->setPalette(palette());
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(new CleanupHistoryList(model_, frame));
+    frame->installEventFilter(this);
+    popup_ = frame;
+    frame->adjustSize();
+    // Hanging from the button's bottom edge, centred on it, kept on the screen.
+    const QPoint anchor = history_->mapToGlobal(QPoint(history_->width() / 2, history_->height() + 4));
+    QPoint topLeft(anchor.x() - frame->width() / 2, anchor.y());
+    if (QScreen* screen = history_->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - frame->width())));
+        if (topLeft.y() + frame->height() > area.bottom())
+            topLeft.setY(history_->mapToGlobal(QPoint(0, 0)).y() - frame->height() - 4);
+    }
+    frame->move(topLeft);
+    frame->show();
+}
+
+bool CleanupHistoryFooter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popup_ && event->type() == QEvent::Hide)
+        closedAt_.start();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarvenik

@@ -1,0 +1,153 @@
+#include "Tarvenik/Views/Home/CleanupHistoryList.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/Kit/ToneLabel.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+namespace {
+
+// The locale's long date without the weekday and with short month names ("Jan 5, 2025").
+QString abbreviatedDateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
+    format.remove(weekday);
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+// The list's own scroll area: as tall as its rows, up to the cap.
+class CappedScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int content = widget() ? widget()->sizeHint().height() : 0;
+        return {CleanupHistoryList::listWidth,
+                std::min(content + 2 * frameWidth(), CleanupHistoryList::maxListHeight)};
+    }
+};
+
+// A one-point line in the separator colour.
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::separator(palette()));
+    }
+};
+
+} // namespace
+
+QString CleanupHistoryList::namesText(const CleanupRecord& record) {
+    QStringList names;
+    for (const std::string& name : record.sampleNames)
+        names << QString::fromStdString(unicode::displayText(name));
+    QString text = names.join(QStringLiteral(", "));
+    if (static_cast<std::int64_t>(record.sampleNames.size()) < record.itemCount)
+        text += QStringLiteral(" …");
+    return text;
+}
+
+QString CleanupHistoryList::dateText(const CleanupRecord& record) {
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(CleanupRecord::unixSecondsFromDate(record.date) * 1000.0));
+    const QLocale locale;
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString CleanupHistoryList::itemsText(std::int64_t count) {
+    return tr("%Ln item(s)", nullptr, static_cast<int>(std::min<std::int64_t>(count, INT_MAX)));
+}
+
+CleanupHistoryList::CleanupHistoryList(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFixedWidth(listWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* title =
+        new ToneLabel(tr("Cleanup history"), TextStyle::headline, Tone::primary, std::nullopt, this);
+    title->setContentsMargins(14, 14, 14, 14);
+    column->addWidget(title);
+    auto* divider = new Divider(this);
+    column->addWidget(divider);
+
+    auto* scroll = new CappedScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget(scroll);
+    content_->setAutoFillBackground(false);
+    rowsLayout_ = new QVBoxLayout(content_);
+    rowsLayout_->setContentsMargins(14, 14, 14, 14);
+    rowsLayout_->setSpacing(10);
+    scroll->setWidget(content_);
+    column->addWidget(scroll);
+
+    connect(&model_, &AppModel::historyChanged, this, &CleanupHistoryList::rebuild);
+    rebuild();
+}
+
+void CleanupHistoryList::rebuild() {
+    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item->layout();
+        delete item;
+    }
+    const std::vector<CleanupRecord> records = model_.history().recent();
+    rows_ = static_cast<int>(std::min<std::size_t>(records.size(), maxRows));
+    for (int i = 0; i < rows_; ++i) {
+        const CleanupRecord& record = records[static_cast<std::size_t>(i)];
+        auto* row = new QWidget(content_);
+        row->setObjectName(QStringLiteral("historyRow"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        auto* left = new QVBoxLayout;
+        left->setSpacing(2);
+        left->addWidget(
+            new ToneLabel(dateText(record), TextStyle::callout, Tone::primary, QFont::Medium, row));
+        auto* names = new ElidedLabel(namesText(record), TextStyle::caption, row);
+        names->setColor(Theme::secondaryLabel(palette()));
+        names->setObjectName(QStringLiteral("names"));
+        left->addWidget(names);
+        line->addLayout(left, 1);
+        auto* right = new QVBoxLayout;
+        right->setSpacing(2);
+        auto* size = new ToneLabel(ByteCount::format(record.bytes), TextStyle::callout, Tone::primary,
+                                   QFont::DemiBold, row);
+        auto* count = new ToneLabel(itemsText(record.itemCount), TextStyle::caption, Tone::secondary,
+                                    std::nullopt, row);
+        for (ToneLabel* label : {size, count}) {
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            right->addWidget(label);
+        }
+        line->addLayout(right);
+        rowsLayout_->addWidget(row);
+    }
+    rowsLayout_->addStretch(1);
+    content_->adjustSize();
+    updateGeometry();
+}
+
+} // namespace tarvenik
