@@ -1,10 +1,168 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Support.h"
+#include "Tarvenik/Views/Home/CapacityBar.h"
+#include "Tarvenik/Views/Home/SunburstGlyph.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tarvenik {
 
-// Empty until it is built.
-MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {}
+namespace {
+
+QLabel* text(const QString& shown, TextStyle style, std::optional<QFont::Weight> weight, const QColor& colour,
+             QWidget* parent) {
+    auto* label = new QLabel(shown, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextStyles::font(style, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(Symbols::icon(symbol, 16, Theme::secondaryLabel(parent->palette())));
+    button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFixedWidth(300);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto* glyph = new SunburstGlyph(this);
+    glyph->setFixedSize(20, 20);
+    header->addWidget(glyph);
+    header->addWidget(text(tr("Tarvenik"), TextStyle::headline, std::nullopt, Theme::primaryLabel(palette()), this));
+    header->addStretch(1);
+    column->addLayout(header);
+
+    volumes_ = new QVBoxLayout;
+    volumes_->setSpacing(14);
+    column->addLayout(volumes_);
+
+    cleaned_ = new QWidget(this);
+    column->addWidget(cleaned_);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::WindowText, Theme::separator(palette()));
+    divider->setPalette(line);
+    column->addWidget(divider);
+
+    auto* buttons = new QHBoxLayout;
+    auto* open = new QPushButton(tr("Open Tarvenik"), this);
+    open->setFlat(true);
+    open->setDefault(true);
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (openWindow_)
+            openWindow_();
+    });
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    QToolButton* settings = symbolButton("gearshape", tr("Settings"), this);
+    connect(settings, &QToolButton::clicked, this, [this] {
+        if (openSettings_)
+            openSettings_();
+    });
+    buttons->addWidget(settings);
+    QToolButton* quit = symbolButton("power", tr("Quit Tarvenik"), this);
+    connect(quit, &QToolButton::clicked, this, [] { QCoreApplication::quit(); });
+    buttons->addWidget(quit);
+    column->addLayout(buttons);
+
+    connect(&model_, &AppModel::volumesChanged, this, &MenuBarPanel::rebuild);
+    connect(&model_, &AppModel::historyChanged, this, &MenuBarPanel::rebuild);
+    rebuild();
+}
+
+double MenuBarPanel::usedFraction(std::int64_t total, std::int64_t available) {
+    if (total <= 0)
+        return 0;
+    const std::int64_t used = std::max<std::int64_t>(total - available, 0);
+    return static_cast<double>(used) / static_cast<double>(total);
+}
+
+bool MenuBarPanel::isNearlyFull(std::int64_t total, std::int64_t available) {
+    return total >= 1 && usedFraction(total, available) > 0.9;
+}
+
+void MenuBarPanel::showEvent(QShowEvent* event) {
+    model_.refreshVolumes();
+    model_.refreshStartupSpace();
+    QWidget::showEvent(event);
+}
+
+void MenuBarPanel::rebuild() {
+    while (QLayoutItem* item = volumes_->takeAt(0)) {
+        if (QLayout* block = item->layout()) {
+            while (QLayoutItem* inner = block->takeAt(0)) {
+                if (QLayout* row = inner->layout())
+                    while (QLayoutItem* cell = row->takeAt(0)) {
+                        delete cell->widget();
+                        delete cell;
+                    }
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    const QColor secondary = Theme::secondaryLabel(palette());
+    for (const VolumeInfo& volume : model_.volumes()) {
+        auto* block = new QVBoxLayout;
+        block->setSpacing(5);
+        auto* row = new QHBoxLayout;
+        QLabel* name = text(QString::fromStdString(unicode::displayText(volume.name)), TextStyle::callout,
+                            QFont::Medium, Theme::primaryLabel(palette()), this);
+        row->addWidget(name, 1);
+        row->addWidget(text(tr("%1 available").arg(ByteCount::format(volume.available)), TextStyle::caption,
+                            std::nullopt, isNearlyFull(volume.total, volume.available) ? Theme::red() : secondary,
+                            this));
+        block->addLayout(row);
+        block->addWidget(new CapacityBar(usedFraction(volume.total, volume.available), this));
+        volumes_->addLayout(block);
+    }
+
+    delete cleaned_->layout();
+    for (QWidget* child : cleaned_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    const std::int64_t total = model_.history().totalBytes();
+    cleaned_->setVisible(total >= 1);
+    if (total >= 1) {
+        auto* line = new QHBoxLayout(cleaned_);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        auto* symbol = new QLabel(cleaned_);
+        symbol->setPixmap(Symbols::pixmap("sparkles", 11, secondary));
+        line->addWidget(symbol);
+        line->addWidget(text(tr("Cleaned up so far: %1").arg(ByteCount::format(total)), TextStyle::caption,
+                             std::nullopt, secondary, cleaned_),
+                        1);
+    }
+}
 
 } // namespace tarvenik

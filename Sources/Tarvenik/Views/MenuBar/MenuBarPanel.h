@@ -1,8 +1,15 @@
 #pragma once
 
-// The panel of the system-tray icon.
+// The panel of the system-tray item: the mounted volumes with their free space and a capacity
+// bar, what was cleaned up so far, and buttons to open the main window, the settings and to
+// quit. Each time it is shown it refreshes the volumes and the startup disk's space.
 
 #include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QVBoxLayout;
 
 namespace tarvenik {
 
@@ -13,8 +20,26 @@ class MenuBarPanel : public QWidget {
 public:
     explicit MenuBarPanel(AppModel& model, QWidget* parent = nullptr);
 
+    // What "Open Tarvenik" and the settings button do (the shell's windows).
+    void setOpenWindow(std::function<void()> open) { openWindow_ = std::move(open); }
+    void setOpenSettings(std::function<void()> open) { openSettings_ = std::move(open); }
+
+    // The used share of a volume: 0 without a total, never below 0.
+    static double usedFraction(std::int64_t total, std::int64_t available);
+    // Red free space: a total of at least one byte and more than 90 % used.
+    static bool isNearlyFull(std::int64_t total, std::int64_t available);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void rebuild();
+
     AppModel& model_;
+    QVBoxLayout* volumes_ = nullptr;
+    QWidget* cleaned_ = nullptr;
+    std::function<void()> openWindow_;
+    std::function<void()> openSettings_;
 };
 
 } // namespace tarvenik
