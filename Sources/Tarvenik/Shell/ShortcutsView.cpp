@@ -5,12 +5,15 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvenik {
 
@@ -85,8 +88,11 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
 
     auto* title = new QLabel(tr("Keyboard Shortcuts"), this);
     title->setFont(TextStyles::font(TextStyle::title2, QFont::DemiBold));
-    title->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(title);
+    title->setTextFormat(Qt::PlainText);
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setContentsMargins(20, 20, 20, 20);
+    titleBox->addWidget(title);
+    column->addLayout(titleBox);
     column->addWidget(separatorLine(this));
 
     auto* grid = new QGridLayout;
@@ -94,17 +100,26 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(10);
     const QColor dimmed = Theme::secondaryLabel(palette());
+    const std::vector<Row> entries = rows();
+    const QFont keyFont = TextStyles::monospaced(TextStyle::body);
+    int keyWidth = 0;
+    for (const Row& entry : entries)
+        keyWidth = std::max(keyWidth, QFontMetrics(keyFont).horizontalAdvance(entry.keys));
+    // The descriptions wrap in what the keys leave of the fixed width.
+    const int descriptionWidth = std::max(120, 420 - 2 * 20 - 24 - keyWidth);
     int row = 0;
-    for (const Row& entry : rows()) {
+    for (const Row& entry : entries) {
         auto* keys = new QLabel(entry.keys, this);
         keys->setTextFormat(Qt::PlainText);
-        keys->setFont(TextStyles::monospaced(TextStyle::body));
+        keys->setFont(keyFont);
         QPalette keyPalette = keys->palette();
         keyPalette.setColor(QPalette::WindowText, dimmed);
         keys->setPalette(keyPalette);
         auto* description = new QLabel(entry.description, this);
         description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
+        description->setFixedWidth(descriptionWidth);
+        description->setFixedHeight(description->heightForWidth(descriptionWidth));
         grid->addWidget(keys, row, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(description, row, 1, Qt::AlignLeft | Qt::AlignTop);
         ++row;
@@ -122,6 +137,7 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     bar->addWidget(done);
     column->addLayout(bar);
+    setFixedHeight(column->totalSizeHint().height());
 }
 
 } // namespace tarvenik
