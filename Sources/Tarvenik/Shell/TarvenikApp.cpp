@@ -42,6 +42,7 @@ TarvenikApp::~TarvenikApp() {
     delete settingsWindow_.data();
     delete mainWindow_.data();
     delete tray_;
+    delete commands_; // it follows the model's signals
 }
 
 MainWindow& TarvenikApp::mainWindow() {
