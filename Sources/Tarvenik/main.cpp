@@ -18,15 +18,15 @@ int main(int argc, char** argv) {
 
     tarvenik::SingleInstance instance;
     if (!instance.claim()) {
-        if (!instance.error().isEmpty()) {
+        if (instance.error().isEmpty()) {
+            // Another start runs: it comes forward, this one ends.
+            if (instance.activateRunning())
+                return 0;
             std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
             return 1;
         }
-        // Another start runs: it comes forward, this one ends.
-        if (instance.activateRunning())
-            return 0;
+        // Without a usable runtime folder the program still runs, only not as the one instance.
         std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
-        return 1;
     }
 
     // The tray icon may keep the program running without windows; the shell decides.
