@@ -16,7 +16,7 @@ namespace tarvenik {
 LockedSheet::LockedSheet(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::WindowModal);
     // No close button where the window manager honours the hint.
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
 }
 
 void LockedSheet::dismiss() {
