@@ -1,9 +1,11 @@
 // The main menu's commands: enabled rules over the model's states, keys, menus.
 #include "ModelTreeFixture.h"
 #include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -184,7 +186,7 @@ TEST_F(ShellCommandsTest, MenusAndTheWebSiteItem) {
 
 TEST_F(ShellCommandsTest, FindTwiceAsksForTheSearchFieldTwiceFromTheKeyboard) {
     platform.settings->setValue(SettingsKey::onboardingDone, true); // no tour sheet over the window
-    makeModel();
+    makeTrashModel();
     AppCommands commands(*model, {});
     MainWindow window(*model, &commands);
     window.show();
@@ -203,6 +205,25 @@ TEST_F(ShellCommandsTest, FindTwiceAsksForTheSearchFieldTwiceFromTheKeyboard) {
     QTest::keyClick(window.windowHandle(), Qt::Key_Slash, Qt::ControlModifier);
     EXPECT_TRUE(model->showShortcuts());
     model->setShowShortcuts(false);
+
+    // In a text field its own redo keys win; outside one Ctrl+Shift+Z puts back.
+    model->addToCollector(node("top.bin"), false);
+    model->trashCollected();
+    ASSERT_TRUE(model->lastTrash());
+    auto* field = new QLineEdit(window.contentView());
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(model->lastTrash()) << "the field's redo, not Put Back";
+    QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(field->text().isEmpty()) << "the field's undo";
+    field->clearFocus();
+    delete field;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(model->lastTrash()) << "Put Back Trashed Items";
 }
 
 } // namespace
