@@ -29,7 +29,8 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   timeout 20 "$EXE"; second=$?
   if [ $second -ne 0 ]; then echo "second start ended with $second"; kill $pid; exit 1; fi
   kill -0 $pid || { echo "the first start ended"; exit 1; }
-  xdotool key --window "$id" ctrl+q
+  # The window may be gone before the key is released: that error is expected.
+  xdotool key --window "$id" ctrl+q 2>/dev/null || true
   for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
   if kill -0 $pid 2>/dev/null; then echo "Ctrl+Q did not end it; closing"; kill $pid; wait $pid; exit 1; fi
   wait $pid; status=$?
