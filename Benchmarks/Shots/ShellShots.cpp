@@ -1,15 +1,120 @@
-// The main window as a whole.
+// The main window as a whole, its sheets, its alert and its menus.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/RootSheets.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+namespace {
+
+using tarvenik::shots::ShotEnv;
+
+// The window with `overlay` drawn where the desktop would put it: `at` in window coordinates,
+// with a thin frame (the offscreen grab of a window has none).
+void saveComposite(ShotEnv& env, QWidget& window, QWidget& overlay, QPoint at, const QString& name) {
+    window.resize(1200, 800);
+    window.show();
+    env.settle(80);
+    QPixmap picture = window.grab();
+    const QPixmap top = overlay.grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(at, top);
+        painter.setPen(QColor(128, 128, 128, 200));
+        painter.drawRect(QRect(at, top.deviceIndependentSize().toSize()).adjusted(0, 0, -1, -1));
+    }
+    QLabel label;
+    label.setPixmap(picture);
+    label.setFixedSize(picture.deviceIndependentSize().toSize());
+    env.save(label, name);
+}
+
+// A sheet's place: centred across the window, just below its menu bar.
+QPoint sheetPlace(tarvenik::MainWindow& window, QWidget& sheet) {
+    return QPoint((window.width() - sheet.width()) / 2, window.menuBar()->height());
+}
+
+void saveSheet(ShotEnv& env, tarvenik::MainWindow& window, QWidget* sheet, const QString& name) {
+    if (!sheet) {
+        std::fprintf(stderr, "%s: no sheet\n", qPrintable(name));
+        return;
+    }
+    sheet->adjustSize();
+    env.settle(40);
+    saveComposite(env, window, *sheet, sheetPlace(window, *sheet), name);
+}
+
+} // namespace
 
 TARVENIK_SHOT(window_home) {
-    tarvenik::MainWindow window(env.model());
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
     env.save(window, QStringLiteral("window-home"), QSize(1200, 800));
 }
 
 TARVENIK_SHOT(window_results) {
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
     env.scanShowcase();
-    tarvenik::MainWindow window(env.model());
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
     env.save(window, QStringLiteral("window-results"), QSize(1200, 800));
+}
+
+TARVENIK_SHOT(shell_onboarding_sheet) {
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
+    window.show();
+    env.settle(40); // the first start's tour opens once the window is up
+    saveSheet(env, window, window.contentView()->sheets().onboardingSheet(),
+              QStringLiteral("shell-onboarding-sheet"));
+}
+
+TARVENIK_SHOT(shell_shortcuts_sheet) {
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    env.scanShowcase();
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
+    window.show();
+    env.model().setShowShortcuts(true);
+    saveSheet(env, window, window.contentView()->sheets().shortcutsSheet(),
+              QStringLiteral("shell-shortcuts-sheet"));
+}
+
+TARVENIK_SHOT(shell_notice) {
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
+    window.show();
+    env.model().setAlertMessage(QStringLiteral(
+        "Some items could not be moved to the Trash.\n\n• <b>report</b>.pdf: The item is no longer there."));
+    tarvenik::RootSheets& sheets = window.contentView()->sheets();
+    saveSheet(env, window, sheets.notice(), QStringLiteral("shell-notice"));
+}
+
+TARVENIK_SHOT(shell_menus) {
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    env.scanShowcase();
+    tarvenik::AppCommands commands(env.model(),
+                                   {{}, {}, {}, {}, QUrl(QStringLiteral("https://example.org"))});
+    tarvenik::MainWindow window(env.model(), &commands);
+    window.resize(1200, 800);
+    window.show();
+    env.settle(40);
+    for (QAction* entry : window.menuBar()->actions()) {
+        QMenu* menu = entry->menu();
+        const QRect place = window.menuBar()->actionGeometry(entry);
+        menu->popup(window.menuBar()->mapToGlobal(place.bottomLeft()));
+        env.settle(40);
+        const QString name = QStringLiteral("shell-menu-") + entry->text().toLower();
+        saveComposite(env, window, *menu, window.menuBar()->mapTo(&window, place.bottomLeft()), name);
+        menu->hide();
+    }
 }

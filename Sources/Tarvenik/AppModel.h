@@ -270,6 +270,7 @@ public:
     // cannot be stored and are refused like missing ones).
     void addSavedFolders(const QList<QUrl>& urls);
     void removeSavedFolder(const SavedFolder& folder);
+    // Opens the folder picker; the chosen folders are added when it answers.
     void chooseFolders();
     void checkFullDiskAccess();
     void openFullDiskAccessSettings();
@@ -460,6 +461,8 @@ private:
     // Delete List.
     void showTrashNoticeBriefly();
 
+    // The folder picker's answer: adds the folders, and opens a single one.
+    void addChosenFolders(const QList<QUrl>& urls);
     std::vector<std::string> storedSavedFolders() const;
     // Whether the stored scans of `path` belong to a volume: a header says so, or a volume is
     // mounted there now.

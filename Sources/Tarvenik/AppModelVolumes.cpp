@@ -181,7 +181,15 @@ void AppModel::removeSavedFolder(const SavedFolder& folder) {
 void AppModel::chooseFolders() {
     if (!services_.folderPicker)
         return;
-    const QList<QUrl> urls = services_.folderPicker->pickFolders();
+    // The picker answers after the dialog closes; the model may be gone by then.
+    QPointer<AppModel> self(this);
+    services_.folderPicker->pickFolders([self](const QList<QUrl>& urls) {
+        if (self)
+            self->addChosenFolders(urls);
+    });
+}
+
+void AppModel::addChosenFolders(const QList<QUrl>& urls) {
     if (urls.isEmpty())
         return;
     addSavedFolders(urls);

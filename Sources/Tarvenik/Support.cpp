@@ -1,5 +1,7 @@
 #include "Tarvenik/Support.h"
 
+#include "Tarvenik/Platform/Workspace.h"
+
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <QCoreApplication>
@@ -129,6 +131,12 @@ QColor DeltaLabel::systemGreen() {
 }
 
 // ---- Search kinds --------------------------------------------------------------------------
+
+QUrl fileURL(const FileNode* node) {
+    if (!node || node->isSynthetic())
+        return {};
+    return localFileUrl(node->path(), node->isDirectory());
+}
 
 QString fileKindTitle(FileKind kind) {
     switch (kind.value()) {

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <optional>
@@ -52,6 +53,10 @@ struct DeltaLabel {
     static QColor systemOrange();
     static QColor systemGreen();
 };
+
+// The file URL of a node's path, marked as a folder (trailing "/") exactly when its kind is
+// `directory`; raw name bytes are percent-encoded. Empty for no node and the hidden-space node.
+QUrl fileURL(const FileNode* node);
 
 // Display names of the search kinds.
 QString fileKindTitle(FileKind kind);

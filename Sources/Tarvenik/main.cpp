@@ -1,18 +1,46 @@
-// The tarvenik program: the system's services, the one model, the main window.
+// The tarvenik program: one instance per user; the system's services, the one model, the
+// windows around it.
 #include "Tarvenik/Platform/PlatformServices.h"
+#include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
 #include "Tarvenik/Texts.h"
+#include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvenik"));
     QApplication::setOrganizationName(QStringLiteral("Tarvenik"));
     tarvenik::installTranslations(application);
+
+    tarvenik::SingleInstance instance;
+    if (!instance.claim()) {
+        if (instance.error().isEmpty()) {
+            // Another start runs: it comes forward, this one ends.
+            if (instance.activateRunning())
+                return 0;
+            std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
+            return 1;
+        }
+        // Without a usable runtime folder the program still runs, only not as the one instance.
+        std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
+    }
+
+    // The tray icon may keep the program running without windows; the shell decides.
+    QApplication::setQuitOnLastWindowClosed(false);
     tarvenik::Symbols::fontFamily();
-    tarvenik::TarvenikApp app(tarvenik::makeSystemServices());
-    app.showMainWindow();
+    auto picker = std::make_shared<tarvenik::DialogFolderPicker>();
+    picker->setParentProvider([]() -> QWidget* { return tarvenik::MainWindow::current(); });
+    tarvenik::TarvenikApp app(tarvenik::makeSystemServices(picker));
+    QObject::connect(&instance, &tarvenik::SingleInstance::activationRequested, &app,
+                     &tarvenik::TarvenikApp::reopen);
+    QObject::connect(&app, &tarvenik::TarvenikApp::quitRequested, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    app.launch();
     return QApplication::exec();
 }

@@ -281,6 +281,33 @@ TEST_F(ModelTest, ChoosingFoldersAddsThemAndOpensASinglePick) {
     m.cancelScan();
 }
 
+TEST_F(ModelTest, ChosenFoldersArriveWhenThePickerAnswers) {
+    AppModel& m = makeModel();
+    const std::string a = dir / "a", b = dir / "b";
+    fixtures::makeDirs(a);
+    fixtures::makeDirs(b);
+    platform.folderPicker->deferAnswers = true;
+
+    m.chooseFolders();
+    ASSERT_TRUE(platform.folderPicker->isOpen());
+    EXPECT_TRUE(m.savedFolders().empty()) << "nothing before the answer";
+    ASSERT_TRUE(platform.folderPicker->answerPending()); // cancelled
+    EXPECT_TRUE(m.savedFolders().empty());
+
+    platform.folderPicker->answers.push_back({folderUrl(a), folderUrl(b)});
+    m.chooseFolders();
+    ASSERT_TRUE(platform.folderPicker->answerPending());
+    ASSERT_EQ(m.savedFolders().size(), 2u);
+    EXPECT_EQ(m.savedFolders()[0].path, a);
+    EXPECT_EQ(m.savedFolders()[1].path, b);
+
+    // An answer after the model has gone does nothing.
+    m.chooseFolders();
+    platform.folderPicker->answers.push_back({folderUrl(a)});
+    model.reset();
+    EXPECT_TRUE(platform.folderPicker->answerPending());
+}
+
 TEST_F(ModelTest, FullDiskAccessProbe) {
     AppModel& m = makeModel();
     EXPECT_TRUE(m.hasFullDiskAccess()); // no probe folder: assumed

@@ -29,7 +29,12 @@ TEST(PlatformServices, SystemSetIsCompleteAndQuietOnThisMachine) {
     EXPECT_EQ(services.settings.get(), &JsonSettingsStore::shared());
     EXPECT_EQ(services.timings.spaceMonitorInterval, std::chrono::seconds(120));
     EXPECT_EQ(services.timings.trashNotice, std::chrono::seconds(12));
-    EXPECT_TRUE(services.folderPicker->pickFolders().isEmpty()) << "no screens: picking gives nothing";
+    int answers = 0;
+    services.folderPicker->pickFolders([&](const QList<QUrl>& folders) {
+        ++answers;
+        EXPECT_TRUE(folders.isEmpty()) << "no screens: picking gives nothing";
+    });
+    EXPECT_EQ(answers, 1);
     EXPECT_FALSE(services.notifier->isAvailable()) << "the tests have no session bus";
     EXPECT_FALSE(services.updater->start()) << "this build names no update feed";
     EXPECT_FALSE(services.updater->isRunning());
@@ -51,8 +56,11 @@ TEST(PlatformServices, FakeSetHandsOutTheTestsOwnFakes) {
         << "type-ahead runs on the injected clock";
 
     fakes.folderPicker->answers.push_back({QUrl::fromLocalFile("/a"), QUrl::fromLocalFile("/b")});
-    EXPECT_EQ(services.folderPicker->pickFolders().size(), 2);
-    EXPECT_TRUE(services.folderPicker->pickFolders().isEmpty());
+    QList<qsizetype> sizes;
+    const auto record = [&](const QList<QUrl>& folders) { sizes << folders.size(); };
+    services.folderPicker->pickFolders(record);
+    services.folderPicker->pickFolders(record);
+    EXPECT_EQ(sizes, (QList<qsizetype>{2, 0}));
     EXPECT_EQ(fakes.folderPicker->calls, 2);
 }
 

@@ -275,5 +275,27 @@ TEST(NodeDragTest, CarriesTheAbsolutePath) {
     EXPECT_FALSE(droppedNodePath(nullptr));
 }
 
+TEST(NodeURLTest, MarksFoldersByKind) {
+    fixtures::TreeBuilder builder("/data/scan", "scan");
+    FileNode* folder = builder.folder(builder.root(), "sub dir");
+    FileNode* empty = builder.folder(builder.root(), "empty");
+    FileNode* file = builder.file(folder, "a#b.txt", 1);
+    FileNode* odd = builder.file(folder, "bad\xff", 1);
+    FileNode* link = builder.file(folder, "link", 1, 0, FileNode::Kind::symlink);
+    FileNode* hidden = builder.file(builder.root(), "Hidden Space", 1, 0, FileNode::Kind::hidden);
+    auto tree = builder.finish();
+
+    EXPECT_EQ(fileURL(tree->root()).toString(), QStringLiteral("file:///data/scan/"));
+    EXPECT_EQ(fileURL(folder).toString(), QStringLiteral("file:///data/scan/sub dir/"));
+    EXPECT_EQ(fileURL(empty).toString(), QStringLiteral("file:///data/scan/empty/"))
+        << "by kind, not children";
+    EXPECT_EQ(fileURL(file).toLocalFile(), QStringLiteral("/data/scan/sub dir/a#b.txt"));
+    EXPECT_EQ(fileURL(link).toString(), QStringLiteral("file:///data/scan/sub dir/link"));
+    EXPECT_EQ(QByteArray::fromPercentEncoding(fileURL(odd).path(QUrl::FullyEncoded).toLatin1()),
+              QByteArray("/data/scan/sub dir/bad\xff"));
+    EXPECT_TRUE(fileURL(hidden).isEmpty());
+    EXPECT_TRUE(fileURL(nullptr).isEmpty());
+}
+
 } // namespace
 } // namespace tarvenik::testing

@@ -70,13 +70,25 @@ void FakeNotifier::post(const QString& identifier, const Content& content) {
         posted.push_back({identifier, content});
 }
 
-QList<QUrl> FakeFolderPicker::pickFolders() {
+void FakeFolderPicker::pickFolders(Done done) {
     ++calls;
-    if (answers.empty())
-        return {};
-    QList<QUrl> answer = answers.front();
-    answers.pop_front();
-    return answer;
+    pending_ = std::move(done);
+    if (!deferAnswers)
+        answerPending();
+}
+
+bool FakeFolderPicker::answerPending() {
+    if (!pending_)
+        return false;
+    QList<QUrl> answer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    Done done = std::move(pending_);
+    pending_ = nullptr;
+    done(answer);
+    return true;
 }
 
 FakeClock::FakeClock() : date(QDateTime::currentDateTimeUtc()), monotonic(std::chrono::steady_clock::now()) {}

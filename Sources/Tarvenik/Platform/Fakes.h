@@ -89,10 +89,20 @@ public:
 
 class FakeFolderPicker final : public FolderPicker {
 public:
-    // Each call takes the next answer; with none left the user cancels.
-    QList<QUrl> pickFolders() override;
+    // Each call takes the next answer; with none left the user cancels. The answer comes at
+    // once unless `deferAnswers`: then the picker stays open until answerPending().
+    void pickFolders(Done done) override;
+    // Answers the open picker with the next answer (a cancel when none is queued); false when
+    // no picker is open.
+    bool answerPending();
+    bool isOpen() const { return static_cast<bool>(pending_); }
+
     std::deque<QList<QUrl>> answers;
+    bool deferAnswers = false;
     int calls = 0;
+
+private:
+    Done pending_;
 };
 
 class FakeClock final : public Clock {

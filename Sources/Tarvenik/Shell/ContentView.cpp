@@ -1,6 +1,7 @@
 #include "Tarvenik/Shell/ContentView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
 #include "Tarvenik/Views/Home/HomeView.h"
 #include "Tarvenik/Views/Kit/Anim.h"
@@ -18,6 +19,7 @@ ContentView::ContentView(AppModel& model, QWidget* parent) : QWidget(parent), mo
     stack_->setContentsMargins(0, 0, 0, 0);
     connect(&model_, &AppModel::phaseChanged, this, &ContentView::showScreenOfPhase);
     showScreenOfPhase();
+    sheets_ = new RootSheets(model_, this);
 }
 
 void ContentView::showScreenOfPhase() {

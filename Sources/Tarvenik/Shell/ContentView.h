@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window's root view: the screen of the model's phase, made anew on every phase
-// change and faded in with the change's animation.
+// change and faded in with the change's animation; over it the sheets and the alert that the
+// model's fields ask for.
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@ class QStackedLayout;
 namespace tarvenik {
 
 class AppModel;
+class RootSheets;
 
 class ContentView : public QWidget {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
 
     // The screen shown now (HomeView, ScanningView or ExplorerView).
     QWidget* screen() const { return screen_; }
+    RootSheets& sheets() const { return *sheets_; }
 
 private:
     void showScreenOfPhase();
@@ -26,6 +29,7 @@ private:
     AppModel& model_;
     QStackedLayout* stack_ = nullptr;
     QPointer<QWidget> screen_;
+    RootSheets* sheets_ = nullptr;
 };
 
 } // namespace tarvenik

@@ -1,30 +1,115 @@
 #include "Tarvenik/Shell/TarvenikApp.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/SettingsWindow.h"
+#include "Tarvenik/Shell/TrayHost.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace tarvenik {
 
-TarvenikApp::TarvenikApp(PlatformServices services, QObject* parent)
-    : QObject(parent), model_(std::make_unique<AppModel>(std::move(services))) {}
+ShellOptions ShellOptions::standard() {
+    return ShellOptions{[] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                        QUrl(QStringLiteral(TARVENIK_WEBSITE))};
+}
+
+TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObject* parent)
+    : QObject(parent), model_(std::make_unique<AppModel>(std::move(services))) {
+    CommandHost host;
+    host.checkForUpdates = [this] { checkForUpdates(); };
+    host.openSettings = [this] { openSettings(); };
+    host.closeWindow = [this] {
+        QWidget* window = QApplication::activeWindow();
+        if (!window)
+            window = mainWindow_;
+        if (window)
+            window->close();
+    };
+    host.quit = [this] { emit quitRequested(); };
+    host.website = options.website;
+    commands_ = new AppCommands(*model_, std::move(host), this);
+    tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
+    connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
+    connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
+}
 
 TarvenikApp::~TarvenikApp() {
-    delete mainWindow_.data(); // the windows go before the model they show
+    // The windows go before the model they show.
+    delete settingsWindow_.data();
+    delete mainWindow_.data();
+    delete tray_;
+    delete commands_; // it follows the model's signals
 }
 
 MainWindow& TarvenikApp::mainWindow() {
     if (!mainWindow_) {
-        mainWindow_ = new MainWindow(*model_);
+        mainWindow_ = new MainWindow(*model_, commands_);
         mainWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(mainWindow_, &MainWindow::closed, this, &TarvenikApp::windowClosed);
     }
     return *mainWindow_;
 }
 
+void TarvenikApp::launch() {
+    const std::shared_ptr<Updater>& updater = model_->services().updater;
+    isUpdaterRunning_ = updater && updater->start();
+    showMainWindow();
+}
+
+void TarvenikApp::bringForward(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void TarvenikApp::showMainWindow() {
-    MainWindow& window = mainWindow();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    bringForward(&mainWindow());
+}
+
+void TarvenikApp::openSettings() {
+    if (!settingsWindow_) {
+        settingsWindow_ = new SettingsWindow(*model_);
+        settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(settingsWindow_, &SettingsWindow::closed, this, &TarvenikApp::windowClosed);
+    }
+    bringForward(settingsWindow_);
+}
+
+void TarvenikApp::reopen() {
+    const bool mainShown = mainWindow_ && mainWindow_->isVisible();
+    const bool settingsShown = settingsWindow_ && settingsWindow_->isVisible();
+    if (!mainShown && !settingsShown) {
+        showMainWindow();
+        return;
+    }
+    if (settingsShown)
+        bringForward(settingsWindow_);
+    if (mainShown)
+        bringForward(mainWindow_);
+}
+
+void TarvenikApp::checkForUpdates() {
+    // Read at the moment the command is chosen; a stopped updater does nothing.
+    if (isUpdaterRunning_ && model_->services().updater)
+        model_->services().updater->checkForUpdates();
+}
+
+bool TarvenikApp::quitsAfterLastWindowClosed() const {
+    return !tray_->isVisible();
+}
+
+void TarvenikApp::windowClosed() {
+    // Decided once the closing window has gone from the screen.
+    QTimer::singleShot(0, this, [this] {
+        const bool anyShown =
+            (mainWindow_ && mainWindow_->isVisible()) || (settingsWindow_ && settingsWindow_->isVisible());
+        if (!anyShown && quitsAfterLastWindowClosed())
+            emit quitRequested();
+    });
 }
 
 } // namespace tarvenik

@@ -1,35 +1,81 @@
 #pragma once
 
-// The application: the one model of the process with the system's services, and the windows
-// around it.
+// The application: the one model of the process with the system's services, the main menu's
+// commands, the main window, the settings window and the tray icon around it, and the rules of
+// the program's life: the updater's start, bringing the window back when the program is started
+// again, and quitting when the last window closes unless the tray icon stays.
+
+#include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/SettingsWindow.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace tarvenik {
 
+class AppCommands;
 class AppModel;
-class MainWindow;
+class TrayHost;
 struct PlatformServices;
+
+struct ShellOptions {
+    // Whether the desktop shows tray icons.
+    std::function<bool()> trayAvailable;
+    // The product's web site (empty: no menu item).
+    QUrl website;
+    // The system's tray and the build's web site.
+    static ShellOptions standard();
+};
 
 class TarvenikApp : public QObject {
     Q_OBJECT
 public:
     // Builds the model on `services` (the system's own in the program, fakes in tests).
-    explicit TarvenikApp(PlatformServices services, QObject* parent = nullptr);
+    explicit TarvenikApp(PlatformServices services, ShellOptions options = ShellOptions::standard(),
+                         QObject* parent = nullptr);
     ~TarvenikApp() override;
 
     AppModel& model() { return *model_; }
+    AppCommands& commands() { return *commands_; }
+    TrayHost& tray() { return *tray_; }
     // The main window, made anew when it was closed.
     MainWindow& mainWindow();
+    // The main window while one exists.
+    MainWindow* existingMainWindow() const { return mainWindow_; }
+    SettingsWindow* settingsWindow() const { return settingsWindow_; }
+
+    // The launch: starts the updater when this build has a feed, then shows the main window.
+    void launch();
     // Shows and raises the main window.
     void showMainWindow();
+    // Shows and raises the settings window.
+    void openSettings();
+    // Another start asked for the program: a visible window comes forward, else the main
+    // window opens again.
+    void reopen();
+    bool isUpdaterRunning() const { return isUpdaterRunning_; }
+    void checkForUpdates();
+    // Whether closing the last window ends the program now: only without the tray icon.
+    bool quitsAfterLastWindowClosed() const;
+
+signals:
+    // The program should end (Quit, the tray's Quit, or the last window closed).
+    void quitRequested();
 
 private:
+    void windowClosed();
+    static void bringForward(QWidget* window);
+
     std::unique_ptr<AppModel> model_;
+    AppCommands* commands_ = nullptr;
+    TrayHost* tray_ = nullptr;
     QPointer<MainWindow> mainWindow_;
+    QPointer<SettingsWindow> settingsWindow_;
+    bool isUpdaterRunning_ = false;
 };
 
 } // namespace tarvenik

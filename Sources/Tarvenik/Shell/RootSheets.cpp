@@ -1,0 +1,120 @@
+#include "Tarvenik/Shell/RootSheets.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Shell/ShortcutsView.h"
+#include "Tarvenik/Views/Onboarding/OnboardingView.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+LockedSheet::LockedSheet(QWidget* parent) : QDialog(parent) {
+    setWindowModality(Qt::WindowModal);
+    // No close button where the window manager honours the hint.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+}
+
+void LockedSheet::dismiss() {
+    dismissing_ = true;
+    done(QDialog::Accepted);
+}
+
+void LockedSheet::reject() {
+    if (dismissing_)
+        QDialog::reject();
+}
+
+void LockedSheet::closeEvent(QCloseEvent* event) {
+    if (dismissing_ || !event->spontaneous())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+RootSheets::RootSheets(AppModel& model, QWidget* host) : QObject(host), model_(model), host_(host) {
+    connect(&model_, &AppModel::showOnboardingChanged, this, &RootSheets::followOnboarding);
+    connect(&model_, &AppModel::showShortcutsChanged, this, &RootSheets::followShortcuts);
+    connect(&model_, &AppModel::alertMessageChanged, this, &RootSheets::followAlert);
+    // What is due already opens once the window is up.
+    QTimer::singleShot(0, this, [this] {
+        followOnboarding();
+        followShortcuts();
+        followAlert();
+    });
+}
+
+RootSheets::~RootSheets() {
+    // The sheets are children of the host's window and go with it; nothing is written back.
+    for (QDialog* dialog : {static_cast<QDialog*>(onboarding_.data()),
+                            static_cast<QDialog*>(shortcuts_.data()), static_cast<QDialog*>(notice_.data())})
+        if (dialog)
+            dialog->disconnect(this);
+}
+
+void RootSheets::followOnboarding() {
+    if (model_.showOnboarding()) {
+        if (onboarding_)
+            return;
+        // A new tour every time, at its first page.
+        onboarding_ = new LockedSheet(host_);
+        onboarding_->setAttribute(Qt::WA_DeleteOnClose);
+        onboarding_->setWindowTitle(tr("Tarvenik Tour"));
+        onboarding_->setFixedSize(640, 480);
+        auto* layout = new QVBoxLayout(onboarding_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new OnboardingView(model_, onboarding_));
+        onboarding_->open();
+    } else if (onboarding_) {
+        onboarding_->dismiss();
+    }
+}
+
+void RootSheets::followShortcuts() {
+    if (model_.showShortcuts()) {
+        if (shortcuts_)
+            return;
+        shortcuts_ = new ShortcutsView(host_);
+        shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+        shortcuts_->setWindowModality(Qt::WindowModal);
+        connect(shortcuts_, &QDialog::finished, this, [this] { model_.setShowShortcuts(false); });
+        shortcuts_->open();
+    } else if (shortcuts_) {
+        shortcuts_->accept();
+    }
+}
+
+void RootSheets::followAlert() {
+    const std::optional<QString>& message = model_.alertMessage();
+    if (!message) {
+        if (notice_)
+            notice_->done(QMessageBox::Ok);
+        return;
+    }
+    if (notice_) { // a new message while one shows: the alert shows the new text
+        notice_->setText(*message);
+        return;
+    }
+    notice_ = new QMessageBox(host_);
+    notice_->setAttribute(Qt::WA_DeleteOnClose);
+    notice_->setWindowModality(Qt::WindowModal);
+    notice_->setIcon(QMessageBox::Warning);
+    notice_->setWindowTitle(tr("Notice"));
+    // The message can hold file names: never read as markup.
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setText(*message);
+    if (auto* label = notice_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setWordWrap(true);
+    QPushButton* ok = notice_->addButton(tr("OK"), QMessageBox::RejectRole);
+    notice_->setDefaultButton(ok);
+    notice_->setEscapeButton(ok);
+    // Any dismissal clears the message; the next message opens the alert again.
+    connect(notice_, &QDialog::finished, this, [this] { model_.setAlertMessage(std::nullopt); });
+    notice_->open();
+}
+
+} // namespace tarvenik

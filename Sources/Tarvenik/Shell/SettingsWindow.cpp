@@ -1,0 +1,25 @@
+#include "Tarvenik/Shell/SettingsWindow.h"
+
+#include "Tarvenik/Views/MenuBar/SettingsView.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(tr("Settings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new SettingsView(model, this);
+    layout->addWidget(view_);
+    setMinimumSize(480, 320);
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace tarvenik

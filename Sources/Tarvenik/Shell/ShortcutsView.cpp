@@ -1,0 +1,143 @@
+#include "Tarvenik/Shell/ShortcutsView.h"
+
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarvenik {
+
+namespace {
+
+QString native(const QKeySequence& keys) {
+    return keys.toString(QKeySequence::NativeText);
+}
+
+QString keysOf(Command command) {
+    return native(AppCommands::keySequence(command));
+}
+
+QFrame* separatorLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, Theme::separator(parent->palette()));
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+std::vector<ShortcutsView::Row> ShortcutsView::rows() {
+    struct Entry {
+        QString keys;
+        const char* description;
+    };
+    // Adds or removes the highlighted item in the results screen's own key handling.
+    const QKeySequence collectKey(Qt::CTRL | Qt::Key_Backspace);
+    const Entry entries[] = {
+        {keysOf(Command::home), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Home")},
+        {keysOf(Command::addFolder), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Add Folder…")},
+        {keysOf(Command::rescan), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Rescan")},
+        {keysOf(Command::enclosingFolder), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Enclosing Folder")},
+        {QStringLiteral("↑ ↓ · Page Up/Down"),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Move through the list")},
+        {QStringLiteral("A–Z"), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView",
+                                                  "Jump to the item whose name starts with what you type")},
+        {QStringLiteral("→ / Return"),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Open the folder (in the tree: expand)")},
+        {QStringLiteral("←"),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Enclosing folder (in the tree: collapse)")},
+        {native(collectKey),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Add to or remove from the Delete List")},
+        {keysOf(Command::find), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Search in this folder")},
+        {QStringLiteral("↓ / Return"),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "From the search field, go to the results")},
+        {QStringLiteral("Esc"),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Close the search, or clear the selection")},
+        {QStringLiteral("Space / ") + keysOf(Command::quickLook),
+         QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Quick Look the selected item")},
+        {keysOf(Command::putBack), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Put Back Trashed Items")},
+        {keysOf(Command::settings), QT_TRANSLATE_NOOP("tarvenik::ShortcutsView", "Settings")},
+    };
+    std::vector<Row> rows;
+    for (const Entry& entry : entries)
+        rows.push_back(
+            {entry.keys, QCoreApplication::translate("tarvenik::ShortcutsView", entry.description)});
+    return rows;
+}
+
+ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Keyboard Shortcuts"));
+    setFixedWidth(420);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(tr("Keyboard Shortcuts"), this);
+    title->setFont(TextStyles::font(TextStyle::title2, QFont::DemiBold));
+    title->setTextFormat(Qt::PlainText);
+    auto* titleBox = new QVBoxLayout;
+    titleBox->setContentsMargins(20, 20, 20, 20);
+    titleBox->addWidget(title);
+    column->addLayout(titleBox);
+    column->addWidget(separatorLine(this));
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(10);
+    const QColor dimmed = Theme::secondaryLabel(palette());
+    const std::vector<Row> entries = rows();
+    const QFont keyFont = TextStyles::monospaced(TextStyle::body);
+    int keyWidth = 0;
+    for (const Row& entry : entries)
+        keyWidth = std::max(keyWidth, QFontMetrics(keyFont).horizontalAdvance(entry.keys));
+    // The descriptions wrap in what the keys leave of the fixed width.
+    const int descriptionWidth = std::max(120, 420 - 2 * 20 - 24 - keyWidth);
+    int row = 0;
+    for (const Row& entry : entries) {
+        auto* keys = new QLabel(entry.keys, this);
+        keys->setTextFormat(Qt::PlainText);
+        keys->setFont(keyFont);
+        QPalette keyPalette = keys->palette();
+        keyPalette.setColor(QPalette::WindowText, dimmed);
+        keys->setPalette(keyPalette);
+        auto* description = new QLabel(entry.description, this);
+        description->setTextFormat(Qt::PlainText);
+        description->setWordWrap(true);
+        description->setFixedWidth(descriptionWidth);
+        description->setFixedHeight(description->heightForWidth(descriptionWidth));
+        grid->addWidget(keys, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(description, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    column->addWidget(separatorLine(this));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 16, 16, 16);
+    bar->addStretch(1);
+    auto* done = new QPushButton(tr("Done"), this);
+    done->setObjectName(QStringLiteral("done"));
+    done->setDefault(true);
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    bar->addWidget(done);
+    column->addLayout(bar);
+    setFixedHeight(column->totalSizeHint().height());
+}
+
+} // namespace tarvenik

@@ -1,0 +1,104 @@
+#include "Tarvenik/Shell/TrayHost.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+TrayHost::TrayHost(AppModel& model, std::function<bool()> trayAvailable, QObject* parent)
+    : QObject(parent), model_(model), trayAvailable_(std::move(trayAvailable)) {
+    connect(model_.services().settings.get(), &SettingsStore::valueChanged, this, [this](const QString& key) {
+        if (key == SettingsKey::showMenuBarExtra)
+            update();
+    });
+    connect(&model_, &AppModel::startupAvailableChanged, this, &TrayHost::refreshToolTip);
+    update();
+}
+
+TrayHost::~TrayHost() {
+    delete panel_.data();
+    delete icon_;
+    delete menu_;
+}
+
+bool TrayHost::isVisible() const {
+    return icon_ && icon_->isVisible();
+}
+
+QString TrayHost::toolTip(const std::optional<std::int64_t>& available) {
+    if (!available)
+        return tr("Tarvenik");
+    return ByteCount::format(*available);
+}
+
+void TrayHost::update() {
+    const bool wanted = model_.services().settings->boolValue(SettingsKey::showMenuBarExtra, true) &&
+                        trayAvailable_ && trayAvailable_();
+    if (!wanted) {
+        delete panel_.data();
+        delete icon_;
+        icon_ = nullptr;
+        return;
+    }
+    if (icon_)
+        return;
+    if (!menu_) {
+        menu_ = new QMenu;
+        connect(menu_->addAction(tr("Open Tarvenik")), &QAction::triggered, this, &TrayHost::openRequested);
+        connect(menu_->addAction(tr("Quit Tarvenik")), &QAction::triggered, this, &TrayHost::quitRequested);
+    }
+    icon_ = new QSystemTrayIcon;
+    icon_->setIcon(Symbols::icon("internaldrive", 22, QApplication::palette().color(QPalette::WindowText)));
+    icon_->setContextMenu(menu_);
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            showPanel();
+    });
+    refreshToolTip();
+    icon_->show();
+}
+
+void TrayHost::refreshToolTip() {
+    if (icon_)
+        icon_->setToolTip(toolTip(model_.startupAvailable()));
+}
+
+void TrayHost::showPanel() {
+    if (panel_) {
+        panel_->close();
+        return;
+    }
+    auto* popup = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setObjectName(QStringLiteral("trayPanel"));
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MenuBarPanel(model_, popup));
+    popup->setMinimumSize(280, 120);
+    popup->adjustSize();
+    // Beside the icon when the desktop tells where it is, else at the pointer; on screen.
+    QRect anchor = icon_ ? icon_->geometry() : QRect();
+    if (!anchor.isValid())
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    QPoint at(anchor.center().x() - popup->width() / 2, anchor.bottom() + 4);
+    if (QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + popup->height() > area.bottom())
+            at.setY(anchor.top() - popup->height() - 4);
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - popup->height())));
+    }
+    popup->move(at);
+    panel_ = popup;
+    popup->show();
+}
+
+} // namespace tarvenik

@@ -1,0 +1,212 @@
+// The application around the model: tray icon, quit rule, settings window, updater, a second
+// start, the folder dialog.
+#include "AppModelTests.h"
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/SettingsWindow.h"
+#include "Tarvenik/Shell/SingleInstance.h"
+#include "Tarvenik/Shell/TarvenikApp.h"
+#include "Tarvenik/Shell/TrayHost.h"
+#include "Tarvenik/Views/Kit/FolderDialog.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace tarvenik::testing {
+namespace {
+
+class ShellAppTest : public ModelTest {
+protected:
+    ShellAppTest() { platform.settings->setValue(SettingsKey::onboardingDone, true); }
+    TarvenikApp& makeApp(bool trayAvailable) {
+        app = std::make_unique<TarvenikApp>(platform.services(),
+                                            ShellOptions{[this] { return trayShown; }, QUrl()});
+        trayShown = trayAvailable;
+        app->tray().update();
+        return *app;
+    }
+    ~ShellAppTest() override { app.reset(); }
+
+    bool trayShown = false;
+    std::unique_ptr<TarvenikApp> app;
+};
+
+TEST_F(ShellAppTest, ClosingTheLastWindowQuitsUnlessTheTrayIconStays) {
+    struct Case {
+        bool trayAvailable;
+        bool setting;
+        bool quits;
+    };
+    for (const Case& c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true}}) {
+        platform.settings->setValue(SettingsKey::showMenuBarExtra, c.setting);
+        TarvenikApp& shell = makeApp(c.trayAvailable);
+        EXPECT_EQ(shell.tray().isVisible(), c.trayAvailable && c.setting);
+        QSignalSpy quit(&shell, &TarvenikApp::quitRequested);
+        shell.launch();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.mainWindow()));
+        shell.openSettings();
+        shell.settingsWindow()->close();
+        QTest::qWait(1);
+        EXPECT_EQ(quit.count(), 0) << "the main window is still open";
+        shell.mainWindow().close();
+        QTest::qWait(1);
+        EXPECT_EQ(quit.count(), c.quits ? 1 : 0) << c.trayAvailable << c.setting;
+        app.reset();
+    }
+}
+
+TEST_F(ShellAppTest, TheTrayIconFollowsTheSettingAtOnce) {
+    TarvenikApp& shell = makeApp(true);
+    TrayHost& tray = shell.tray();
+    ASSERT_TRUE(tray.isVisible()) << "on by default";
+    platform.settings->setValue(SettingsKey::showMenuBarExtra, false);
+    EXPECT_FALSE(tray.isVisible());
+    platform.settings->setValue(SettingsKey::showMenuBarExtra, true);
+    ASSERT_TRUE(tray.isVisible());
+    EXPECT_FALSE(tray.icon()->icon().isNull());
+    EXPECT_EQ(TrayHost::toolTip(std::nullopt), QStringLiteral("Tarvenik"));
+    EXPECT_EQ(TrayHost::toolTip(12'300'000'000), QStringLiteral("12.3 GB"));
+
+    // Its panel and its menu.
+    tray.showPanel();
+    ASSERT_TRUE(tray.panel());
+    EXPECT_TRUE(tray.panel()->findChild<MenuBarPanel*>());
+    EXPECT_TRUE(tray.panel()->windowFlags() & Qt::Popup);
+    tray.panel()->close();
+    QSignalSpy quit(&shell, &TarvenikApp::quitRequested);
+    const QList<QAction*> items = tray.menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Open Tarvenik"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Quit Tarvenik"));
+    items[0]->trigger();
+    ASSERT_TRUE(shell.existingMainWindow());
+    EXPECT_TRUE(shell.existingMainWindow()->isVisible());
+    items[1]->trigger();
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST_F(ShellAppTest, SettingsWindowUpdaterAndReopen) {
+    TarvenikApp& shell = makeApp(true);
+    shell.launch();
+    EXPECT_FALSE(shell.isUpdaterRunning()) << "no feed in this build";
+    shell.commands().action(Command::checkForUpdates)->trigger();
+    EXPECT_EQ(platform.updater->checks, 0) << "a stopped updater does nothing";
+
+    shell.commands().action(Command::settings)->trigger();
+    ASSERT_TRUE(shell.settingsWindow());
+    EXPECT_TRUE(shell.settingsWindow()->isVisible());
+    EXPECT_EQ(shell.settingsWindow()->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(AppCommands::keySequence(Command::settings).toString(QKeySequence::NativeText),
+              QStringLiteral("Ctrl+,"));
+
+    // Closed main window (the tray keeps the program): a reopen brings it back.
+    shell.mainWindow().close();
+    shell.settingsWindow()->close();
+    QTest::qWait(1);
+    EXPECT_FALSE(shell.existingMainWindow());
+    shell.reopen();
+    ASSERT_TRUE(shell.existingMainWindow());
+    EXPECT_TRUE(shell.existingMainWindow()->isVisible());
+}
+
+TEST_F(ShellAppTest, AFeedStartsTheUpdaterAndItsCheck) {
+    platform.updater->canRun = true;
+    TarvenikApp& shell = makeApp(false);
+    shell.launch();
+    EXPECT_TRUE(shell.isUpdaterRunning());
+    shell.commands().action(Command::checkForUpdates)->trigger();
+    EXPECT_EQ(platform.updater->checks, 1);
+}
+
+TEST_F(ShellAppTest, ASecondStartBringsTheFirstForwardAndEnds) {
+    const std::string runtime = dir / "runtime";
+    fixtures::makeDirs(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    SingleInstance first(QString::fromStdString(runtime));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    EXPECT_FALSE(SingleInstance(QString::fromStdString(runtime)).claim()) << "the lock is held";
+
+    TarvenikApp& shell = makeApp(true); // the tray keeps it running without a window
+    QObject::connect(&first, &SingleInstance::activationRequested, &shell, &TarvenikApp::reopen);
+    shell.launch();
+    shell.mainWindow().close();
+    QTest::qWait(1);
+    ASSERT_FALSE(shell.existingMainWindow());
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return shell.existingMainWindow() && shell.existingMainWindow()->isVisible(); }));
+    EXPECT_EQ(QApplication::activeWindow(), shell.existingMainWindow()) << "raised and active";
+}
+
+TEST_F(ShellAppTest, TheFolderDialogAnswersWithTheChosenFoldersOrNothing) {
+    const std::string base = dir / "pick";
+    fixtures::makeDirs(base + "/one");
+    fixtures::makeDirs(base + "/two");
+    fixtures::writeFile(base + "/file.txt", 10);
+
+    std::optional<QList<QUrl>> answer;
+    FolderDialog* dialog = FolderDialog::open(nullptr, FolderDialog::savedFolderOptions(),
+                                              [&](const QList<QUrl>& folders) { answer = folders; });
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Add"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose folders you want to check regularly"));
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    dialog->reject();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->isEmpty()) << "cancel gives nothing";
+
+    // Two folders selected in the list at once.
+    answer.reset();
+    dialog = FolderDialog::open(nullptr, FolderDialog::savedFolderOptions(),
+                                [&](const QList<QUrl>& folders) { answer = folders; });
+    dialog->setDirectory(QString::fromStdString(base));
+    list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }));
+    list->selectAll();
+    static_cast<QDialog*>(dialog)->accept(); // as the "Add" button does
+    ASSERT_TRUE(answer);
+    QStringList paths;
+    for (const QUrl& url : *answer)
+        paths << url.toLocalFile();
+    paths.sort();
+    EXPECT_EQ(paths,
+              (QStringList{QString::fromStdString(base + "/one"), QString::fromStdString(base + "/two")}));
+
+    // Through the model: the picker's answer adds those folders.
+    makeModel();
+    auto picker = std::make_shared<DialogFolderPicker>();
+    PlatformServices services = platform.services();
+    services.folderPicker = picker;
+    AppModel withDialog(services);
+    withDialog.chooseFolders();
+    auto* open = qobject_cast<FolderDialog*>(QApplication::activeModalWidget());
+    FolderDialog* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<FolderDialog*>(widget); candidate && candidate->isVisible())
+            shown = candidate;
+    ASSERT_TRUE(shown) << open;
+    shown->selectFile(QString::fromStdString(base + "/two"));
+    static_cast<QDialog*>(shown)->accept();
+    ASSERT_EQ(withDialog.savedFolders().size(), 1u);
+    EXPECT_EQ(withDialog.savedFolders()[0].path, base + "/two");
+}
+
+} // namespace
+} // namespace tarvenik::testing

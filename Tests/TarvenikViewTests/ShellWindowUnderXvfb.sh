@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the program in a virtual X display with a fresh home, checks that a window titled
+# "Tarvenik" appears and is viewable, that a second start ends at once with 0, and that
+# Ctrl+Q ends the first.
+set -euo pipefail
+exe="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
+export XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Tarvenik" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# No tour sheet over the window, so its keys reach it.
+echo '{"OnboardingDone": true}' > "$XDG_CONFIG_HOME/Tarvenik/settings.json"
+unset DBUS_SESSION_BUS_ADDRESS
+export EXE="$exe"
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  set -u
+  "$EXE" & pid=$!
+  id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^Tarvenik\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  if [ -z "$id" ]; then echo "no window titled Tarvenik appeared"; kill $pid; exit 1; fi
+  xwininfo -id "$id" | grep -q "Map State: IsViewable" || { echo "window not viewable"; kill $pid; exit 1; }
+  xwininfo -id "$id" | grep -E "Width|Height"
+  timeout 20 "$EXE"; second=$?
+  if [ $second -ne 0 ]; then echo "second start ended with $second"; kill $pid; exit 1; fi
+  kill -0 $pid || { echo "the first start ended"; exit 1; }
+  # The window may be gone before the key is released: that error is expected.
+  xdotool key --window "$id" ctrl+q 2>/dev/null || true
+  for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+  if kill -0 $pid 2>/dev/null; then echo "Ctrl+Q did not end it; closing"; kill $pid; wait $pid; exit 1; fi
+  wait $pid; status=$?
+  echo "window shown; second start 0; quit with $status"
+  exit $status
+'
