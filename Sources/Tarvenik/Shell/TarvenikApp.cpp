@@ -35,6 +35,7 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
     connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
+    connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
 }
 
 TarvenikApp::~TarvenikApp() {

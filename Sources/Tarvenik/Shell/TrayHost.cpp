@@ -81,7 +81,11 @@ void TrayHost::showPanel() {
     popup->setObjectName(QStringLiteral("trayPanel"));
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MenuBarPanel(model_, popup));
+    auto* panel = new MenuBarPanel(model_, popup);
+    panel->setOpenWindow([this] { emit openRequested(); });
+    panel->setOpenSettings([this] { emit settingsRequested(); });
+    panel->setQuit([this] { emit quitRequested(); });
+    layout->addWidget(panel);
     popup->setMinimumSize(280, 120);
     popup->adjustSize();
     // Beside the icon when the desktop tells where it is, else at the pointer; on screen.

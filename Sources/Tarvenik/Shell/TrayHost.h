@@ -41,6 +41,7 @@ public:
 signals:
     void openRequested();
     void quitRequested();
+    void settingsRequested();
 
 private:
     void refreshToolTip();

@@ -89,7 +89,12 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     });
     buttons->addWidget(settings);
     QToolButton* quit = symbolButton("power", tr("Quit Tarvenik"), this);
-    connect(quit, &QToolButton::clicked, this, [] { QCoreApplication::quit(); });
+    connect(quit, &QToolButton::clicked, this, [this] {
+        if (quit_)
+            quit_();
+        else
+            QCoreApplication::quit();
+    });
     buttons->addWidget(quit);
     column->addLayout(buttons);
 

@@ -23,6 +23,8 @@ public:
     // What "Open Tarvenik" and the settings button do (the shell's windows).
     void setOpenWindow(std::function<void()> open) { openWindow_ = std::move(open); }
     void setOpenSettings(std::function<void()> open) { openSettings_ = std::move(open); }
+    // What the power button does; without one the application quits.
+    void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
     // The used share of a volume: 0 without a total, never below 0.
     static double usedFraction(std::int64_t total, std::int64_t available);
@@ -40,6 +42,7 @@ private:
     QWidget* cleaned_ = nullptr;
     std::function<void()> openWindow_;
     std::function<void()> openSettings_;
+    std::function<void()> quit_;
 };
 
 } // namespace tarvenik
