@@ -11,16 +11,13 @@ namespace tarvenik {
 
 namespace {
 
-// Spaces and tabs only: a line break in a folder limit stays visible.
-QString trimSpacesAndTabs(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+// Spaces and tabs only, on the stored bytes (the display form shows a tab as a symbol): a line
+// break in a folder limit stays visible.
+std::string_view trimSpacesAndTabs(std::string_view text) {
+    const auto start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 } // namespace
@@ -34,7 +31,7 @@ QString ruleSummary(const CleanupRule& rule) {
         parts << QCoreApplication::translate("RuleSummary", "files only");
     else if (rule.target == CleanupRule::Target::folders)
         parts << QCoreApplication::translate("RuleSummary", "folders only");
-    const QString folder = trimSpacesAndTabs(QString::fromStdString(unicode::displayText(rule.folder)));
+    const QString folder = QString::fromStdString(unicode::displayText(trimSpacesAndTabs(rule.folder)));
     if (!folder.isEmpty())
         parts << QCoreApplication::translate("RuleSummary", "in %1").arg(folder);
     if (rule.minimumSize > 0)
