@@ -33,8 +33,9 @@ void AppModel::issueRuleCount(const CleanupRule& rule, qint64 generation) {
         std::optional<std::pair<qint64, qint64>> result;
         {
             FileTree::ReadAccess access(*tree);
-            const auto categories = CleanupAdvisor::ruleSuggestions(
-                root, std::span(&rule, 1), home, now, [&] { return access.interrupted() || shuttingDown->load(); });
+            const auto categories =
+                CleanupAdvisor::ruleSuggestions(root, std::span(&rule, 1), home, now,
+                                                [&] { return access.interrupted() || shuttingDown->load(); });
             if (categories) {
                 // Sizes are read under the lock too. One rule's items never hold one another.
                 qint64 count = 0;

@@ -20,7 +20,8 @@ std::shared_ptr<FileTree> filmTree() {
     return b.finish();
 }
 
-CleanupRule rule(std::string pattern, CleanupRule::Target target = CleanupRule::Target::any, bool enabled = true) {
+CleanupRule rule(std::string pattern, CleanupRule::Target target = CleanupRule::Target::any,
+                 bool enabled = true) {
     return CleanupRule(Uuid::random(), "Films", std::move(pattern), target, "", 0, 0, enabled);
 }
 
@@ -45,7 +46,8 @@ TEST_F(RulePreviewTest, CountsWhatTheRuleFindsEvenWhenSwitchedOff) {
     openTree(filmTree());
     // A matching folder is not searched further, so the film inside it is not counted again.
     EXPECT_EQ(count(rule("*.mov")), std::make_pair(qint64(3), qint64(30 + 12 + 7)));
-    EXPECT_EQ(count(rule("*.mov", CleanupRule::Target::files)), std::make_pair(qint64(3), qint64(30 + 12 + 7)));
+    EXPECT_EQ(count(rule("*.mov", CleanupRule::Target::files)),
+              std::make_pair(qint64(3), qint64(30 + 12 + 7)));
     EXPECT_EQ(count(rule("*.mov", CleanupRule::Target::folders)), std::make_pair(qint64(1), qint64(7)));
     EXPECT_EQ(count(rule("*.mov", CleanupRule::Target::any, false)), std::make_pair(qint64(3), qint64(49)));
     EXPECT_EQ(count(rule("*.flac")), std::make_pair(qint64(0), qint64(0)));

@@ -32,15 +32,17 @@ TEST(RuleSummaryTest, PartsInOrder) {
     const QString dot = QStringLiteral(" \u00B7 ");
     const Case cases[] = {
         {"*.mov; *.mp4", Target::files, "~/Movies", 250'000'000, 30,
-         QStringLiteral("*.mov, *.mp4 · files only · in ~/Movies · 250 MB or larger · unchanged for 30+ days")},
+         QStringLiteral(
+             "*.mov, *.mp4 · files only · in ~/Movies · 250 MB or larger · unchanged for 30+ days")},
         {"*.log", Target::any, "", 0, 0, QStringLiteral("*.log")},
         // Spaces and tabs are trimmed from the folder; "~" stays; a blank folder adds nothing.
         {"a", Target::folders, " \t~/x \t", 0, 0, QStringLiteral("a · folders only · in ~/x")},
         {"a", Target::any, "  \t ", 0, 0, QStringLiteral("a")},
         // Sizes and days of 0 or below add nothing.
         {"a", Target::any, "", -5, -1, QStringLiteral("a")},
-        {"a", Target::any, "", 1'500'000, 1, QStringLiteral("a · ") + ByteCount::format(1'500'000) +
-                                                   QStringLiteral(" or larger · unchanged for 1+ days")},
+        {"a", Target::any, "", 1'500'000, 1,
+         QStringLiteral("a · ") + ByteCount::format(1'500'000) +
+             QStringLiteral(" or larger · unchanged for 1+ days")},
         // No patterns: the first part is empty, so the separator leads; alone it is empty.
         {" ,; ", Target::folders, "", 0, 0, dot + QStringLiteral("folders only")},
         {"", Target::any, "", 0, 0, QString()},

@@ -29,7 +29,9 @@ protected:
         records = addRule(makeRule("Records", "*.rec"));
         recordsId = "rule." + records.id.text();
     }
-    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    static void click(QWidget* widget) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
     // Clicks the header away from its check box (on the figures' side).
     static void clickHeader(CategoryCard* card) {
         QWidget* header = card->header();
@@ -76,8 +78,8 @@ TEST_F(CleanupViewTest, CategoryCheckBoxCyclesFromAllItemsNotOnlyTheRowsShown) {
         EXPECT_EQ(card->checkBox()->state(), step.expected) << step.what;
     }
     // Every one of the 301 records is picked now and counted.
-    EXPECT_TRUE(sheet.summaryLabel()->text().startsWith(QStringLiteral("Selected: 301 item"))) <<
-        sheet.summaryLabel()->text().toStdString();
+    EXPECT_TRUE(sheet.summaryLabel()->text().startsWith(QStringLiteral("Selected: 301 item")))
+        << sheet.summaryLabel()->text().toStdString();
     EXPECT_EQ(sheet.selectedNodes().size(), 301u);
     ASSERT_TRUE(card->moreNote());
     EXPECT_TRUE(card->moreNote()->text().startsWith(QStringLiteral("And 1 more item")));

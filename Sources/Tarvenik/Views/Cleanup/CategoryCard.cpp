@@ -5,9 +5,11 @@
 #include "Tarvenik/Views/Cleanup/CleanupKindPresentation.h"
 #include "Tarvenik/Views/Cleanup/CleanupSelection.h"
 #include "Tarvenik/Views/Cleanup/ClickableRow.h"
+#include "Tarvenik/Views/Cleanup/DisclosureChevron.h"
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTransform>
 #include <QVBoxLayout>
 
 namespace tarvenik {
@@ -32,16 +33,6 @@ QLabel* secondaryLabel(const QString& text, TextStyle style, QWidget* parent) {
     p.setColor(QPalette::WindowText, Theme::secondaryLabel(parent->palette()));
     label->setPalette(p);
     return label;
-}
-
-QPixmap chevronPixmap(const QPalette& palette, bool turned, double dpr) {
-    const double size = TextStyles::basePixelSize(TextStyle::caption) * TextStyles::scale() + 4;
-    QPixmap pixmap = Symbols::pixmap("chevron.right", size, Theme::secondaryLabel(palette), dpr);
-    if (!turned)
-        return pixmap;
-    QPixmap turnedPixmap = pixmap.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-    turnedPixmap.setDevicePixelRatio(pixmap.devicePixelRatio());
-    return turnedPixmap;
 }
 
 } // namespace
@@ -63,7 +54,8 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
 
     auto* icon = new QLabel(header_);
     const char* symbol = category_.kind ? cleanupKindSymbol(*category_.kind) : "list.bullet.rectangle";
-    icon->setPixmap(Symbols::pixmap(symbol, TextStyles::basePixelSize(TextStyle::title3) * TextStyles::scale() + 4,
+    icon->setPixmap(Symbols::pixmap(symbol,
+                                    TextStyles::basePixelSize(TextStyle::title3) * TextStyles::scale() + 4,
                                     Theme::accent(palette()), devicePixelRatioF()));
     icon->setFixedWidth(28);
     icon->setAlignment(Qt::AlignCenter);
@@ -74,7 +66,8 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     // A rule's name and summary are the user's own text, never looked up.
     const QString title = category_.kind ? cleanupKindTitle(*category_.kind)
                                          : QString::fromStdString(unicode::displayText(category_.rule->name));
-    const QString subtitle = category_.kind ? cleanupKindExplanation(*category_.kind) : ruleSummary(*category_.rule);
+    const QString subtitle =
+        category_.kind ? cleanupKindExplanation(*category_.kind) : ruleSummary(*category_.rule);
     auto* titleLabel = new QLabel(title, header_);
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(TextStyles::font(TextStyle::headline));
@@ -98,10 +91,7 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     figures->addWidget(count);
     row->addLayout(figures);
 
-    chevron_ = new QLabel(header_);
-    chevron_->setFixedWidth(14);
-    chevron_->setAlignment(Qt::AlignCenter);
-    chevron_->setPixmap(chevronPixmap(palette(), false, devicePixelRatioF()));
+    chevron_ = new DisclosureChevron(header_);
     row->addWidget(chevron_);
     layout->addWidget(header_);
 
@@ -111,7 +101,9 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     });
     connect(header_, &ClickableRow::clicked, this, [this] {
         selection_.toggleExpanded(id_);
+        animateNext_ = true;
         emit selectionChanged();
+        animateNext_ = false;
     });
     refresh();
 }
@@ -150,9 +142,9 @@ void CategoryCard::buildRows() {
     }
     if (category_.items.size() > rowLimit) {
         const int more = static_cast<int>(std::min<std::size_t>(category_.items.size() - rowLimit, INT_MAX));
-        moreNote_ = secondaryLabel(
-            tr("And %Ln more item(s). The checkbox above selects all of them.", nullptr, more), TextStyle::caption,
-            body_);
+        moreNote_ =
+            secondaryLabel(tr("And %Ln more item(s). The checkbox above selects all of them.", nullptr, more),
+                           TextStyle::caption, body_);
         moreNote_->setContentsMargins(12 + 28, 6, 12, 6);
         layout->addWidget(moreNote_);
     }
@@ -165,14 +157,26 @@ void CategoryCard::refresh() {
     const bool expanded = isExpanded();
     if (expanded && !body_)
         buildRows();
-    if (body_)
-        body_->setVisible(expanded);
     for (ItemRow* itemRow : rows_)
         itemRow->setOn(selection_.isPicked(itemRow->node()));
-    if (chevronTurned_ != expanded) {
-        chevronTurned_ = expanded;
-        chevron_->setPixmap(chevronPixmap(palette(), expanded, devicePixelRatioF()));
-    }
+    if (shownExpanded_ == expanded)
+        return;
+    shownExpanded_ = expanded;
+    chevron_->setOpen(expanded, animateNext_);
+    // The rows unfold and fold along the same ease-out as the chevron.
+    const std::optional<ChangeAnimation> animation =
+        animateNext_ ? std::optional(ChangeAnimation::easeOut(0.2)) : std::nullopt;
+    const int full = body_->sizeHint().height();
+    body_->setVisible(true);
+    Anim::run(
+        body_, animation,
+        [this, expanded, full](double progress) {
+            body_->setMaximumHeight(qRound(full * (expanded ? progress : 1.0 - progress)));
+        },
+        [this, expanded] {
+            body_->setMaximumHeight(QWIDGETSIZE_MAX);
+            body_->setVisible(expanded);
+        });
 }
 
 void CategoryCard::paintEvent(QPaintEvent*) {

@@ -19,6 +19,7 @@ namespace tarvenik {
 class AppModel;
 class CheckBox;
 class ClickableRow;
+class DisclosureChevron;
 class ItemRow;
 struct CleanupSelection;
 
@@ -56,11 +57,12 @@ private:
     std::string id_;
     ClickableRow* header_ = nullptr;
     CheckBox* checkBox_ = nullptr;
-    QLabel* chevron_ = nullptr;
+    DisclosureChevron* chevron_ = nullptr;
     QWidget* body_ = nullptr; // divider and rows, built on first expansion
     std::vector<ItemRow*> rows_;
     QLabel* moreNote_ = nullptr;
-    bool chevronTurned_ = false;
+    bool shownExpanded_ = false;
+    bool animateNext_ = false; // the change comes from a click on the header
 };
 
 } // namespace tarvenik

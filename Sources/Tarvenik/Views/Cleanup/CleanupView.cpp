@@ -58,9 +58,9 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
     auto* placeholderTitle = new QLabel(tr("Nothing to suggest"), placeholder_);
     placeholderTitle->setFont(TextStyles::font(TextStyle::title2, QFont::Bold));
     placeholderTitle->setAlignment(Qt::AlignCenter);
-    auto* placeholderText = new QLabel(
-        tr("This scan has no caches, build folders or installers worth cleaning up. You can add your own rules."),
-        placeholder_);
+    auto* placeholderText = new QLabel(tr("This scan has no caches, build folders or installers worth "
+                                          "cleaning up. You can add your own rules."),
+                                       placeholder_);
     placeholderText->setWordWrap(true);
     placeholderText->setAlignment(Qt::AlignCenter);
     setTextColour(placeholderText, Theme::secondaryLabel(palette()));
@@ -109,8 +109,8 @@ QWidget* CleanupView::makeHeader() {
     row->setSpacing(14);
     row->setAlignment(Qt::AlignTop);
     auto* symbol = new QLabel(header);
-    symbol->setPixmap(Symbols::pixmap("sparkles", 26 * TextStyles::scale(), Theme::accent(palette()),
-                                      devicePixelRatioF()));
+    symbol->setPixmap(
+        Symbols::pixmap("sparkles", 26 * TextStyles::scale(), Theme::accent(palette()), devicePixelRatioF()));
     symbol->setFixedWidth(36);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     row->addWidget(symbol, 0, Qt::AlignTop);
@@ -118,10 +118,11 @@ QWidget* CleanupView::makeHeader() {
     column->setSpacing(4);
     auto* title = new QLabel(tr("Cleanup Suggestions"), header);
     title->setFont(TextStyles::font(TextStyle::title2, QFont::DemiBold));
-    auto* intro = new QLabel(tr("These items are rebuilt automatically or can be downloaded again. Pick what you "
-                                "don’t need and add it to the Delete List. Nothing is removed until you move it to "
-                                "the Trash."),
-                             header);
+    auto* intro =
+        new QLabel(tr("These items are rebuilt automatically or can be downloaded again. Pick what you "
+                      "don’t need and add it to the Delete List. Nothing is removed until you move it to "
+                      "the Trash."),
+                   header);
     intro->setWordWrap(true);
     setTextColour(intro, Theme::secondaryLabel(palette()));
     column->addWidget(title);
@@ -144,6 +145,13 @@ QWidget* CleanupView::makeBottomBar() {
     cancel_->setAutoDefault(false);
     add_ = new QPushButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
     add_->setDefault(true);
+    // The prominent style: white on the accent colour while it can be used.
+    QPalette prominent = add_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, Theme::accent(palette()));
+        prominent.setColor(group, QPalette::ButtonText, Qt::white);
+    }
+    add_->setPalette(prominent);
     row->addWidget(rules_);
     row->addSpacing(8);
     row->addWidget(summary_);

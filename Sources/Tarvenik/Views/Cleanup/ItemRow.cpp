@@ -33,9 +33,11 @@ ItemRow::ItemRow(AppModel& model, FileNode* node, QWidget* parent)
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     const std::string path = node->path();
-    auto* name = new ElidedLabel(QString::fromStdString(unicode::displayText(node->name())), TextStyle::body, this);
+    auto* name =
+        new ElidedLabel(QString::fromStdString(unicode::displayText(node->name())), TextStyle::body, this);
     name->setElideMode(Qt::ElideMiddle);
-    auto* shortPath = new ElidedLabel(Format::shortPath(path, model.services().folders.home), TextStyle::caption, this);
+    auto* shortPath =
+        new ElidedLabel(Format::shortPath(path, model.services().folders.home), TextStyle::caption, this);
     shortPath->setElideMode(Qt::ElideMiddle);
     shortPath->setColor(Theme::secondaryLabel(palette()));
     column->addWidget(name);

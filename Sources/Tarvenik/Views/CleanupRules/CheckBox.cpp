@@ -43,9 +43,9 @@ QSize CheckBox::sizeHint() const {
 void CheckBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour =
-        state_ == State::off ? Theme::secondaryLabel(palette()) : Theme::accent(palette());
-    Symbols::draw(painter, QRectF(rect()), symbolName(state_), pressed_ ? Theme::withOpacity(colour, 0.6) : colour);
+    const QColor colour = state_ == State::off ? Theme::secondaryLabel(palette()) : Theme::accent(palette());
+    Symbols::draw(painter, QRectF(rect()), symbolName(state_),
+                  pressed_ ? Theme::withOpacity(colour, 0.6) : colour);
     if (hasFocus()) {
         QPen pen(Theme::withOpacity(Theme::accent(palette()), 0.5), 1.5);
         painter.setPen(pen);

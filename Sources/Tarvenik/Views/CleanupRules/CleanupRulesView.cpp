@@ -83,10 +83,11 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto* intro = new QLabel(tr("Your rules add items to Cleanup Suggestions, for example old screen recordings or "
-                                "exported videos. Matching items are only suggested; nothing is removed until you "
-                                "move it to the Trash."),
-                             this);
+    auto* intro =
+        new QLabel(tr("Your rules add items to Cleanup Suggestions, for example old screen recordings or "
+                      "exported videos. Matching items are only suggested; nothing is removed until you "
+                      "move it to the Trash."),
+                   this);
     intro->setWordWrap(true);
     intro->setFont(TextStyles::font(TextStyle::callout));
     intro->setForegroundRole(QPalette::PlaceholderText);
@@ -94,7 +95,8 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
 
     stack_ = new QStackedWidget(this);
     auto* placeholder = new RulesPlaceholder(stack_);
-    placeholder->setTexts(tr("No rules yet"), tr("Add a rule to find the kinds of files you clean up yourself."));
+    placeholder->setTexts(tr("No rules yet"),
+                          tr("Add a rule to find the kinds of files you clean up yourself."));
     placeholder_ = placeholder;
     list_ = new RuleListWidget(stack_);
     stack_->addWidget(placeholder_);
@@ -104,7 +106,8 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     auto* bottom = new QHBoxLayout;
     add_ = new QPushButton(Symbols::icon("plus", 14, Theme::primaryLabel(palette())), tr("Add Rule…"), this);
     add_->setAutoDefault(false);
-    hint_ = new QLabel(tr("When an item matches several rules, the higher rule gets it. Drag to reorder."), this);
+    hint_ =
+        new QLabel(tr("When an item matches several rules, the higher rule gets it. Drag to reorder."), this);
     hint_->setFont(TextStyles::font(TextStyle::caption));
     hint_->setForegroundRole(QPalette::PlaceholderText);
     hint_->setWordWrap(true);
@@ -136,7 +139,8 @@ void CleanupRulesView::rebuild() {
     for (const CleanupRule& rule : rules) {
         auto* item = new QListWidgetItem(list_);
         auto* row = new RuleRow(model_, rule, list_);
-        item->setSizeHint(row->sizeHint());
+        // Rows take the list's width; their summaries shorten instead of scrolling sideways.
+        item->setSizeHint(QSize(1, row->sizeHint().height()));
         list_->setItemWidget(item, row);
         const CleanupRule copy = rule;
         connect(row, &RuleRow::editRequested, this, [this, copy] { editRule(copy); });

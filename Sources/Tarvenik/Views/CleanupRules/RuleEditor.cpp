@@ -60,8 +60,8 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
+    // Exactly 520 wide, as tall as the content needs.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setFixedWidth(520);
 
     timer_.setSingleShot(true);
     timer_.setInterval(countDelayMs);
@@ -77,6 +77,7 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
 
 QWidget* RuleEditor::makeForm() {
     auto* form = new QWidget(this);
+    form->setFixedWidth(520);
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(8);
@@ -130,10 +131,11 @@ QWidget* RuleEditor::makeForm() {
     days_ = new QLineEdit(daysColumn);
     days_->setPlaceholderText(QStringLiteral("0"));
     daysLayout->addWidget(days_);
-    daysLayout->addWidget(noteLabel(tr("0 means any size or age. For a folder, the newest file inside counts. Dates "
-                                       "are recorded from Tarvenik 1.4 on, so scan again if a rule with an age "
-                                       "finds nothing."),
-                                    daysColumn));
+    daysLayout->addWidget(
+        noteLabel(tr("0 means any size or age. For a folder, the newest file inside counts. Dates "
+                     "are recorded from Tarvenik 1.4 on, so scan again if a rule with an age "
+                     "finds nothing."),
+                  daysColumn));
     secondForm->addRow(tr("Not modified for (days)"), daysColumn);
     layout->addWidget(second);
     layout->addWidget(noteLabel(tr("System folders and the inside of apps are never searched."), form));
@@ -190,7 +192,8 @@ QWidget* RuleEditor::makeFooter() {
 
 void RuleEditor::setMegabytesText(const QString& text) {
     // An entry that is not a number leaves the rule as it was; an empty field means 0.
-    const auto value = text.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : F::parseInteger(text, locale());
+    const auto value =
+        text.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : F::parseInteger(text, locale());
     if (!value)
         return;
     rule_.minimumSize = F::minimumSizeForMegabytes(*value);
@@ -198,7 +201,8 @@ void RuleEditor::setMegabytesText(const QString& text) {
 }
 
 void RuleEditor::setDaysText(const QString& text) {
-    const auto value = text.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : F::parseInteger(text, locale());
+    const auto value =
+        text.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : F::parseInteger(text, locale());
     if (!value)
         return;
     rule_.olderThanDays = F::daysForEntry(*value);
@@ -276,8 +280,8 @@ QString RuleEditor::statusText() const {
     case F::Status::counting:
         return {};
     case F::Status::result:
-        return tr("In this scan: %Ln item(s) · %1", nullptr, static_cast<int>(std::min<std::int64_t>(
-                                                                 preview_->count, std::numeric_limits<int>::max())))
+        return tr("In this scan: %Ln item(s) · %1", nullptr,
+                  static_cast<int>(std::min<std::int64_t>(preview_->count, std::numeric_limits<int>::max())))
             .arg(ByteCount::format(preview_->bytes));
     }
     return {};
@@ -288,7 +292,8 @@ void RuleEditor::refreshStatus() {
         F::status(rule_, model_.phase() == AppModel::Phase::results, preview_.has_value(), isCounting_);
     const bool result = state == F::Status::result;
     status_->setText(statusText());
-    status_->setFont(TextStyles::font(TextStyle::callout, result ? std::optional(QFont::Medium) : std::nullopt));
+    status_->setFont(
+        TextStyles::font(TextStyle::callout, result ? std::optional(QFont::Medium) : std::nullopt));
     status_->setForegroundRole(result ? QPalette::WindowText : QPalette::PlaceholderText);
     status_->setVisible(state != F::Status::counting);
     spinner_->setVisible(state == F::Status::counting);

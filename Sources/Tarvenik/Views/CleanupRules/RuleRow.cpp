@@ -36,7 +36,8 @@ RuleRow::RuleRow(AppModel& model, const CleanupRule& rule, QWidget* parent)
     auto* column = new QVBoxLayout(texts_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* name = new ElidedLabel(QString::fromStdString(unicode::displayText(rule_.name)), TextStyle::body, texts_);
+    auto* name =
+        new ElidedLabel(QString::fromStdString(unicode::displayText(rule_.name)), TextStyle::body, texts_);
     name->setTextStyle(TextStyle::body, QFont::Medium);
     summary_ = new ElidedLabel(ruleSummary(rule_), TextStyle::caption, texts_);
     summary_->setElideMode(Qt::ElideMiddle);

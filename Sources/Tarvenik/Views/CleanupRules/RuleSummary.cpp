@@ -35,9 +35,11 @@ QString ruleSummary(const CleanupRule& rule) {
     if (!folder.isEmpty())
         parts << QCoreApplication::translate("RuleSummary", "in %1").arg(folder);
     if (rule.minimumSize > 0)
-        parts << QCoreApplication::translate("RuleSummary", "%1 or larger").arg(ByteCount::format(rule.minimumSize));
+        parts << QCoreApplication::translate("RuleSummary", "%1 or larger")
+                     .arg(ByteCount::format(rule.minimumSize));
     if (rule.olderThanDays > 0)
-        parts << QCoreApplication::translate("RuleSummary", "unchanged for %1+ days").arg(QString::number(rule.olderThanDays));
+        parts << QCoreApplication::translate("RuleSummary", "unchanged for %1+ days")
+                     .arg(QString::number(rule.olderThanDays));
     // A rule without patterns and nothing else has an empty summary.
     if (parts.size() == 1)
         return parts.front();
