@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <string>
+
 namespace tarvenik::testing {
 
 constexpr std::int64_t MB = 1'000'000;
@@ -24,8 +27,8 @@ inline std::shared_ptr<FileTree> cleanupTree(const std::string& rootPath = "/dat
     b.file(projects, "readme", 1000);
     FileNode* records = b.folder(b.root(), "records");
     for (int i = 0; i < 301; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "r%03d.rec", i);
+        std::string name = std::to_string(i);
+        name = "r" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name + ".rec";
         b.file(records, name, 1000 + i);
     }
     b.file(b.root(), "film.mov", 5 * MB);
