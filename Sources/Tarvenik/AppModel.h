@@ -12,6 +12,7 @@
 //   AppModelExplorer.cpp  navigation, keyboard, search
 //   AppModelTrash.cpp     Delete List, move to Trash, undo
 //   AppModelSpace.cpp     startup-disk monitor and the low-space rule
+//   AppModelRulePreview.cpp  the rule editor's count of matches
 
 #include "Tarvenik/ChangeAnimation.h"
 #include "Tarvenik/CoachStep.h"
@@ -338,6 +339,14 @@ public:
     // ---- Startup disk ------------------------------------------------------------------
     void refreshStartupSpace();
 
+    // ---- Rule editor: match preview ------------------------------------------------------
+    // Counts in the background what `rule`, switched on, finds in the shown tree, and hands
+    // the count back through ruleMatchesCounted with the generation returned here (a new one
+    // per call, so a caller drops every result but its latest). 0 without a tree: nothing is
+    // counted. A pass cut short by an edit of the tree runs again; a count of a tree that is
+    // no longer shown is dropped.
+    qint64 countRuleMatches(const CleanupRule& rule);
+
 signals:
     void phaseChanged();
     void volumesChanged();
@@ -380,6 +389,8 @@ signals:
     void sidebarModeChanged();
     void treeExpandedChanged();
     void scrollRequestChanged();
+    // The result of countRuleMatches: matched items and the sum of their sizes.
+    void ruleMatchesCounted(qint64 generation, qint64 count, qint64 bytes);
 
 private:
     using Signal = void (AppModel::*)();
@@ -452,6 +463,9 @@ private:
     void saveCleanupRules();
     // The phase a cancelled or failed walk falls back to.
     Phase fallbackPhase() const { return root_ ? Phase::results : Phase::home; }
+
+    // Rule preview.
+    void issueRuleCount(const CleanupRule& rule, qint64 generation);
 
     // Startup disk.
     void startSpaceMonitor();
@@ -528,6 +542,7 @@ private:
     std::vector<CleanupRule> cleanupRules_;
     bool isShowingCleanup_ = false;
     qint64 cleanupGeneration_ = 0;
+    qint64 rulePreviewGeneration_ = 0;
     // Sheets, alerts, tours and preview.
     std::optional<QString> alertMessage_;
     bool showOnboarding_ = false;

@@ -1,18 +1,248 @@
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Support.h"
+#include "Tarvenik/Views/Cleanup/CategoryCard.h"
+#include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 
-#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace tarvenik {
 
-// An empty sheet that closes, until the suggestions are built.
+namespace {
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
 CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setWindowTitle(tr("Cleanup Suggestions"));
+    setFixedSize(680, 580);
     auto* layout = new QVBoxLayout(this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeader());
+    layout->addWidget(divider(this));
+
+    content_ = new QStackedWidget(this);
+    placeholder_ = new QWidget(content_);
+    auto* placeholderLayout = new QVBoxLayout(placeholder_);
+    placeholderLayout->setSpacing(8);
+    placeholderLayout->addStretch(1);
+    auto* placeholderSymbol = new QLabel(placeholder_);
+    placeholderSymbol->setPixmap(Symbols::pixmap("checkmark.circle", 40 * TextStyles::scale(),
+                                                 Theme::secondaryLabel(palette()), devicePixelRatioF()));
+    placeholderSymbol->setAlignment(Qt::AlignCenter);
+    auto* placeholderTitle = new QLabel(tr("Nothing to suggest"), placeholder_);
+    placeholderTitle->setFont(TextStyles::font(TextStyle::title2, QFont::Bold));
+    placeholderTitle->setAlignment(Qt::AlignCenter);
+    auto* placeholderText = new QLabel(tr("This scan has no caches, build folders or installers worth "
+                                          "cleaning up. You can add your own rules."),
+                                       placeholder_);
+    placeholderText->setWordWrap(true);
+    placeholderText->setAlignment(Qt::AlignCenter);
+    setTextColour(placeholderText, Theme::secondaryLabel(palette()));
+    placeholderLayout->addWidget(placeholderSymbol);
+    placeholderLayout->addWidget(placeholderTitle);
+    placeholderLayout->addWidget(placeholderText);
+    placeholderLayout->addStretch(1);
+    placeholderLayout->setContentsMargins(40, 0, 40, 0);
+
+    auto* scroll = new QScrollArea(content_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cardsHost_ = new QWidget(scroll);
+    cardsLayout_ = new QVBoxLayout(cardsHost_);
+    cardsLayout_->setContentsMargins(16, 16, 16, 16);
+    cardsLayout_->setSpacing(8);
+    cardsLayout_->addStretch(1);
+    scroll->setWidget(cardsHost_);
+    content_->addWidget(placeholder_);
+    content_->addWidget(scroll);
+    layout->addWidget(content_, 1);
+
+    layout->addWidget(divider(this));
+    layout->addWidget(makeBottomBar());
+
+    connect(&model_, &AppModel::cleanupChanged, this, &CleanupView::rebuildCards);
+    // Picks belong to one scan: a new one starts with nothing picked or expanded.
+    connect(&model_, &AppModel::rootChanged, this, [this] {
+        selection_.clear();
+        rebuildCards();
+    });
+    connect(&model_, &AppModel::isShowingCleanupChanged, this, [this] {
+        if (!model_.isShowingCleanup() && isVisible())
+            reject();
+    });
+    connect(this, &QDialog::finished, this, [this] { model_.setIsShowingCleanup(false); });
+    rebuildCards();
+}
+
+QWidget* CleanupView::makeHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(14);
+    row->setAlignment(Qt::AlignTop);
+    auto* symbol = new QLabel(header);
+    symbol->setPixmap(
+        Symbols::pixmap("sparkles", 26 * TextStyles::scale(), Theme::accent(palette()), devicePixelRatioF()));
+    symbol->setFixedWidth(36);
+    symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto* title = new QLabel(tr("Cleanup Suggestions"), header);
+    title->setFont(TextStyles::font(TextStyle::title2, QFont::DemiBold));
+    auto* intro =
+        new QLabel(tr("These items are rebuilt automatically or can be downloaded again. Pick what you "
+                      "don’t need and add it to the Delete List. Nothing is removed until you move it to "
+                      "the Trash."),
+                   header);
+    intro->setWordWrap(true);
+    setTextColour(intro, Theme::secondaryLabel(palette()));
+    column->addWidget(title);
+    column->addWidget(intro);
+    row->addLayout(column, 1);
+    return header;
+}
+
+QWidget* CleanupView::makeBottomBar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 16, 16, 16);
+    rules_ = new QPushButton(Symbols::icon("list.bullet.rectangle", 16, Theme::primaryLabel(palette())),
+                             tr("My Rules…"), bar);
+    rules_->setToolTip(tr("Add your own rules for what to suggest"));
+    rules_->setAutoDefault(false);
+    summary_ = new QLabel(bar);
+    summary_->setTextFormat(Qt::PlainText);
+    cancel_ = new QPushButton(tr("Cancel"), bar);
+    cancel_->setAutoDefault(false);
+    add_ = new QPushButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
+    add_->setDefault(true);
+    // The prominent style: white on the accent colour while it can be used.
+    QPalette prominent = add_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, Theme::accent(palette()));
+        prominent.setColor(group, QPalette::ButtonText, Qt::white);
+    }
+    add_->setPalette(prominent);
+    row->addWidget(rules_);
+    row->addSpacing(8);
+    row->addWidget(summary_);
+    row->addStretch(1);
+    row->addWidget(cancel_);
+    row->addWidget(add_);
+    connect(rules_, &QPushButton::clicked, this, &CleanupView::showRules);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add_, &QPushButton::clicked, this, &CleanupView::addToDeleteList);
+    return bar;
+}
+
+CategoryCard* CleanupView::card(const std::string& id) const {
+    for (CategoryCard* c : cards_)
+        if (c->id() == id)
+            return c;
+    return nullptr;
+}
+
+void CleanupView::rebuildCards() {
+    for (CategoryCard* c : cards_)
+        delete c;
+    cards_.clear();
+    categories_ = model_.cleanup();
+    for (const CleanupCategory& category : categories_) {
+        auto* c = new CategoryCard(model_, category, selection_, cardsHost_);
+        connect(c, &CategoryCard::selectionChanged, this, &CleanupView::refreshSelection);
+        cardsLayout_->insertWidget(cardsLayout_->count() - 1, c);
+        cards_.push_back(c);
+    }
+    content_->setCurrentIndex(categories_.empty() ? 0 : 1);
+    refreshSelection();
+}
+
+std::vector<FileNode*> CleanupView::selectedNodes() const {
+    return selection_.selectedNodes(categories_);
+}
+
+void CleanupView::refreshSelection() {
+    for (CategoryCard* c : cards_)
+        c->refresh();
+    const std::vector<FileNode*> nodes = selectedNodes();
+    if (!nodes.empty()) {
+        const auto picked = CleanupSelection::summary(nodes);
+        summary_->setText(tr("Selected: %Ln item(s) · %1", nullptr,
+                             static_cast<int>(std::min<std::int64_t>(picked.count, INT_MAX)))
+                              .arg(ByteCount::format(picked.bytes)));
+        summary_->setFont(TextStyles::font(TextStyle::callout, QFont::Medium));
+        setTextColour(summary_, Theme::primaryLabel(palette()));
+    } else {
+        summary_->setText(tr("Total: %1").arg(ByteCount::format(CleanupAdvisor::total(categories_))));
+        summary_->setFont(TextStyles::font(TextStyle::body));
+        setTextColour(summary_, Theme::secondaryLabel(palette()));
+    }
+    add_->setEnabled(!nodes.empty());
+}
+
+void CleanupView::addToDeleteList() {
+    const std::vector<FileNode*> nodes = selectedNodes();
+    if (nodes.empty())
+        return;
+    model_.addToCollector(nodes);
+    accept();
+}
+
+void CleanupView::showRules() {
+    if (rulesSheet_)
+        return;
+    auto* sheet = new QDialog(this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(tr("My Rules"));
+    sheet->setFixedSize(600, 460);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* padded = new QWidget(sheet);
+    auto* paddedLayout = new QVBoxLayout(padded);
+    paddedLayout->setContentsMargins(20, 20, 20, 20);
+    paddedLayout->addWidget(new CleanupRulesView(model_, padded));
+    layout->addWidget(padded, 1);
+    layout->addWidget(divider(sheet));
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 16, 16, 16);
+    bottom->addStretch(1);
+    auto* done = new QPushButton(tr("Done"), sheet);
+    done->setDefault(true);
+    bottom->addWidget(done);
+    layout->addLayout(bottom);
+    connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+    rulesSheet_ = sheet;
+    sheet->open();
 }
 
 } // namespace tarvenik

@@ -1,0 +1,173 @@
+#include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/CleanupRules/RuleEditor.h"
+#include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
+#include "Tarvenik/Views/CleanupRules/RuleRow.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+namespace {
+
+// The empty state: a rounded panel in the window colour with a hairline border.
+class RulesPlaceholder : public QWidget {
+public:
+    explicit RulesPlaceholder(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setSpacing(8);
+        layout->addStretch(1);
+        symbol_ = new QLabel(this);
+        symbol_->setAlignment(Qt::AlignCenter);
+        title_ = new QLabel(this);
+        title_->setFont(TextStyles::font(TextStyle::headline));
+        title_->setAlignment(Qt::AlignCenter);
+        text_ = new QLabel(this);
+        text_->setFont(TextStyles::font(TextStyle::callout));
+        text_->setAlignment(Qt::AlignCenter);
+        text_->setWordWrap(true);
+        layout->addWidget(symbol_);
+        layout->addWidget(title_);
+        layout->addWidget(text_);
+        layout->addStretch(1);
+        refreshColours();
+    }
+    void setTexts(const QString& title, const QString& text) {
+        title_->setText(title);
+        text_->setText(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Theme::separator(palette()), 1));
+        painter.setBrush(Theme::windowBackground(palette()));
+        painter.drawRoundedRect(box, 8, 8);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange)
+            refreshColours();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void refreshColours() {
+        symbol_->setPixmap(Symbols::pixmap("list.bullet.rectangle", 30 * TextStyles::scale(),
+                                           Theme::tertiaryLabel(palette()), devicePixelRatioF()));
+        QPalette p = text_->palette();
+        p.setColor(QPalette::WindowText, Theme::secondaryLabel(palette()));
+        text_->setPalette(p);
+    }
+
+    QLabel* symbol_;
+    QLabel* title_;
+    QLabel* text_;
+};
+
+} // namespace
+
+CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto* intro =
+        new QLabel(tr("Your rules add items to Cleanup Suggestions, for example old screen recordings or "
+                      "exported videos. Matching items are only suggested; nothing is removed until you "
+                      "move it to the Trash."),
+                   this);
+    intro->setWordWrap(true);
+    intro->setFont(TextStyles::font(TextStyle::callout));
+    intro->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(intro);
+
+    stack_ = new QStackedWidget(this);
+    auto* placeholder = new RulesPlaceholder(stack_);
+    placeholder->setTexts(tr("No rules yet"),
+                          tr("Add a rule to find the kinds of files you clean up yourself."));
+    placeholder_ = placeholder;
+    list_ = new RuleListWidget(stack_);
+    stack_->addWidget(placeholder_);
+    stack_->addWidget(list_);
+    layout->addWidget(stack_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    add_ = new QPushButton(Symbols::icon("plus", 14, Theme::primaryLabel(palette())), tr("Add Rule…"), this);
+    add_->setAutoDefault(false);
+    hint_ =
+        new QLabel(tr("When an item matches several rules, the higher rule gets it. Drag to reorder."), this);
+    hint_->setFont(TextStyles::font(TextStyle::caption));
+    hint_->setForegroundRole(QPalette::PlaceholderText);
+    hint_->setWordWrap(true);
+    hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bottom->addWidget(add_);
+    bottom->addStretch(1);
+    bottom->addWidget(hint_, 1);
+    layout->addLayout(bottom);
+
+    connect(add_, &QPushButton::clicked, this, &CleanupRulesView::addRule);
+    connect(list_, &RuleListWidget::moveRequested, this,
+            [this](std::size_t from, std::size_t destination) { moveRules({from}, destination); });
+    connect(&model_, &AppModel::cleanupRulesChanged, this, &CleanupRulesView::rebuild);
+    rebuild();
+}
+
+RuleRow* CleanupRulesView::row(int index) const {
+    QListWidgetItem* item = list_->item(index);
+    return item ? qobject_cast<RuleRow*>(list_->itemWidget(item)) : nullptr;
+}
+
+RuleEditor* CleanupRulesView::editor() const {
+    return editor_.data();
+}
+
+void CleanupRulesView::rebuild() {
+    const auto& rules = model_.cleanupRules();
+    list_->clear();
+    for (const CleanupRule& rule : rules) {
+        auto* item = new QListWidgetItem(list_);
+        auto* row = new RuleRow(model_, rule, list_);
+        // Rows take the list's width; their summaries shorten instead of scrolling sideways.
+        item->setSizeHint(QSize(1, row->sizeHint().height()));
+        list_->setItemWidget(item, row);
+        const CleanupRule copy = rule;
+        connect(row, &RuleRow::editRequested, this, [this, copy] { editRule(copy); });
+    }
+    stack_->setCurrentWidget(rules.empty() ? placeholder_ : static_cast<QWidget*>(list_));
+    hint_->setVisible(rules.size() >= 2);
+}
+
+void CleanupRulesView::moveRules(const std::set<std::size_t>& offsets, std::size_t destination) {
+    model_.moveCleanupRules(offsets, destination);
+}
+
+void CleanupRulesView::addRule() {
+    openEditor(CleanupRule(Uuid::random(), {}, {}, CleanupRule::Target::any, {}, 0, 0, true), true);
+}
+
+void CleanupRulesView::editRule(const CleanupRule& rule) {
+    openEditor(rule, false);
+}
+
+void CleanupRulesView::openEditor(const CleanupRule& rule, bool isNew) {
+    if (editor_)
+        return; // one editor at a time
+    editor_ = new RuleEditor(model_, rule, isNew, this);
+    editor_->setAttribute(Qt::WA_DeleteOnClose);
+    editor_->setWindowModality(Qt::WindowModal);
+    editor_->open();
+}
+
+} // namespace tarvenik
