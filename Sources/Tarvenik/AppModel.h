@@ -428,12 +428,16 @@ private:
 
     // Delete List.
     void showTrashNoticeBriefly();
+    // Takes what the Trash would refuse in the shown tree (new tree, mount change).
+    void refreshTrashLimits();
 
     std::vector<std::string> storedSavedFolders() const;
     void storeSavedFolders(const std::vector<std::string>& paths);
 
     PlatformServices services_;
     std::shared_ptr<TrashService> trash_;
+    // What the Trash refuses in the shown tree, by path: list rows ask on every paint.
+    TrashLimits trashLimits_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
 

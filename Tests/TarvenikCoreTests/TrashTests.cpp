@@ -22,7 +22,7 @@
 
 using namespace tarvenik;
 using fixtures::TempDir;
-using Kind = FileNode::Kind;
+using Kind = TrashItemKind;
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST(Trash, EveryKindGoesAndComesBackWhole) {
         Kind kind;
         mode_t type;
     } cases[] = {
-        {"folder", Kind::directory, S_IFDIR},
+        {"folder", Kind::folder, S_IFDIR},
         {"dangling", Kind::symlink, S_IFLNK},
         {"pipe", Kind::other, S_IFIFO},
         {"file", Kind::file, S_IFREG},
@@ -276,7 +276,7 @@ TEST(Trash, PutBackNeverReplacesWhatNowStandsThere) {
         {"file over file", Kind::file, [](const std::string& p) { writeText(p, "old"); },
          [](const std::string& p) { writeText(p, "new"); }},
         // A plain rename would silently replace an empty folder with the trashed one.
-        {"folder over empty folder", Kind::directory,
+        {"folder over empty folder", Kind::folder,
          [](const std::string& p) {
              fixtures::makeDirs(p);
              writeText(p + "/kept", "old");
@@ -301,7 +301,7 @@ TEST(Trash, PutBackNeverReplacesWhatNowStandsThere) {
         EXPECT_EQ(modeOf(path) & S_IFMT, newType);
         EXPECT_EQ(modeOf(result.item.trashedPath) & S_IFMT, trashedType);
         EXPECT_TRUE(exists(result.item.infoPath));
-        if (c.kind == Kind::directory) {
+        if (c.kind == Kind::folder) {
             EXPECT_EQ(entries(path), (std::vector<std::string>{}));
             EXPECT_EQ(readText(result.item.trashedPath + "/kept"), "old");
         } else if (newType == S_IFREG) {
@@ -365,7 +365,7 @@ TEST(Trash, ItemsThatChangedOrVanishedAreNotMoved) {
     } cases[] = {
         {src + "/missing", Kind::file, TrashFailure::itemMissing},
         {src + "/missing-folder/file", Kind::file, TrashFailure::itemMissing},
-        {src + "/file", Kind::directory, TrashFailure::kindChanged},
+        {src + "/file", Kind::folder, TrashFailure::kindChanged},
         {src + "/folder", Kind::file, TrashFailure::kindChanged},
         {src + "/link-to-file", Kind::file, TrashFailure::kindChanged},
         {src + "/file", Kind::other, TrashFailure::kindChanged},
@@ -376,9 +376,8 @@ TEST(Trash, ItemsThatChangedOrVanishedAreNotMoved) {
         {"relative/file", Kind::file, TrashFailure::invalidPath},
         {src + "/../src/file", Kind::file, TrashFailure::invalidPath},
         {src + "/./file", Kind::file, TrashFailure::invalidPath},
-        {"/", Kind::directory, TrashFailure::invalidPath},
-        {src + "/file", Kind::hidden, TrashFailure::invalidPath},
-        {f.work.path(), Kind::directory, TrashFailure::containsTrash},
+        {"/", Kind::folder, TrashFailure::invalidPath},
+        {f.work.path(), Kind::folder, TrashFailure::containsTrash},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -409,7 +408,7 @@ TEST(Trash, AMountPointIsNotMoved) {
     if (other.empty())
         GTEST_SKIP() << "no /dev/shm on its own file system";
     TrashFixture f;
-    TrashResult result = f.trash.moveToTrash({other, Kind::directory});
+    TrashResult result = f.trash.moveToTrash({other, Kind::folder});
     EXPECT_EQ(result.failure, TrashFailure::mountPoint);
     EXPECT_TRUE(S_ISDIR(modeOf(other)));
 }
