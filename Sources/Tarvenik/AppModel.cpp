@@ -138,11 +138,35 @@ std::shared_ptr<FileTree> AppModel::setRoot(std::shared_ptr<FileTree> tree, File
         return previous;
     root_ = root;
     refreshTrashLimits();
+    // The memo of the old tree goes with it: a later tree may reuse an address.
+    guideMemo_.clear();
+    detailedGuideMemo_.clear();
     // A different tree: its rows start collapsed and nothing is selected.
     assign(treeExpanded_, Outline::ExpandedSet{}, &AppModel::treeExpandedChanged);
     setSelected(nullptr);
     notify(&AppModel::rootChanged);
     return previous;
+}
+
+const std::optional<FolderGuideEntry>& AppModel::guide(const FileNode* node) const {
+    static const std::optional<FolderGuideEntry> none;
+    if (!node)
+        return none;
+    if (auto found = guideMemo_.find(node); found != guideMemo_.end())
+        return found->second;
+    return guideMemo_.emplace(node, FolderGuide::entry(*node, services_.folders.home, false)).first->second;
+}
+
+const std::optional<FolderGuideEntry>& AppModel::detailedGuide(const FileNode* node) const {
+    static const std::optional<FolderGuideEntry> none;
+    if (!node)
+        return none;
+    if (auto found = detailedGuideMemo_.find(node); found != detailedGuideMemo_.end())
+        return found->second;
+    std::optional<FolderGuideEntry> entry = guide(node);
+    if (!entry || (entry->role() == FolderRole::personal && entry->inside))
+        entry = FolderGuide::entry(*node, services_.folders.home, true);
+    return detailedGuideMemo_.emplace(node, std::move(entry)).first->second;
 }
 
 void AppModel::editTree(const std::function<void()>& edit) {
@@ -184,6 +208,10 @@ void AppModel::setCleanup(std::vector<CleanupCategory> categories, std::shared_p
 }
 
 void AppModel::setCoachStep(std::optional<CoachStep> step) {
+    // Every step change is animated but the one of going home.
+    std::optional<AnimationScope> animated;
+    if (step || phase_ == Phase::results)
+        animated.emplace(*this, ChangeAnimation::standard());
     assign(coachStep_, step, &AppModel::coachStepChanged);
 }
 

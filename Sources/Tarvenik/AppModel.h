@@ -13,6 +13,7 @@
 //   AppModelTrash.cpp     Delete List, move to Trash, undo
 //   AppModelSpace.cpp     startup-disk monitor and the low-space rule
 
+#include "Tarvenik/ChangeAnimation.h"
 #include "Tarvenik/CoachStep.h"
 #include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Support.h"
@@ -22,6 +23,7 @@
 #include "TarvenikCore/CleanupRules.h"
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/FolderGuide.h"
 #include "TarvenikCore/Outline.h"
 #include "TarvenikCore/Platform/Trash.h"
 #include "TarvenikCore/ScanCache.h"
@@ -222,6 +224,19 @@ public:
     Clock::Instant lastTyped() const { return lastTyped_; }
     Clock::Instant lastKeyboardMove() const { return lastKeyboardMove_; }
 
+    // ---- Change animations -------------------------------------------------------------
+    // The animation of the change being notified right now, read by a view inside its change
+    // handler; none for a change that is not animated (a new scan, a rebuild after the Trash…).
+    const std::optional<ChangeAnimation>& changeAnimation() const { return changeAnimation_; }
+
+    // ---- Folder guide memo -------------------------------------------------------------
+    // The guide entry of a node of the shown tree, computed at most once per node (a found
+    // nothing is remembered too) and dropped with the tree. Main thread.
+    const std::optional<FolderGuideEntry>& guide(const FileNode* node) const;
+    // With a content summary where the plain entry says too little: no entry, or a personal
+    // entry inherited from a folder the node lies in.
+    const std::optional<FolderGuideEntry>& detailedGuide(const FileNode* node) const;
+
     // ---- Properties the views write ----------------------------------------------------
     void setCurrent(FileNode* node);
     void setHovered(FileNode* node);
@@ -368,6 +383,22 @@ signals:
 private:
     using Signal = void (AppModel::*)();
 
+    // Marks the changes notified while it lives as animated.
+    class AnimationScope {
+    public:
+        AnimationScope(AppModel& model, ChangeAnimation animation)
+            : model_(model), saved_(model.changeAnimation_) {
+            model.changeAnimation_ = animation;
+        }
+        ~AnimationScope() { model_.changeAnimation_ = saved_; }
+        AnimationScope(const AnimationScope&) = delete;
+        AnimationScope& operator=(const AnimationScope&) = delete;
+
+    private:
+        AppModel& model_;
+        std::optional<ChangeAnimation> saved_;
+    };
+
     // Stores `value`; notifies only when it differs from the stored value (pointers and lists
     // of pointers compare by identity). Returns whether it notified.
     template <typename T, typename U> bool assign(T& field, U&& value, Signal changed) {
@@ -441,60 +472,75 @@ private:
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
 
-    // ---- Stored fields, in declaration order ------------------------------------------
-    Phase phase_ = Phase::home;                               // 1
-    std::vector<VolumeInfo> volumes_;                         // 2
-    std::vector<SavedFolder> savedFolders_;                   // 3
-    bool hasFullDiskAccess_ = true;                           // 4
-    std::optional<ScanTarget> scanTarget_;                    // 5
-    ScanProgress progress_;                                   // 6
-    qint64 lastScanErrorCount_ = 0;                           // 7
-    std::optional<QDateTime> scanDate_;                       // 8
-    bool isLoadingCache_ = false;                             // 9
-    FileNode* root_ = nullptr;                                // 10
-    std::shared_ptr<FileTree> tree_;                          //    the tree `root_` belongs to
-    std::optional<ScanTarget> rootTarget_;                    //    the target that tree is of
-    FileNode* current_ = nullptr;                             // 11
-    std::vector<SunburstSegment> segments_;                   // 12
-    HueMap hueByNode_;                                        // 13
-    qint64 layoutVersion_ = 0;                                // 14
-    FileNode* hovered_ = nullptr;                             // 15
-    FileNode* selected_ = nullptr;                            // 16
-    std::vector<FileNode*> collector_;                        // 17
-    bool isConfirmingTrash_ = false;                          // 18
-    std::optional<QString> alertMessage_;                     // 19
-    std::shared_ptr<ScanComparison> comparison_;              // 20
-    qint64 comparisonGeneration_ = 0;                         // 21
-    bool showChanges_ = false;                                // 22
-    SearchQuery searchQuery_;                                 // 23
-    std::vector<FileNode*> searchResults_;                    // 24
-    bool isSearching_ = false;                                // 25
-    qint64 searchFocusRequest_ = 0;                           // 26
-    std::optional<TaskHandle> searchTask_;                    // 27
-    std::optional<TrashBatch> lastTrash_;                     // 28
-    bool showTrashNotice_ = false;                            // 29
-    std::optional<TaskHandle> trashNoticeTask_;               // 30
-    CleanupHistory history_;                                  // 31
-    bool showOnboarding_ = false;                             // 32
-    std::optional<CoachStep> coachStep_;                      // 33
-    bool showShortcuts_ = false;                              // 34
-    std::optional<QUrl> quickLookURL_;                        // 35
-    std::optional<std::int64_t> startupAvailable_;            // 36
-    std::optional<std::int64_t> startupTotal_;                // 37
-    std::vector<CleanupCategory> cleanup_;                    // 38
-    std::shared_ptr<FileTree> cleanupTree_;                   //    the tree `cleanup_` points into
-    std::vector<CleanupRule> cleanupRules_;                   // 39
-    bool isShowingCleanup_ = false;                           // 40
-    qint64 cleanupGeneration_ = 0;                            // 41
-    std::shared_ptr<DiskScanner> scanner_;                    // 42
-    std::vector<QMetaObject::Connection> observers_;          // 43
-    qint64 collectorAdds_ = 0;                                // 44
-    SidebarMode sidebarMode_ = SidebarMode::list;             // 45
-    Outline::ExpandedSet treeExpanded_;                       // 46
-    std::optional<ScrollRequest> scrollRequest_;              // 47
-    std::string typedPrefix_;                                 // 48
-    Clock::Instant lastTyped_ = Clock::Instant::min();        // 49
-    Clock::Instant lastKeyboardMove_ = Clock::Instant::min(); // 50
+    // ---- Stored state, by concern ---------------------------------------------------
+    // Screen and home.
+    Phase phase_ = Phase::home;
+    std::vector<VolumeInfo> volumes_;
+    std::vector<SavedFolder> savedFolders_;
+    bool hasFullDiskAccess_ = true;
+    // The scan in progress.
+    std::optional<ScanTarget> scanTarget_;
+    ScanProgress progress_;
+    std::shared_ptr<DiskScanner> scanner_;
+    qint64 lastScanErrorCount_ = 0;
+    std::optional<QDateTime> scanDate_;
+    bool isLoadingCache_ = false;
+    // The shown tree and its chart.
+    FileNode* root_ = nullptr;
+    std::shared_ptr<FileTree> tree_;       // the tree `root_` belongs to
+    std::optional<ScanTarget> rootTarget_; // the target that tree is of
+    FileNode* current_ = nullptr;
+    std::vector<SunburstSegment> segments_;
+    HueMap hueByNode_;
+    qint64 layoutVersion_ = 0;
+    // Pointer, selection and sidebar.
+    FileNode* hovered_ = nullptr;
+    FileNode* selected_ = nullptr;
+    SidebarMode sidebarMode_ = SidebarMode::list;
+    Outline::ExpandedSet treeExpanded_;
+    std::optional<ScrollRequest> scrollRequest_;
+    std::string typedPrefix_;
+    Clock::Instant lastTyped_ = Clock::Instant::min();
+    Clock::Instant lastKeyboardMove_ = Clock::Instant::min();
+    // Comparison with the previous scan.
+    std::shared_ptr<ScanComparison> comparison_;
+    qint64 comparisonGeneration_ = 0;
+    bool showChanges_ = false;
+    // Search.
+    SearchQuery searchQuery_;
+    std::vector<FileNode*> searchResults_;
+    bool isSearching_ = false;
+    qint64 searchFocusRequest_ = 0;
+    std::optional<TaskHandle> searchTask_;
+    // Delete List, Trash and undo.
+    std::vector<FileNode*> collector_;
+    qint64 collectorAdds_ = 0;
+    bool isConfirmingTrash_ = false;
+    std::optional<TrashBatch> lastTrash_;
+    bool showTrashNotice_ = false;
+    std::optional<TaskHandle> trashNoticeTask_;
+    CleanupHistory history_;
+    // Cleanup suggestions and rules.
+    std::vector<CleanupCategory> cleanup_;
+    std::shared_ptr<FileTree> cleanupTree_; // the tree `cleanup_` points into
+    std::vector<CleanupRule> cleanupRules_;
+    bool isShowingCleanup_ = false;
+    qint64 cleanupGeneration_ = 0;
+    // Sheets, alerts, tours and preview.
+    std::optional<QString> alertMessage_;
+    bool showOnboarding_ = false;
+    std::optional<CoachStep> coachStep_;
+    bool showShortcuts_ = false;
+    std::optional<QUrl> quickLookURL_;
+    // Startup disk and observers.
+    std::optional<std::int64_t> startupAvailable_;
+    std::optional<std::int64_t> startupTotal_;
+    std::vector<QMetaObject::Connection> observers_;
+    // Views.
+    std::optional<ChangeAnimation> changeAnimation_;
+    using GuideMemo = std::unordered_map<const FileNode*, std::optional<FolderGuideEntry>>;
+    mutable GuideMemo guideMemo_;
+    mutable GuideMemo detailedGuideMemo_;
 
     QTimer spaceMonitor_;
     // Declared last: destroyed first, after the destructor has waited for them.

@@ -164,6 +164,7 @@ void AppModel::focus(FileNode* node, bool collapsingChains) {
     if (target == current_)
         return;
     setHovered(nullptr);
+    AnimationScope animated(*this, ChangeAnimation::easeOut(0.28));
     setCurrent(target);
     rebuildLayout();
 }
@@ -176,6 +177,7 @@ void AppModel::goUp() {
     while (target->childCount() == 1 && target->parent())
         target = target->parent();
     setHovered(nullptr);
+    AnimationScope animated(*this, ChangeAnimation::easeOut(0.28));
     setCurrent(target);
     rebuildLayout();
 }

@@ -107,7 +107,10 @@ void AppModel::startScan(const ScanTarget& target) {
     setComparison(nullptr);
     setSearchQuery(SearchQuery{});
     setHovered(nullptr);
-    setPhase(Phase::scanning);
+    {
+        AnimationScope animated(*this, ChangeAnimation::easeInOut(0.25));
+        setPhase(Phase::scanning);
+    }
 
     // root, current, selected, scanDate, lastScanErrorCount and segments keep the earlier tree.
     QPointer<AppModel> self(this);
@@ -176,6 +179,7 @@ void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<
     saveCache();
     refreshCleanup();
     refreshComparison();
+    AnimationScope animated(*this, ChangeAnimation::easeInOut(0.35));
     setPhase(Phase::results);
 }
 
@@ -191,6 +195,7 @@ void AppModel::cancelScan() {
     if (scanner_)
         scanner_->cancel();
     scanner_.reset();
+    AnimationScope animated(*this, ChangeAnimation::standard());
     setPhase(fallbackPhase());
 }
 
@@ -201,6 +206,7 @@ void AppModel::goHome() {
     scanner_.reset();
     refreshVolumes();
     checkFullDiskAccess();
+    AnimationScope animated(*this, ChangeAnimation::standard());
     setPhase(Phase::home);
 }
 
@@ -245,6 +251,7 @@ void AppModel::finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const Sc
     rebuildLayout();
     refreshCleanup();
     refreshComparison();
+    AnimationScope animated(*this, ChangeAnimation::easeInOut(0.35));
     setPhase(Phase::results);
 }
 

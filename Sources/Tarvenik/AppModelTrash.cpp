@@ -23,19 +23,99 @@ namespace tarvenik {
 namespace {
 
 constexpr std::size_t sampleNameCount = 3;
-constexpr const char* modelContext = "tarvenik::AppModel";
 
 QString displayName(std::string_view rawName) {
     return QString::fromStdString(unicode::displayText(rawName));
 }
 
-// The Trash layer's reason in the user's language; the system's own text stands in for "%@".
+// The Trash layer's reason in the user's language. A switch, so every reason has its text in
+// the catalogue; the system's own text stands in for "%@".
 QString trashReason(TrashFailure failure, const std::string& detail) {
-    const std::string key(trashFailureKey(failure));
-    QString text = QCoreApplication::translate("tarvenik::TrashFailure", key.c_str());
+    const auto text = [](const char* key) {
+        return QCoreApplication::translate("tarvenik::TrashFailure", key);
+    };
+    QString reason;
+    switch (failure) {
+    case TrashFailure::none:
+        return {};
+    case TrashFailure::invalidPath:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Its path can’t be used for the Trash."));
+        break;
+    case TrashFailure::itemMissing:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "The item no longer exists."));
+        break;
+    case TrashFailure::kindChanged:
+        reason = text(
+            QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "A different kind of item now stands in its place."));
+        break;
+    case TrashFailure::parentChanged:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
+                                        "A folder on its path has been replaced by a link or a file."));
+        break;
+    case TrashFailure::permissionDenied:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "You don’t have permission to move it."));
+        break;
+    case TrashFailure::readOnly:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Its disk is read-only."));
+        break;
+    case TrashFailure::busy:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is in use by the system."));
+        break;
+    case TrashFailure::mountPoint:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Another disk is mounted there."));
+        break;
+    case TrashFailure::mountInside:
+        reason = text(QT_TRANSLATE_NOOP(
+            "tarvenik::TrashFailure",
+            "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside it."));
+        break;
+    case TrashFailure::inTrash:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is already in the Trash."));
+        break;
+    case TrashFailure::noSpace:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "There isn’t enough space on its disk."));
+        break;
+    case TrashFailure::containsTrash:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It contains its own Trash."));
+        break;
+    case TrashFailure::noTrash:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Its disk has no Trash that can be used."));
+        break;
+    case TrashFailure::crossDevice:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is on another disk than its Trash."));
+        break;
+    case TrashFailure::swapped:
+        reason = text(QT_TRANSLATE_NOOP(
+            "tarvenik::TrashFailure",
+            "Another item took its place while it was moved; that item is now in the Trash."));
+        break;
+    case TrashFailure::notInTrash:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is no longer in the Trash."));
+        break;
+    case TrashFailure::originalFolderMissing:
+        reason =
+            text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "The folder it came from no longer exists."));
+        break;
+    case TrashFailure::occupied:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
+                                        "An item with that name already exists at the original place."));
+        break;
+    case TrashFailure::noReplaceUnsupported:
+        reason =
+            text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
+                                   "Its disk can’t move it without the risk of replacing another item."));
+        break;
+    case TrashFailure::originalOnOtherDisk:
+        reason = text(
+            QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "The place it came from is now on another disk."));
+        break;
+    case TrashFailure::unexpected:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "The system reported an error: %@"));
+        break;
+    }
     if (failure == TrashFailure::unexpected)
-        text.replace(QLatin1String("%@"), QString::fromStdString(unicode::displayText(detail)));
-    return text;
+        reason.replace(QLatin1String("%@"), QString::fromStdString(unicode::displayText(detail)));
+    return reason;
 }
 
 QString failureLine(std::string_view rawName, const QString& reason) {
@@ -50,14 +130,16 @@ QString failureMessage(const QString& headline, const QStringList& lines) {
 QString protectionText(SystemFolders::Protection protection) {
     switch (protection) {
     case SystemFolders::Protection::systemArea:
-        return shownText(modelContext, "Part of macOS. Deleting it can stop your Mac from working.");
+        return linuxWording(QCoreApplication::translate(
+            "tarvenik::AppModel", "Part of macOS. Deleting it can stop your Mac from working."));
     case SystemFolders::Protection::containsSystemArea:
-        return shownText(
-            modelContext,
-            "Contains folders macOS needs, so it can’t go as a whole. You can add the items inside it.");
+        return linuxWording(QCoreApplication::translate(
+            "tarvenik::AppModel",
+            "Contains folders macOS needs, so it can’t go as a whole. You can add the items inside it."));
     case SystemFolders::Protection::structural:
-        return shownText(modelContext, "A standard folder macOS expects to exist. The folder stays, but you "
-                                       "can add the items inside it.");
+        return linuxWording(QCoreApplication::translate(
+            "tarvenik::AppModel", "A standard folder macOS expects to exist. The folder "
+                                  "stays, but you can add the items inside it."));
     }
     return {};
 }
@@ -157,7 +239,10 @@ void AppModel::addToCollector(FileNode* node, bool explain) {
     std::vector<FileNode*> list = collector_;
     std::erase_if(list, [node](const FileNode* entry) { return node->isAncestorOf(entry); });
     list.push_back(node);
-    setCollector(std::move(list));
+    {
+        AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
+        setCollector(std::move(list));
+    }
     ++collectorAdds_;
     notify(&AppModel::collectorAddsChanged);
 }
@@ -170,10 +255,12 @@ void AppModel::addToCollector(const std::vector<FileNode*>& nodes) {
 void AppModel::removeFromCollector(FileNode* node) {
     std::vector<FileNode*> list = collector_;
     std::erase(list, node);
+    AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     setCollector(std::move(list));
 }
 
 void AppModel::clearCollector() {
+    AnimationScope animated(*this, ChangeAnimation::standard());
     setCollector({});
 }
 
@@ -227,7 +314,10 @@ void AppModel::trashCollected() {
     setHovered(nullptr);
     if (current_ && root_ && current_->topmostAncestor() != root_)
         setCurrent(root_); // the open folder went to the Trash with an item
-    rebuildLayout();
+    {
+        AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
+        rebuildLayout();
+    }
     saveCache();
     refreshCleanup();
     // A comparison still on its way may have been made before the edit and could not note the
@@ -265,7 +355,10 @@ void AppModel::refreshTrashLimits() {
 }
 
 void AppModel::showTrashNoticeBriefly() {
-    setShowTrashNotice(true);
+    {
+        AnimationScope animated(*this, ChangeAnimation::standard());
+        setShowTrashNotice(true);
+    }
     // One timer for the notice: a second move within its time starts it again.
     if (!trashNoticeTask_ || !trashNoticeTask_->timer) {
         TaskHandle task;
@@ -328,7 +421,10 @@ void AppModel::undoLastTrash() {
     notify(&AppModel::historyChanged);
     (void)history_.save(services_.folders.programFolder());
 
-    rebuildLayout();
+    {
+        AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
+        rebuildLayout();
+    }
     saveCache();
     refreshCleanup();
     // The comparison is left as it is; one still on its way is made again over this tree.

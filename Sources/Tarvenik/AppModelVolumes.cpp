@@ -150,6 +150,7 @@ void AppModel::addSavedFolders(const QList<QUrl>& urls) {
     }
     if (kept.empty())
         return;
+    AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     storeSavedFolders(SavedFolderList::adding(kept, storedSavedFolders(), services_.folders.home));
     refreshSavedFolders();
 }
@@ -157,6 +158,7 @@ void AppModel::addSavedFolders(const QList<QUrl>& urls) {
 void AppModel::removeSavedFolder(const SavedFolder& folder) {
     std::vector<std::string> stored = storedSavedFolders();
     ScanCache::remove(folder.path);
+    AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     storeSavedFolders(SavedFolderList::removing(folder.path, stored, services_.folders.home));
     refreshSavedFolders();
 }

@@ -21,9 +21,10 @@
 namespace tarvenik {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Support", text);
-}
+// The texts of the helpers below, in the catalogue's context "Support".
+class Support {
+    Q_DECLARE_TR_FUNCTIONS(Support)
+};
 
 QString fromRaw(std::string_view bytes) {
     return QString::fromStdString(unicode::displayText(bytes));
@@ -43,26 +44,33 @@ std::uint64_t magnitude(std::int64_t value) {
                      : static_cast<std::uint64_t>(value);
 }
 
+// A count for a plural text (relative dates stay far below the int range).
+int count(std::int64_t n) {
+    return static_cast<int>(std::min<std::int64_t>(n, INT32_MAX));
+}
+
 } // namespace
 
 // ---- Byte counts --------------------------------------------------------------------------
 
 QString ByteCount::format(std::int64_t bytes, const QLocale& locale) {
     if (bytes == 0)
-        return tr("Zero KB");
+        return Support::tr("Zero KB");
     const QString sign = bytes < 0 ? locale.negativeSign() : QString();
     const std::uint64_t m = magnitude(bytes);
     if (m < 1000) {
-        if (m == 1)
-            return sign + tr("1 byte");
-        return sign + tr("%1 bytes").arg(locale.toString(static_cast<qulonglong>(m)));
+        return sign + Support::tr("%Ln byte(s)", nullptr, static_cast<int>(m));
     }
     struct Unit {
         const char* text;
         int digits;
     };
-    static constexpr std::array<Unit, 6> units{
-        {{"%1 KB", 0}, {"%1 MB", 1}, {"%1 GB", 2}, {"%1 TB", 2}, {"%1 PB", 2}, {"%1 EB", 2}}};
+    static constexpr std::array<Unit, 6> units{{{QT_TRANSLATE_NOOP("Support", "%1 KB"), 0},
+                                                {QT_TRANSLATE_NOOP("Support", "%1 MB"), 1},
+                                                {QT_TRANSLATE_NOOP("Support", "%1 GB"), 2},
+                                                {QT_TRANSLATE_NOOP("Support", "%1 TB"), 2},
+                                                {QT_TRANSLATE_NOOP("Support", "%1 PB"), 2},
+                                                {QT_TRANSLATE_NOOP("Support", "%1 EB"), 2}}};
     unsigned __int128 divisor = 1;
     for (std::size_t k = 0; k < units.size(); ++k) {
         divisor *= 1000;
@@ -82,7 +90,7 @@ QString ByteCount::format(std::int64_t bytes, const QLocale& locale) {
                 digits.chop(1);
             number += locale.decimalPoint() + digits;
         }
-        return sign + tr(units[k].text).arg(number);
+        return sign + QCoreApplication::translate("Support", units[k].text).arg(number);
     }
     return {};
 }
@@ -91,7 +99,7 @@ QString ByteCount::format(std::int64_t bytes, const QLocale& locale) {
 
 QString DeltaLabel::text() const {
     if (isNew)
-        return tr("New");
+        return Support::tr("New");
     if (!delta || *delta == 0)
         return {};
     const std::uint64_t m = magnitude(*delta);
@@ -157,12 +165,6 @@ QString abbreviatedDateFormat(const QLocale& locale) {
     return format.trimmed();
 }
 
-QString counted(std::int64_t n, const char* one, const char* many) {
-    if (n == 1)
-        return tr(one);
-    return tr(many).arg(QLocale().toString(static_cast<qlonglong>(n)));
-}
-
 } // namespace
 
 QString scanDate(const QDateTime& date, const QDateTime& now) {
@@ -178,42 +180,47 @@ QString relativeDate(const QDateTime& date, const QDateTime& now) {
     const bool past = seconds >= 0;
     const std::int64_t s = past ? seconds : -seconds;
     if (s < 1)
-        return tr("now");
+        return Support::tr("now");
     constexpr std::int64_t minute = 60, hour = 3600, day = 86400;
     if (s < minute)
-        return past ? counted(s, "1 second ago", "%1 seconds ago")
-                    : counted(s, "in 1 second", "in %1 seconds");
+        return past ? Support::tr("%Ln second(s) ago", nullptr, count(s))
+                    : Support::tr("in %Ln second(s)", nullptr, count(s));
     if (s < hour) {
         const std::int64_t n = s / minute;
-        return past ? counted(n, "1 minute ago", "%1 minutes ago")
-                    : counted(n, "in 1 minute", "in %1 minutes");
+        return past ? Support::tr("%Ln minute(s) ago", nullptr, count(n))
+                    : Support::tr("in %Ln minute(s)", nullptr, count(n));
     }
     if (s < day) {
         const std::int64_t n = s / hour;
-        return past ? counted(n, "1 hour ago", "%1 hours ago") : counted(n, "in 1 hour", "in %1 hours");
+        return past ? Support::tr("%Ln hour(s) ago", nullptr, count(n))
+                    : Support::tr("in %Ln hour(s)", nullptr, count(n));
     }
     const std::int64_t days = s / day;
     if (days < 7) {
         if (days == 1)
-            return past ? tr("yesterday") : tr("tomorrow");
-        return past ? counted(days, "1 day ago", "%1 days ago") : counted(days, "in 1 day", "in %1 days");
+            return past ? Support::tr("yesterday") : Support::tr("tomorrow");
+        return past ? Support::tr("%Ln day(s) ago", nullptr, count(days))
+                    : Support::tr("in %Ln day(s)", nullptr, count(days));
     }
     if (days < 30) {
         const std::int64_t n = days / 7;
         if (n == 1)
-            return past ? tr("last week") : tr("next week");
-        return past ? counted(n, "1 week ago", "%1 weeks ago") : counted(n, "in 1 week", "in %1 weeks");
+            return past ? Support::tr("last week") : Support::tr("next week");
+        return past ? Support::tr("%Ln week(s) ago", nullptr, count(n))
+                    : Support::tr("in %Ln week(s)", nullptr, count(n));
     }
     if (days < 365) {
         const std::int64_t n = days / 30;
         if (n == 1)
-            return past ? tr("last month") : tr("next month");
-        return past ? counted(n, "1 month ago", "%1 months ago") : counted(n, "in 1 month", "in %1 months");
+            return past ? Support::tr("last month") : Support::tr("next month");
+        return past ? Support::tr("%Ln month(s) ago", nullptr, count(n))
+                    : Support::tr("in %Ln month(s)", nullptr, count(n));
     }
     const std::int64_t n = days / 365;
     if (n == 1)
-        return past ? tr("last year") : tr("next year");
-    return past ? counted(n, "1 year ago", "%1 years ago") : counted(n, "in 1 year", "in %1 years");
+        return past ? Support::tr("last year") : Support::tr("next year");
+    return past ? Support::tr("%Ln year(s) ago", nullptr, count(n))
+                : Support::tr("in %Ln year(s)", nullptr, count(n));
 }
 
 QString shortPath(std::string_view path, std::string_view home) {

@@ -1,5 +1,5 @@
 #include "Support/Fixtures.h"
-#include "Tarvenik/Views/FolderGuideWording.h"
+#include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Wording.h"
 
 #include <QDir>

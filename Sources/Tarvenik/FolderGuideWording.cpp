@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/FolderGuideWording.h"
+#include "Tarvenik/FolderGuideWording.h"
 
 #include "Tarvenik/Wording.h"
 #include "TarvenikCore/Platform/AppPaths.h"

@@ -1,0 +1,189 @@
+#include "Shots/Shots.h"
+
+#include "Tarvenik/Texts.h"
+#include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "TarvenikCore/ScanCache.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QThread>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace tarvenik::shots {
+
+namespace {
+
+std::map<std::string, ShotFunction>& registry() {
+    static std::map<std::string, ShotFunction> shots;
+    return shots;
+}
+
+// A file with `bytes` really allocated (the walk counts allocated blocks).
+void writeFile(const std::string& path, std::int64_t bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    if (bytes > 0 && ::posix_fallocate(fd, 0, bytes) != 0) {
+        std::string block(4096, 'x');
+        for (std::int64_t written = 0; written < bytes; written += 4096)
+            (void)!::write(fd, block.data(), block.size());
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function) {
+    registry()[name] = function;
+}
+
+ShotEnv::ShotEnv(QString outDir, bool dark) : outDir_(std::move(outDir)), dark_(dark) {
+    char pattern[] = "/tmp/tarvenik-shot-XXXXXX";
+    root_ = ::mkdtemp(pattern) ? pattern : "/tmp/tarvenik-shot";
+    home_ = root_ + "/home";
+    platform.folders.home = home_;
+    platform.folders.data = root_ + "/data";
+    std::filesystem::create_directories(home_);
+    std::filesystem::create_directories(platform.folders.data);
+    ScanCache::setDirectory(platform.folders.programFolder() + "/Scans");
+    platform.timings = Timings::standard();
+}
+
+ShotEnv::~ShotEnv() {
+    model_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+AppModel& ShotEnv::model() {
+    if (!model_)
+        model_ = std::make_unique<AppModel>(platform.services());
+    return *model_;
+}
+
+std::string ShotEnv::writeShowcase() {
+    const std::string base = home_ + "/Showcase";
+    constexpr std::int64_t MB = 1'000'000;
+    const std::pair<const char*, std::int64_t> files[] = {
+        {"Movies/Holiday 2025.mov", 38 * MB},
+        {"Movies/Interview raw.mp4", 21 * MB},
+        {"Movies/Trailer.mkv", 9 * MB},
+        {"Pictures/Library/IMG_0001.heic", 3 * MB},
+        {"Pictures/Library/IMG_0002.heic", 3 * MB},
+        {"Pictures/Library/IMG_0003.jpg", 2 * MB},
+        {"Pictures/Scans/receipt.png", 1 * MB},
+        {"Music/Album/01 Opening.flac", 12 * MB},
+        {"Music/Album/02 Theme.flac", 10 * MB},
+        {"Music/Podcasts/Episode 12.mp3", 6 * MB},
+        {"Documents/Report final.pdf", 4 * MB},
+        {"Documents/Budget.ods", 1 * MB},
+        {"Documents/Notes/ideas.md", 40'000},
+        {"Projects/webapp/node_modules/react/index.js", 2 * MB},
+        {"Projects/webapp/node_modules/lodash/lodash.js", 3 * MB},
+        {"Projects/webapp/src/main.ts", 60'000},
+        {"Projects/webapp/package.json", 4'000},
+        {"Projects/engine/target/release/engine", 14 * MB},
+        {"Projects/engine/src/lib.rs", 80'000},
+        {"Projects/engine/Cargo.toml", 4'000},
+        {".cache/pip/wheels/numpy.whl", 7 * MB},
+        {".cache/thumbnails/large/a.png", 1 * MB},
+        {"Downloads/installer-2.4.dmg", 16 * MB},
+        {"Downloads/archive.zip", 5 * MB},
+        {"Downloads/readme.txt", 8'000},
+    };
+    for (const auto& [relative, bytes] : files)
+        writeFile(base + "/" + relative, bytes);
+    return base;
+}
+
+void ShotEnv::scanShowcase() {
+    const std::string path = writeShowcase();
+    AppModel& m = model();
+    m.startScan(ScanTarget{path, "Showcase", std::nullopt, false});
+    waitFor([&] { return m.phase() == AppModel::Phase::results; });
+    m.waitForBackgroundWork();
+    settle();
+}
+
+bool ShotEnv::waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void ShotEnv::settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+void ShotEnv::save(QWidget& widget, const QString& name, QSize size) {
+    if (size.isValid())
+        widget.resize(size);
+    widget.show();
+    settle(80);
+    const QString file = outDir_ + "/" + name + (dark_ ? QStringLiteral("-dark") : QString()) + ".png";
+    if (!widget.grab().save(file))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+} // namespace tarvenik::shots
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tarvenik-shots OUTDIR [NAME-PART…]\n");
+        return 2;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication application(argc, argv);
+    tarvenik::installTranslations(application);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    tarvenik::Symbols::fontFamily();
+    tarvenik::Anim::setEnabled(false);
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
+    const QPalette light = QApplication::palette();
+    for (bool dark : {false, true}) {
+        QApplication::setPalette(dark ? tarvenik::Theme::darkPalette() : light);
+        for (const auto& [name, function] : tarvenik::shots::registry()) {
+            const QString shotName = QString::fromStdString(name);
+            if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
+                                                [&](const QString& part) { return shotName.contains(part); }))
+                continue;
+            tarvenik::shots::ShotEnv env(outDir, dark);
+            function(env);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The screenshot tool: every screen registers its states with TARVENIK_SHOT in a file of this
+// folder; `tarvenik-shots OUTDIR` renders each of them into OUTDIR/<name>.png, once in the
+// light palette and once in the dark one (<name>-dark.png).
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Platform/Fakes.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace tarvenik::shots {
+
+// What a shot works with: a model on fake services in a temporary home of its own.
+class ShotEnv {
+public:
+    ShotEnv(QString outDir, bool dark);
+    ~ShotEnv();
+
+    FakePlatform platform;
+    // Made on first use.
+    AppModel& model();
+
+    // Writes the showcase folder (projects with caches and node_modules, photos, movies, music,
+    // documents, a few MB allocated in all) under the temporary home and returns its path.
+    std::string writeShowcase();
+    // Scans the showcase folder through the model and waits for the results screen's data.
+    void scanShowcase();
+    // Runs the event loop until `done` holds (false after `timeoutMs`).
+    bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+    void settle(int ms = 50);
+
+    // Shows `widget` at `size` (its own size when empty), lets it lay out and paint, and saves
+    // it as OUTDIR/<name>.png (with "-dark" in the dark palette).
+    void save(QWidget& widget, const QString& name, QSize size = {});
+    bool isDark() const { return dark_; }
+    const std::string& home() const { return home_; }
+
+private:
+    QString outDir_;
+    bool dark_;
+    std::string root_;
+    std::string home_;
+    std::unique_ptr<AppModel> model_;
+};
+
+using ShotFunction = void (*)(ShotEnv&);
+struct ShotRegistrar {
+    ShotRegistrar(const char* name, ShotFunction function);
+};
+
+} // namespace tarvenik::shots
+
+#define TARVENIK_SHOT_CONCAT2(a, b) a##b
+#define TARVENIK_SHOT_CONCAT(a, b) TARVENIK_SHOT_CONCAT2(a, b)
+// TARVENIK_SHOT(home_first_run) { ... env.save(...); }
+#define TARVENIK_SHOT(name)                                                                                  \
+    static void TARVENIK_SHOT_CONCAT(shot_, name)(::tarvenik::shots::ShotEnv & env);                         \
+    static ::tarvenik::shots::ShotRegistrar TARVENIK_SHOT_CONCAT(registrar_, name)(                          \
+        #name, &TARVENIK_SHOT_CONCAT(shot_, name));                                                          \
+    static void TARVENIK_SHOT_CONCAT(shot_, name)(::tarvenik::shots::ShotEnv & env)

@@ -1,0 +1,45 @@
+// The onboarding tour's pages and the settings window.
+#include "Shots/Shots.h"
+
+#include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
+#include "Tarvenik/Views/MenuBar/SettingsView.h"
+#include "Tarvenik/Views/Onboarding/OnboardingView.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+void tourPage(tarvenik::shots::ShotEnv& env, int page) {
+    QDialog sheet;
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tour = new tarvenik::OnboardingView(env.model(), &sheet);
+    layout->addWidget(tour);
+    for (int i = 0; i < page; ++i)
+        tour->goOn();
+    env.save(sheet, QStringLiteral("tour-page-%1").arg(page + 1));
+}
+
+} // namespace
+
+TARVENIK_SHOT(tour_pages) {
+    for (int page = 0; page < tarvenik::OnboardingView::pageCount; ++page)
+        tourPage(env, page);
+}
+
+TARVENIK_SHOT(settings) {
+    tarvenik::SettingsView view(env.model());
+    view.setWindowTitle(QStringLiteral("Settings"));
+    env.save(view, QStringLiteral("settings-general"), QSize(480, 360));
+    view.general()->systemDeletionSwitch()->click();
+    if (QMessageBox* alert = view.general()->confirmation())
+        env.save(*alert, QStringLiteral("settings-danger-alert"));
+    if (view.tabs()->count() > 1) {
+        view.tabs()->setCurrentIndex(1);
+        env.save(view, QStringLiteral("settings-cleanup-rules"), QSize(640, 520));
+    }
+}

@@ -1,0 +1,165 @@
+#include "Tarvenik/Views/CoachMarks/CoachBubble.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
+#include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setFixedWidth(static_cast<int>(CoachPlacement::bubbleWidth) + 2 * shadowMargin);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(shadowMargin + 14, shadowMargin + 14, shadowMargin + 14, shadowMargin + 14);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    symbol_ = new QLabel(this);
+    header->addWidget(symbol_);
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(TextStyles::font(TextStyle::headline));
+    header->addWidget(title_);
+    header->addStretch(1);
+    position_ = new QLabel(this);
+    position_->setFont(TextStyles::font(TextStyle::caption));
+    QPalette secondary = position_->palette();
+    secondary.setColor(QPalette::WindowText, Theme::secondaryLabel(palette()));
+    position_->setPalette(secondary);
+    header->addWidget(position_);
+    column->addLayout(header);
+
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setWordWrap(true);
+    text_->setFont(TextStyles::font(TextStyle::callout));
+    text_->setPalette(secondary);
+    column->addWidget(text_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 2, 0, 0);
+    skip_ = new QPushButton(tr("Skip Tips"), this);
+    skip_->setFlat(true);
+    skip_->setAutoDefault(false);
+    skip_->setCursor(Qt::PointingHandCursor);
+    QPalette link = skip_->palette();
+    link.setColor(QPalette::ButtonText, Theme::accent(palette()));
+    skip_->setPalette(link);
+    connect(skip_, &QPushButton::clicked, this, [this] { model_.finishCoachMarks(); });
+    buttons->addWidget(skip_);
+    buttons->addStretch(1);
+    next_ = new QPushButton(this);
+    // The default look only: Return stays with the results screen's keys.
+    next_->setAutoDefault(false);
+    QPalette prominent = next_->palette();
+    prominent.setColor(QPalette::Button, Theme::accent(palette()));
+    prominent.setColor(QPalette::ButtonText, Qt::white);
+    next_->setPalette(prominent);
+    connect(next_, &QPushButton::clicked, this, [this] { model_.advanceCoachMarks(); });
+    buttons->addWidget(next_);
+    column->addLayout(buttons);
+    setStep(CoachStep::chart);
+}
+
+QString CoachBubble::title(CoachStep step) {
+    switch (step) {
+    case CoachStep::chart:
+        return tr("Reading the chart");
+    case CoachStep::list:
+        return tr("The list");
+    case CoachStep::search:
+        return tr("Search and filter");
+    case CoachStep::tools:
+        return tr("Cleanup suggestions and changes");
+    case CoachStep::collector:
+        return tr("The Delete List");
+    }
+    return {};
+}
+
+QString CoachBubble::text(CoachStep step) {
+    switch (step) {
+    case CoachStep::chart:
+        return tr("Each ring is one folder level; the bigger a piece, the more space it takes. Click a piece "
+                  "to open "
+                  "it, click the center to go back up.");
+    case CoachStep::list:
+        return tr("The same folder, sorted by size. Hover an item to see where it is in the chart, and press "
+                  "Space to "
+                  "preview it with Quick Look.");
+    case CoachStep::search:
+        return withKeyText(
+            tr("Press ⌘F to find items by name, or filter by size and kind, like videos of 1 GB or "
+               "more."),
+            QStringLiteral("⌘F"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    case CoachStep::tools:
+        return tr("Cleanup Suggestions gathers caches and other things that are safe to remove. After you "
+                  "scan again, "
+                  "Changes shows what grew.");
+    case CoachStep::collector:
+        return tr(
+            "Drag items here (or click the trash button on a row), check the total, then move them to the "
+            "Trash. You can undo right after.");
+    }
+    return {};
+}
+
+const char* CoachBubble::symbol(CoachStep step) {
+    switch (step) {
+    case CoachStep::chart:
+        return "chart.pie";
+    case CoachStep::list:
+        return "list.bullet";
+    case CoachStep::search:
+        return "magnifyingglass";
+    case CoachStep::tools:
+        return "sparkles";
+    case CoachStep::collector:
+        return "trash";
+    }
+    return "";
+}
+
+QString CoachBubble::position(CoachStep step) {
+    return QString::number(rawValue(step) + 1) + QStringLiteral("/5");
+}
+
+void CoachBubble::setStep(CoachStep step) {
+    step_ = step;
+    const int size = TextStyles::font(TextStyle::headline).pixelSize() + 2;
+    symbol_->setPixmap(Symbols::pixmap(symbol(step), size, Theme::accent(palette())));
+    title_->setText(title(step));
+    position_->setText(position(step));
+    text_->setText(text(step));
+    next_->setText(step == CoachStep::collector ? tr("Done") : tr("Next"));
+    adjustSize();
+}
+
+void CoachBubble::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
+    // A soft shadow 4 points down: rings of fading black around the card.
+    for (int i = 12; i >= 1; --i) {
+        QPainterPath ring;
+        ring.addRoundedRect(card.translated(0, 4).adjusted(-i, -i, i, i), 12 + i, 12 + i);
+        painter.fillPath(ring, QColor(0, 0, 0, static_cast<int>(0.2 * 255 / 12.0 * (13 - i) / 6.5)));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, 12, 12);
+    painter.fillPath(shape, Theme::windowBackground(palette()));
+    painter.setPen(QPen(Theme::withOpacity(Theme::accent(palette()), 0.5), 1));
+    painter.drawPath(shape);
+}
+
+} // namespace tarvenik

@@ -1,0 +1,126 @@
+#include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
+
+#include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Wording.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+namespace {
+
+QLabel* note(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(TextStyles::font(TextStyle::caption));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::secondaryLabel(parent->palette()));
+    label->setPalette(palette);
+    label->setContentsMargins(24, 0, 0, 0);
+    return label;
+}
+
+} // namespace
+
+GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
+    : QWidget(parent), settings_(*model.services().settings) {
+    setFixedWidth(440);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(6);
+
+    menuBar_ = new QCheckBox(linuxWording(tr("Show free space in the menu bar")), this);
+    connect(menuBar_, &QCheckBox::clicked, this,
+            [this](bool on) { settings_.setValue(SettingsKey::showMenuBarExtra, on); });
+    column->addWidget(menuBar_);
+    column->addWidget(
+        note(tr("While it is shown, Tarvenik keeps running after you close its window."), this));
+    column->addSpacing(10);
+
+    lowSpace_ = new QCheckBox(tr("Notify me when the startup disk is almost full"), this);
+    connect(lowSpace_, &QCheckBox::clicked, this,
+            [this](bool on) { settings_.setValue(SettingsKey::lowSpaceWarning, on); });
+    column->addWidget(lowSpace_);
+    column->addWidget(note(tr("You get one notification when free space drops below 10%."), this));
+    column->addSpacing(10);
+
+    auto* danger = new QGroupBox(tr("Danger Zone"), this);
+    auto* dangerColumn = new QVBoxLayout(danger);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    warningSymbol_ = new QLabel(danger);
+    row->addWidget(warningSymbol_);
+    systemDeletion_ = new QCheckBox(tr("Allow deleting system folders"), danger);
+    // Only the user's own click asks; the settings store moves it programmatically.
+    connect(systemDeletion_, &QCheckBox::clicked, this, &GeneralSettingsView::systemDeletionClicked);
+    row->addWidget(systemDeletion_, 1);
+    dangerColumn->addLayout(row);
+    dangerColumn->addWidget(
+        note(linuxWording(
+                 tr("Off by default. System folders such as /System, /usr, /Library and your home folder "
+                    "can’t be added to the Delete List. Turn this on only if you know exactly what you are "
+                    "removing: deleting them can stop macOS or your apps from working.")),
+             danger));
+    column->addWidget(danger);
+    column->addStretch(1);
+
+    connect(&settings_, &SettingsStore::valueChanged, this, [this](const QString& key) {
+        if (key == SettingsKey::showMenuBarExtra || key == SettingsKey::lowSpaceWarning ||
+            key == SettingsKey::allowSystemFolderDeletion)
+            refresh();
+    });
+    refresh();
+}
+
+void GeneralSettingsView::refresh() {
+    menuBar_->setChecked(settings_.boolValue(SettingsKey::showMenuBarExtra, true));
+    lowSpace_->setChecked(settings_.boolValue(SettingsKey::lowSpaceWarning, true));
+    const bool allowed = settings_.boolValue(SettingsKey::allowSystemFolderDeletion, false);
+    systemDeletion_->setChecked(allowed);
+    const QColor labelColour = allowed ? Theme::red() : Theme::primaryLabel(palette());
+    QPalette palette = systemDeletion_->palette();
+    palette.setColor(QPalette::WindowText, labelColour);
+    palette.setColor(QPalette::ButtonText, labelColour);
+    systemDeletion_->setPalette(palette);
+    warningSymbol_->setPixmap(Symbols::pixmap("exclamationmark.triangle.fill", 14, labelColour));
+}
+
+void GeneralSettingsView::systemDeletionClicked(bool on) {
+    if (!on) {
+        settings_.setValue(SettingsKey::allowSystemFolderDeletion, false);
+        return;
+    }
+    // Stays off until the user allows it.
+    systemDeletion_->setChecked(false);
+    if (confirmation_)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Tarvenik"), tr("Allow deleting system folders?"),
+                                QMessageBox::NoButton, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        linuxWording(tr("Tarvenik will let you collect and trash folders that macOS and your "
+                        "apps need. A mistake can leave your Mac unable to start. Items still go "
+                        "to the Trash first.")));
+    QPushButton* allow = box->addButton(tr("Allow"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    allow->setAutoDefault(false);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(allow, &QPushButton::clicked, this,
+            [this] { settings_.setValue(SettingsKey::allowSystemFolderDeletion, true); });
+    confirmation_ = box;
+    box->open();
+}
+
+} // namespace tarvenik

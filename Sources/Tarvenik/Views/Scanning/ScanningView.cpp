@@ -1,0 +1,16 @@
+#include "Tarvenik/Views/Scanning/ScanningView.h"
+
+#include "Tarvenik/AppModel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tarvenik {
+
+// An empty page until the screen is built.
+ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("ScanningView"), this), 0, Qt::AlignCenter);
+}
+
+} // namespace tarvenik

@@ -1,0 +1,285 @@
+// The built-in walk: one pass over a scanned tree that finds the eleven built-in kinds,
+// following where each folder stands relative to a home folder without re-reading paths.
+
+#include "TarvenikCore/CleanupBuiltInWalk.h"
+#include "TarvenikCore/PathPieces.h"
+
+#include <string>
+
+namespace tarvenik::cleanup_walk {
+namespace {
+
+using namespace cleanup_tables;
+
+// ---- Where a path stands relative to a home folder --------------------------------------
+
+// The home-relative state of a walked folder, derived from its parent's without re-reading
+// the path. `relative` lives in the walk's shared buffer.
+struct HomeState {
+    enum class Form : std::uint8_t {
+        none,         // no home-relative pair (and the path is not "/Users", "/home", "/" or "")
+        slashOrEmpty, // the path is "/" or "": a child's path may be a system root
+        usersFolder,  // "/Users": its children are homes, "Shared" excepted
+        homeFolder,   // "/home": its children are homes
+        usersPrefix,  // begins with "/Users/", one piece ("/Users/", "/Users//")
+        homePrefix,   // begins with "/home/", one piece
+        inHome,       // a home or below one: `relative` is valid
+    };
+    Form form = Form::none;
+};
+
+// The state of an arbitrary path (the walk's root), with its relative text.
+HomeState stateOfPath(std::string_view path, std::string& relative) {
+    relative.clear();
+    if (path.empty() || path == "/")
+        return {HomeState::Form::slashOrEmpty};
+    if (path == "/Users")
+        return {HomeState::Form::usersFolder};
+    if (path == "/home")
+        return {HomeState::Form::homeFolder};
+    bool users = path.starts_with("/Users/");
+    if (!users && !path.starts_with("/home/"))
+        return {HomeState::Form::none};
+    auto pieces = pathPieces(path);
+    if (pieces.size() < 2)
+        return {users ? HomeState::Form::usersPrefix : HomeState::Form::homePrefix};
+    if (users && pieces[1] == sharedHome)
+        return {HomeState::Form::none};
+    for (std::size_t i = 2; i < pieces.size(); ++i) {
+        if (i > 2)
+            relative.push_back('/');
+        relative.append(pieces[i]);
+    }
+    return {HomeState::Form::inHome};
+}
+
+// The state of a child named `name` of a folder in state `parent`; `relative` holds the
+// parent's relative text on entry and the child's on return.
+HomeState stateOfChild(HomeState parent, std::string_view name, std::string& relative) {
+    using Form = HomeState::Form;
+    switch (parent.form) {
+    case Form::inHome:
+        if (!name.empty()) {
+            if (!relative.empty())
+                relative.push_back('/');
+            relative.append(name);
+        }
+        return parent;
+    case Form::slashOrEmpty:
+        if (name.empty())
+            return parent;
+        if (name == usersFolder)
+            return {Form::usersFolder};
+        if (name == homeFolder)
+            return {Form::homeFolder};
+        return {Form::none};
+    case Form::usersFolder:
+    case Form::usersPrefix:
+        if (name.empty())
+            return {Form::usersPrefix};
+        if (name == sharedHome)
+            return {Form::none};
+        relative.clear();
+        return {Form::inHome};
+    case Form::homeFolder:
+    case Form::homePrefix:
+        if (name.empty())
+            return {Form::homePrefix};
+        relative.clear();
+        return {Form::inHome};
+    case Form::none:
+        return parent;
+    }
+    return {Form::none};
+}
+
+// ---- The built-in walk ---------------------------------------------------------------------
+
+class Walker {
+public:
+    Walker(std::int64_t minimumSize, const StopCheck& stop) : minimumSize_(minimumSize), poll_(stop) {}
+
+    // False when the stop condition fired.
+    bool run(FileNode* root) {
+        struct Frame {
+            FileNode* node;
+            std::span<FileNode* const> kids;
+            std::size_t next;
+            HomeState state;
+            std::size_t relativeLength;
+        };
+        std::string rootRelative;
+        HomeState rootState = stateOfPath(root->path(), rootRelative);
+        relative_ = rootRelative;
+        std::vector<Frame> stack;
+        stack.push_back({root, root->children(), 0, rootState, relative_.size()});
+        addInstallers(root, rootState);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            auto kids = frame.kids;
+            if (frame.next >= kids.size()) {
+                stack.pop_back();
+                continue;
+            }
+            FileNode* child = kids[frame.next++];
+            prefetchAhead(kids, frame.next);
+            if (poll_.stopped())
+                return false;
+            if (child->kind() != FileNode::Kind::directory)
+                continue;
+            FileNode* parent = frame.node;
+            HomeState parentState = frame.state;
+            relative_.resize(frame.relativeLength);
+            std::size_t parentRelativeLength = relative_.size();
+            HomeState childState = stateOfChild(parentState, child->name(), relative_);
+            if (classify(child, childState, parent))
+                continue;
+            if (shouldSkip(child, childState, parentState, parentRelativeLength))
+                continue;
+            stack.push_back({child, child->children(), 0, childState, relative_.size()});
+            prefetchFirst(stack.back().kids);
+            addInstallers(child, childState);
+            if (poll_.stopped())
+                return false;
+        }
+        return !poll_.stopNow();
+    }
+
+    std::array<std::vector<SizedNode>, allCleanupKinds.size()> found;
+
+private:
+    bool inHome(HomeState state) const { return state.form == HomeState::Form::inHome; }
+
+    void add(CleanupKind kind, FileNode* node) {
+        if (node->size() < minimumSize_ || node->kind() == FileNode::Kind::hidden)
+            return;
+        found[static_cast<std::size_t>(kind)].push_back({node->size(), node});
+    }
+
+    // A huge folder is polled too; once stopped, the walk ends at its next poll.
+    void addChildren(CleanupKind kind, FileNode* folder) {
+        for (FileNode* child : folder->children()) {
+            if (poll_.stopped())
+                return;
+            auto k = child->kind();
+            if ((k == FileNode::Kind::directory || k == FileNode::Kind::file) &&
+                child->size() >= minimumSize_)
+                found[static_cast<std::size_t>(kind)].push_back({child->size(), child});
+        }
+    }
+
+    // Installers directly in a home's Downloads folder (relative_ holds the folder's).
+    void addInstallers(FileNode* folder, HomeState state) {
+        if (!inHome(state) || relative_ != downloads)
+            return;
+        for (FileNode* child : folder->children())
+            if (child->kind() == FileNode::Kind::file && hasExtensionIn(child->name(), installerExtensions))
+                add(CleanupKind::installers, child);
+    }
+
+    bool claim(CleanupKind kind, FileNode* node) {
+        add(kind, node);
+        return true;
+    }
+    bool claimChildren(CleanupKind kind, FileNode* folder) {
+        addChildren(kind, folder);
+        return true;
+    }
+
+    bool classify(FileNode* folder, HomeState state, const FileNode* parent) {
+        if (inHome(state)) {
+            std::string_view relative = relative_;
+            for (const HomePath& path : homePaths)
+                if (relative == path.relative)
+                    return path.eachChild ? claimChildren(path.kind, folder) : claim(path.kind, folder);
+            if (contains(homeCaches, relative))
+                return claim(CleanupKind::packageCaches, folder);
+        }
+        std::string_view name = folder->name();
+        if (name == nodeModules)
+            return claim(CleanupKind::nodeModules, folder);
+        if (name == pythonEnvironment)
+            return claim(CleanupKind::pythonEnvironments, folder);
+        if (contains(pythonEnvironmentNames, name) &&
+            hasChildNamed(folder, std::span(&pythonEnvironmentMarker, 1)))
+            return claim(CleanupKind::pythonEnvironments, folder);
+        if (name == derivedData)
+            return claimChildren(CleanupKind::xcodeDerivedData, folder);
+        if (name.ends_with(deviceSupportSuffix) && parent->name() == deviceSupportParent)
+            return claimChildren(CleanupKind::xcodeDeviceSupport, folder);
+        if (contains(unrealProjectCaches, name) && hasProjectFile(parent))
+            return claim(CleanupKind::unrealCaches, folder);
+        if (contains(buildOutputNames, name))
+            return claim(CleanupKind::buildOutputs, folder);
+        for (const MarkedBuildOutput& output : markedBuildOutputs)
+            if (name == output.name)
+                return hasChildNamed(parent, std::span(output.markers.data(), output.markerCount)) &&
+                       claim(CleanupKind::buildOutputs, folder);
+        return false;
+    }
+
+    static bool hasProjectFile(const FileNode* folder) {
+        for (const FileNode* child : folder->children())
+            if (child->kind() == FileNode::Kind::file &&
+                lowercasedEndsWith(child->name(), unrealProjectExtension))
+                return true;
+        return false;
+    }
+
+    // `relative_` holds the child's relative text; the parent's is its first
+    // `parentRelativeLength` bytes.
+    bool shouldSkip(const FileNode* folder, HomeState state, HomeState parentState,
+                    std::size_t parentRelativeLength) {
+        std::string_view name = folder->name();
+        if (name.starts_with('.')) {
+            if (!inHome(state))
+                return true;
+            bool onTheWay = false;
+            for (std::string_view cache : homeCaches)
+                onTheWay = onTheWay || (cache.size() > relative_.size() && cache.starts_with(relative_) &&
+                                        cache[relative_.size()] == '/');
+            if (!onTheWay)
+                return true;
+        }
+        if (hasExtensionIn(name, bundleExtensions))
+            return true;
+        if (parentState.form == HomeState::Form::slashOrEmpty && isSystemRootName(name))
+            return true;
+        if (!inHome(parentState))
+            return false;
+        std::string_view parentRelative = std::string_view(relative_).substr(0, parentRelativeLength);
+        for (const Restriction& restriction : restrictedFolders)
+            if (restriction.folder == parentRelative)
+                return !contains(std::span(restriction.allowed.data(), restriction.allowedCount), name);
+        return false;
+    }
+
+    std::int64_t minimumSize_;
+    Poll poll_;
+    std::string relative_;
+};
+
+} // namespace
+
+std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std::int64_t minimumSize,
+                                                             Poll& poll, const StopCheck& stop) {
+    if (!root)
+        return CleanupAdvisor::Categories{};
+    Walker walker(minimumSize, stop);
+    if (!walker.run(root))
+        return std::nullopt;
+    CleanupAdvisor::Categories out;
+    for (CleanupKind kind : allCleanupKinds) {
+        auto& found = walker.found[static_cast<std::size_t>(kind)];
+        if (found.empty())
+            continue;
+        auto category = categoryOf(kind, nullptr, found, poll);
+        if (!category)
+            return std::nullopt;
+        out.push_back(std::move(*category));
+    }
+    CleanupAdvisor::sortCategories(out);
+    return out;
+}
+
+} // namespace tarvenik::cleanup_walk

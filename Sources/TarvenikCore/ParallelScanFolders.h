@@ -1,0 +1,101 @@
+#pragma once
+
+// The parallel walk's folder records: one per folder whose subtree is still being read, kept
+// in slabs of the worker that made it and reused once the subtree is complete.
+
+#include "TarvenikCore/FileNode.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvenik::parallel_scan {
+
+// The path fts gives an entry of a folder: one trailing "/" of the folder's path dropped.
+inline std::string childPath(std::string_view folder, std::string_view name) {
+    if (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::string out;
+    out.reserve(folder.size() + 1 + name.size());
+    out.append(folder).append(1, '/').append(name);
+    return out;
+}
+
+// A folder whose subtree is still being read.
+struct Folder {
+    FileNode* node = nullptr;
+    Folder* parent = nullptr;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // The full path, kept only for folders on the way to an excluded path.
+    std::unique_ptr<std::string> path;
+    // Kept open while subfolders still have to be opened relative to it; -1 otherwise.
+    int fd = -1;
+    std::atomic<std::uint32_t> unopened{0};
+    // This folder's own listing plus its subfolders whose subtrees are not complete.
+    std::atomic<std::int64_t> pending{1};
+    std::atomic<bool> holdsMultiLink{false};
+};
+
+// A folder that is its own ancestor (a bind mount of a folder inside itself): fts reports
+// it as a cycle and does not enter it.
+inline bool isCycle(const Folder* folder, const struct stat& st) {
+    for (const Folder* at = folder; at; at = at->parent)
+        if (at->inode == st.st_ino && at->device == st.st_dev)
+            return true;
+    return false;
+}
+
+// One worker's folder records. Records move between workers' spare lists freely: only the
+// slabs own them, and they live until the walk ends.
+class FolderSlabs {
+public:
+    FolderSlabs() = default;
+    FolderSlabs(const FolderSlabs&) = delete;
+    FolderSlabs& operator=(const FolderSlabs&) = delete;
+    // Closes the descriptors of records still holding one (a walk that stopped early).
+    ~FolderSlabs() {
+        for (auto& slab : slabs_)
+            for (std::size_t i = 0; i < slabSize; ++i)
+                if (slab[i].fd >= 0)
+                    close(slab[i].fd);
+    }
+
+    Folder* make() {
+        if (!spare_) {
+            slabs_.push_back(std::make_unique<Folder[]>(slabSize));
+            Folder* slab = slabs_.back().get();
+            for (std::size_t i = 0; i < slabSize; ++i)
+                recycle(slab + i);
+        }
+        Folder* folder = spare_;
+        spare_ = folder->parent;
+        folder->parent = nullptr;
+        return folder;
+    }
+
+    void recycle(Folder* folder) {
+        folder->node = nullptr;
+        folder->path.reset();
+        folder->fd = -1;
+        folder->unopened.store(0, std::memory_order_relaxed);
+        folder->pending.store(1, std::memory_order_relaxed);
+        folder->holdsMultiLink.store(false, std::memory_order_relaxed);
+        folder->parent = spare_;
+        spare_ = folder;
+    }
+
+private:
+    static constexpr std::size_t slabSize = 256;
+    std::vector<std::unique_ptr<Folder[]>> slabs_;
+    Folder* spare_ = nullptr; // linked through `parent`
+};
+
+} // namespace tarvenik::parallel_scan
