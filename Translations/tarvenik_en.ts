@@ -1004,6 +1004,116 @@
         <source>A standard folder macOS expects to exist. The folder stays, but you can add the items inside it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1” can’t go to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CoachBubble</name>
+    <message>
+        <source>Skip Tips</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search and filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup suggestions and changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each ring is one folder level; the bigger a piece, the more space it takes. Click a piece to open it, click the center to go back up.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same folder, sorted by size. Hover an item to see where it is in the chart, and press Space to preview it with Quick Look.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press ⌘F to find items by name, or filter by size and kind, like videos of 1 GB or more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup Suggestions gathers caches and other things that are safe to remove. After you scan again, Changes shows what grew.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag items here (or click the trash button on a row), check the total, then move them to the Trash. You can undo right after.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::GeneralSettingsView</name>
+    <message>
+        <source>Show free space in the menu bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>While it is shown, Tarvenik keeps running after you close its window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify me when the startup disk is almost full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You get one notification when free space drops below 10%.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Danger Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow deleting system folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off by default. System folders such as /System, /usr, /Library and your home folder can’t be added to the Delete List. Turn this on only if you know exactly what you are removing: deleting them can stop macOS or your apps from working.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow deleting system folders?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik will let you collect and trash folders that macOS and your apps need. A mistake can leave your Mac unable to start. Items still go to the Trash first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::MainWindow</name>
@@ -1016,6 +1126,109 @@
     <name>tarvenik::OnboardingView</name>
     <message>
         <source>Skip Tour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome to Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik draws your disk as a map of rings, so you can see what takes up space and clean it up safely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This short tour shows the basics.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan a disk or a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan a disk from the home screen. Results are saved, so next time they open instantly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add folders you check often with Add Folder… or by dropping them onto the window.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a card to open its last result, and Rescan whenever you want fresh numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Explore the chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each ring is one folder level. Big pieces are where your space went.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a piece to open it; click the center to go back up.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hover to see the path, press Space to preview, and ⌘F to search.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collect, then clean up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag what you don&apos;t need to the Delete List, or click the trash button next to it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the total and move everything to the Trash at once. Undo right after if you change your mind.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup Suggestions finds caches, build folders and old installers that are safe to remove.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;re all set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik can read your whole disk. Start with your startup disk to get the full picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One more step: Full Disk Access</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>macOS protects some folders. Without Full Disk Access they show up as “Hidden Space”. Turn on Tarvenik in System Settings, then relaunch the app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open System Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can see this tour again from Help ▸ Tarvenik Tour.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get Started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SettingsView</name>
+    <message>
+        <source>General</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1082,15 +1295,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Its disk can’t put it back without the risk of replacing another item.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The place it came from is now on another disk.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The system reported an error: %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is already in the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another item took its place while it was moved; that item is now in the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its disk can’t move it without the risk of replacing another item.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

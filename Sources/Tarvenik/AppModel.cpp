@@ -84,8 +84,10 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
         QPointer<AppModel> self(this);
         observers_.push_back(
             connect(services_.mountWatcher.get(), &MountWatcher::mountsChanged, this, [self] {
-                if (self)
+                if (self) {
                     self->refreshVolumes();
+                    self->refreshTrashLimits();
+                }
             }));
     }
 }
@@ -135,6 +137,7 @@ std::shared_ptr<FileTree> AppModel::setRoot(std::shared_ptr<FileTree> tree, File
     if (root_ == root)
         return previous;
     root_ = root;
+    refreshTrashLimits();
     // The memo of the old tree goes with it: a later tree may reuse an address.
     guideMemo_.clear();
     detailedGuideMemo_.clear();

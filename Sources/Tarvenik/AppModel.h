@@ -474,6 +474,8 @@ private:
 
     // Delete List.
     void showTrashNoticeBriefly();
+    // Takes what the Trash would refuse in the shown tree (new tree, mount change).
+    void refreshTrashLimits();
 
     // The folder picker's answer: adds the folders, and opens a single one.
     void addChosenFolders(const QList<QUrl>& urls);
@@ -485,6 +487,8 @@ private:
 
     PlatformServices services_;
     std::shared_ptr<TrashService> trash_;
+    // What the Trash refuses in the shown tree, by path: list rows ask on every paint.
+    TrashLimits trashLimits_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
 

@@ -164,9 +164,18 @@ void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<
     setCurrent(root);
     assign(scanDate_, services_.clock->now(), &AppModel::scanDateChanged);
     rebuildLayout();
-    // Rotate before the save starts: the comparison reads the generation this walk replaces.
-    if (scanTarget_)
-        ScanCache::rotateToPrevious(scanTarget_->path);
+    // The rotation waits in the path's line of saves: a save of the replaced tree issued before
+    // it is written first and becomes the previous generation, which the comparison reads.
+    if (scanTarget_) {
+        using Serializer = ScanCache::SaveSerializer;
+        auto ticket = std::make_shared<Serializer::Ticket>(
+            Serializer::issue(scanTarget_->path, Serializer::Step::rotation));
+        utilityPool_.start([ticket, path = scanTarget_->path] {
+            ticket->waitForTurn();
+            ScanCache::rotateToPrevious(path);
+            ticket->finish();
+        });
+    }
     saveCache();
     refreshCleanup();
     refreshComparison();
@@ -320,14 +329,19 @@ void AppModel::refreshComparison() {
 
 void AppModel::issueComparison(std::int64_t generation) {
     QPointer<AppModel> self(this);
+    // Read after a rotation issued before (a new walk's): that is the generation it replaced.
+    auto ticket = std::make_shared<ScanCache::SaveSerializer::Ticket>(
+        ScanCache::SaveSerializer::issue(rootTarget_->path, ScanCache::SaveSerializer::Step::read));
     utilityPool_.start([self, generation, tree = tree_, root = root_, path = rootTarget_->path,
-                        shuttingDown = shuttingDown_] {
+                        shuttingDown = shuttingDown_, ticket] {
         std::optional<ScanCache::Loaded> previous;
+        ticket->waitForTurn();
         try {
             previous = ScanCache::loadPrevious(path);
         } catch (const std::exception&) {
-            return; // no readable previous scan: no comparison
+            // no readable previous scan: no comparison
         }
+        ticket->finish();
         if (!previous || !previous->tree || !previous->root())
             return;
         std::shared_ptr<ScanComparison> result;

@@ -64,6 +64,14 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
     case TrashFailure::mountPoint:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Another disk is mounted there."));
         break;
+    case TrashFailure::mountInside:
+        reason = text(QT_TRANSLATE_NOOP(
+            "tarvenik::TrashFailure",
+            "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside it."));
+        break;
+    case TrashFailure::inTrash:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is already in the Trash."));
+        break;
     case TrashFailure::noSpace:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "There isn’t enough space on its disk."));
         break;
@@ -75,6 +83,11 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
         break;
     case TrashFailure::crossDevice:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is on another disk than its Trash."));
+        break;
+    case TrashFailure::swapped:
+        reason = text(QT_TRANSLATE_NOOP(
+            "tarvenik::TrashFailure",
+            "Another item took its place while it was moved; that item is now in the Trash."));
         break;
     case TrashFailure::notInTrash:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is no longer in the Trash."));
@@ -90,7 +103,7 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
     case TrashFailure::noReplaceUnsupported:
         reason =
             text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
-                                   "Its disk can’t put it back without the risk of replacing another item."));
+                                   "Its disk can’t move it without the risk of replacing another item."));
         break;
     case TrashFailure::originalOnOtherDisk:
         reason = text(
@@ -131,6 +144,22 @@ QString protectionText(SystemFolders::Protection protection) {
     return {};
 }
 
+// What the Trash is asked to find at a node's path.
+TrashItemKind trashKind(FileNode::Kind kind) {
+    switch (kind) {
+    case FileNode::Kind::directory:
+        return TrashItemKind::folder;
+    case FileNode::Kind::file:
+        return TrashItemKind::file;
+    case FileNode::Kind::symlink:
+        return TrashItemKind::symlink;
+    case FileNode::Kind::other:
+    case FileNode::Kind::hidden:
+        break;
+    }
+    return TrashItemKind::other;
+}
+
 double historyDate(const QDateTime& date) {
     return CleanupRecord::dateFromUnixSeconds(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0);
 }
@@ -165,10 +194,14 @@ std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const 
         if (entry->isAncestorOf(node))
             return tr("Already on the way out: “%1”, which contains it, is in the Delete List.")
                 .arg(displayName(entry->name()));
+    // What the Trash refuses whatever the setting says.
+    const std::string path = node->path();
+    if (TrashFailure refusal = trashLimits_.refusal(path); refusal != TrashFailure::none)
+        return trashReason(refusal, {});
     if (services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion))
         return std::nullopt;
     if (std::optional<SystemFolders::Protection> protection =
-            SystemFolders::protection(node->path(), services_.folders.home))
+            SystemFolders::protection(path, services_.folders.home))
         return protectionText(*protection) + QLatin1Char('\n') +
                tr("To change this: Settings › General › Allow deleting system folders.");
     return std::nullopt;
@@ -189,6 +222,12 @@ void AppModel::addToCollector(FileNode* node, bool explain) {
     if (!node || node->isSynthetic() || !root_ || node == root_ || node->topmostAncestor() != root_ ||
         isCollected(node))
         return;
+    if (TrashFailure refusal = trashLimits_.refusal(node->path()); refusal != TrashFailure::none) {
+        if (explain)
+            setAlertMessage(tr("“%1” can’t go to the Trash.").arg(displayName(node->name())) +
+                            QStringLiteral("\n\n") + trashReason(refusal, {}));
+        return;
+    }
     if (isProtected(node)) {
         if (explain)
             setAlertMessage(tr("“%1” is a system folder, so Tarvenik won’t delete it. You can change this in "
@@ -248,7 +287,7 @@ void AppModel::trashCollected() {
         }
         std::string path = node->path();
         // The Trash layer checks that the same kind of item still stands at the path.
-        TrashResult result = trash_->moveToTrash(TrashRequest{path, node->kind()});
+        TrashResult result = trash_->moveToTrash(TrashRequest{path, trashKind(node->kind())});
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
@@ -309,6 +348,10 @@ void AppModel::trashCollected() {
 
     if (!failures.isEmpty())
         setAlertMessage(failureMessage(tr("Some items could not be moved to the Trash."), failures));
+}
+
+void AppModel::refreshTrashLimits() {
+    trashLimits_ = root_ && rootTarget_ ? trash_->limits(rootTarget_->path) : TrashLimits();
 }
 
 void AppModel::showTrashNoticeBriefly() {

@@ -512,6 +512,8 @@ struct SaveLine {
     std::uint64_t issued = 0;  // tickets handed out
     std::uint64_t serving = 0; // the ticket whose turn it is
     std::set<std::uint64_t> givenUp;
+    std::set<std::uint64_t> rotations;     // rotation tickets not yet served
+    std::optional<std::uint64_t> lastSave; // the newest save ticket
 };
 
 struct SaveLines {
@@ -527,11 +529,16 @@ SaveLines& saveLines() {
 
 } // namespace
 
-ScanCache::SaveSerializer::Ticket ScanCache::SaveSerializer::issue(std::string_view path) {
+ScanCache::SaveSerializer::Ticket ScanCache::SaveSerializer::issue(std::string_view path, Step step) {
     SaveLines& all = saveLines();
     std::lock_guard lock(all.mutex);
     SaveLine& line = all.lines[std::string(path)];
-    return Ticket(std::string(path), line.issued++);
+    const std::uint64_t number = line.issued++;
+    if (step == Step::save)
+        line.lastSave = number;
+    else if (step == Step::rotation)
+        line.rotations.insert(number);
+    return Ticket(std::string(path), number);
 }
 
 ScanCache::SaveSerializer::Ticket::Ticket(Ticket&& other) noexcept
@@ -562,7 +569,12 @@ bool ScanCache::SaveSerializer::Ticket::superseded() const {
     SaveLines& all = saveLines();
     std::lock_guard lock(all.mutex);
     auto it = all.lines.find(path_);
-    return it != all.lines.end() && it->second.issued > number_ + 1;
+    if (it == all.lines.end() || !it->second.lastSave || *it->second.lastSave <= number_)
+        return false;
+    // A rotation in between moves this save's file aside before the newer save replaces it.
+    const std::set<std::uint64_t>& rotations = it->second.rotations;
+    auto rotation = rotations.upper_bound(number_);
+    return rotation == rotations.end() || *rotation > *it->second.lastSave;
 }
 
 void ScanCache::SaveSerializer::Ticket::finish() {
@@ -586,6 +598,7 @@ void ScanCache::SaveSerializer::Ticket::finish() {
             line.givenUp.erase(line.givenUp.begin());
             ++line.serving;
         }
+        line.rotations.erase(line.rotations.begin(), line.rotations.lower_bound(line.serving));
         if (line.serving == line.issued)
             all.lines.erase(it); // nobody waits: forget the path
     }

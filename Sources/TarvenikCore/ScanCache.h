@@ -192,9 +192,10 @@ public:
         Ticket& operator=(const Ticket&) = delete;
         ~Ticket() { finish(); }
 
-        // Blocks until every save of the same path issued before this one has finished.
+        // Blocks until every step of the same path issued before this one has finished.
         void waitForTurn();
-        // True when a save of the same path was issued after this one.
+        // True when a save of the same path was issued after this one with no rotation
+        // between them (a rotation keeps the file this save writes as the previous one).
         bool superseded() const;
         // Ends the turn (or gives the place up when the turn has not come); idempotent.
         void finish();
@@ -207,9 +208,13 @@ public:
         bool finished_ = false;
     };
 
+    // What a place in the line is for: writing the current file, moving it to the previous
+    // one (rotateToPrevious), or reading the previous one (which must follow a rotation).
+    enum class Step { save, rotation, read };
+
     SaveSerializer() = delete;
-    // Takes the next place in the line of saves of `path`.
-    static Ticket issue(std::string_view path);
+    // Takes the next place in the line of `path`.
+    static Ticket issue(std::string_view path, Step step = Step::save);
 };
 
 } // namespace tarvenik

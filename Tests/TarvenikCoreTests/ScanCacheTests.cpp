@@ -673,3 +673,27 @@ TEST(ScanCacheSaveSerializer, TurnsFollowIssueOrder) {
     next.waitForTurn();
     EXPECT_FALSE(next.superseded());
 }
+
+// A rotation keeps what the save before it writes: that save is never skipped for a newer one.
+TEST(ScanCacheSaveSerializer, ARotationKeepsTheSaveBeforeIt) {
+    using Serializer = ScanCache::SaveSerializer;
+    Serializer::Ticket oldTree = Serializer::issue("/rotating");
+    Serializer::Ticket rotation = Serializer::issue("/rotating", Serializer::Step::rotation);
+    Serializer::Ticket read = Serializer::issue("/rotating", Serializer::Step::read);
+    Serializer::Ticket newTree = Serializer::issue("/rotating");
+    EXPECT_FALSE(oldTree.superseded());
+    oldTree.finish();
+    rotation.waitForTurn();
+    rotation.finish();
+    read.waitForTurn();
+    read.finish();
+    newTree.waitForTurn();
+    EXPECT_FALSE(newTree.superseded());
+    // Without a rotation between them, the older of two saves still gives way.
+    Serializer::Ticket first = Serializer::issue("/rotating");
+    Serializer::Ticket reading = Serializer::issue("/rotating", Serializer::Step::read);
+    Serializer::Ticket second = Serializer::issue("/rotating");
+    newTree.finish();
+    first.waitForTurn();
+    EXPECT_TRUE(first.superseded());
+}

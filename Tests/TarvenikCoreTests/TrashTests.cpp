@@ -1,6 +1,4 @@
-#include "Support/Fixtures.h"
-#include "TarvenikCore/Platform/AppPaths.h"
-#include "TarvenikCore/Platform/Trash.h"
+#include "TrashFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,113 +19,9 @@
 #include <sstream>
 
 using namespace tarvenik;
+using namespace tarvenik::trashtests;
 using fixtures::TempDir;
-using Kind = FileNode::Kind;
-
-namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-mode_t modeOf(const std::string& path) {
-    struct stat st;
-    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-    return st.st_mode;
-}
-
-dev_t deviceOf(const std::string& path) {
-    struct stat st;
-    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-    return st.st_dev;
-}
-
-// Entries of a folder, "." and ".." left out; empty when it does not exist.
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> out;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return out;
-    while (dirent* e = readdir(dir)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-            out.push_back(name);
-    }
-    closedir(dir);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// The value of one key of a .trashinfo file.
-std::string infoValue(const std::string& infoPath, const std::string& key) {
-    std::istringstream in(readText(infoPath));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    return "<missing " + key + ">";
-}
-
-// A work folder with a home Trash inside it, on the file system of the test's data folder.
-struct TrashFixture {
-    TempDir work{paths::dataFolder()};
-    std::string home = work / "Trash";
-    FreedesktopTrash trash{home};
-};
-
-// Runs `work` in a forked child with a private mount namespace; the child's mounts vanish with
-// it. Returns none when the system does not allow a private namespace.
-std::optional<std::string> runInPrivateMounts(const std::function<std::string()>& work) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string output = "unsupported";
-        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            output = work();
-        if (write(fds[1], output.data(), output.size()) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output == "unsupported")
-        return std::nullopt;
-    return output;
-}
-
-// A folder on another file system than the test's data folder, or empty.
-std::string otherFileSystem() {
-    struct stat shm;
-    if (stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) || shm.st_dev == deviceOf(paths::dataFolder()))
-        return {};
-    return "/dev/shm";
-}
-
-} // namespace
+using Kind = TrashItemKind;
 
 TEST(Trash, PathIsPercentEncodedAndRecordIsWrittenFirst) {
     FreedesktopTrash trash; // the default: the Trash in the test's data folder
@@ -221,7 +115,7 @@ TEST(Trash, EveryKindGoesAndComesBackWhole) {
         Kind kind;
         mode_t type;
     } cases[] = {
-        {"folder", Kind::directory, S_IFDIR},
+        {"folder", Kind::folder, S_IFDIR},
         {"dangling", Kind::symlink, S_IFLNK},
         {"pipe", Kind::other, S_IFIFO},
         {"file", Kind::file, S_IFREG},
@@ -276,7 +170,7 @@ TEST(Trash, PutBackNeverReplacesWhatNowStandsThere) {
         {"file over file", Kind::file, [](const std::string& p) { writeText(p, "old"); },
          [](const std::string& p) { writeText(p, "new"); }},
         // A plain rename would silently replace an empty folder with the trashed one.
-        {"folder over empty folder", Kind::directory,
+        {"folder over empty folder", Kind::folder,
          [](const std::string& p) {
              fixtures::makeDirs(p);
              writeText(p + "/kept", "old");
@@ -301,7 +195,7 @@ TEST(Trash, PutBackNeverReplacesWhatNowStandsThere) {
         EXPECT_EQ(modeOf(path) & S_IFMT, newType);
         EXPECT_EQ(modeOf(result.item.trashedPath) & S_IFMT, trashedType);
         EXPECT_TRUE(exists(result.item.infoPath));
-        if (c.kind == Kind::directory) {
+        if (c.kind == Kind::folder) {
             EXPECT_EQ(entries(path), (std::vector<std::string>{}));
             EXPECT_EQ(readText(result.item.trashedPath + "/kept"), "old");
         } else if (newType == S_IFREG) {
@@ -365,7 +259,7 @@ TEST(Trash, ItemsThatChangedOrVanishedAreNotMoved) {
     } cases[] = {
         {src + "/missing", Kind::file, TrashFailure::itemMissing},
         {src + "/missing-folder/file", Kind::file, TrashFailure::itemMissing},
-        {src + "/file", Kind::directory, TrashFailure::kindChanged},
+        {src + "/file", Kind::folder, TrashFailure::kindChanged},
         {src + "/folder", Kind::file, TrashFailure::kindChanged},
         {src + "/link-to-file", Kind::file, TrashFailure::kindChanged},
         {src + "/file", Kind::other, TrashFailure::kindChanged},
@@ -376,9 +270,8 @@ TEST(Trash, ItemsThatChangedOrVanishedAreNotMoved) {
         {"relative/file", Kind::file, TrashFailure::invalidPath},
         {src + "/../src/file", Kind::file, TrashFailure::invalidPath},
         {src + "/./file", Kind::file, TrashFailure::invalidPath},
-        {"/", Kind::directory, TrashFailure::invalidPath},
-        {src + "/file", Kind::hidden, TrashFailure::invalidPath},
-        {f.work.path(), Kind::directory, TrashFailure::containsTrash},
+        {"/", Kind::folder, TrashFailure::invalidPath},
+        {f.work.path(), Kind::folder, TrashFailure::containsTrash},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -409,7 +302,7 @@ TEST(Trash, AMountPointIsNotMoved) {
     if (other.empty())
         GTEST_SKIP() << "no /dev/shm on its own file system";
     TrashFixture f;
-    TrashResult result = f.trash.moveToTrash({other, Kind::directory});
+    TrashResult result = f.trash.moveToTrash({other, Kind::folder});
     EXPECT_EQ(result.failure, TrashFailure::mountPoint);
     EXPECT_TRUE(S_ISDIR(modeOf(other)));
 }

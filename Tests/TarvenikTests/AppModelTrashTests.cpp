@@ -233,7 +233,7 @@ TEST_F(TrashModelTest, TrashOfThreeWithTheSecondFailing) {
     m.trashCollected();
 
     ASSERT_EQ(platform.trash->moves.size(), 3u);
-    EXPECT_EQ(platform.trash->moves[0].kind, Kind::file);
+    EXPECT_EQ(platform.trash->moves[0].kind, TrashItemKind::file);
     EXPECT_EQ(m.root()->size(), rootSize - 40);
     EXPECT_EQ(keep->size(), 25); // b 20, d 5, e 0, f 0 remain
     EXPECT_EQ(b->parent(), keep);

@@ -178,7 +178,11 @@ TEST(TrashEditTsan, TrashAndUndoAgainstSaveCleanupComparisonAndSearch) {
     auto trashSome = [&](std::vector<FileNode*> picked) {
         Batch batch;
         for (FileNode* node : picked) { // disk first, no lock
-            TrashResult result = trash.moveToTrash({node->path(), node->kind()});
+            const TrashItemKind kind = node->isDirectory()                       ? TrashItemKind::folder
+                                       : node->kind() == FileNode::Kind::file    ? TrashItemKind::file
+                                       : node->kind() == FileNode::Kind::symlink ? TrashItemKind::symlink
+                                                                                 : TrashItemKind::other;
+            TrashResult result = trash.moveToTrash({node->path(), kind});
             if (result.moved())
                 batch.items.push_back({node, node->parent(), result.item});
             else

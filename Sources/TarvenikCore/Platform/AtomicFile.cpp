@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace tarvenik {
@@ -37,11 +39,33 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The first write into a folder in this process removes what an interrupted write left there.
+// It runs under the lock, before any write of this process can have made a temporary file in
+// that folder.
+void tidyOnFirstUse(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> tidied;
+    std::lock_guard lock(mutex);
+    if (tidied.insert(folder).second)
+        removeStaleTemporaryFiles(folder);
+}
+
+// Makes the rename itself durable: the folder's entry, not only the file's bytes.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd); // the new file is in place already; a folder that cannot sync stays as it is
+    ::close(fd);
+}
+
 } // namespace
 
 std::error_code writeFileAtomically(const std::string& path,
                                     const std::function<bool(const ChunkSink&)>& produce) {
-    std::string temp = folderOf(path) + "/" + std::string(atomicTempPrefix) + "XXXXXX";
+    const std::string folder = folderOf(path);
+    tidyOnFirstUse(folder);
+    std::string temp = folder + "/" + std::string(atomicTempPrefix) + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return lastError();
@@ -98,6 +122,7 @@ std::error_code writeFileAtomically(const std::string& path,
         ::unlink(temp.c_str());
         return std::error_code(failure ? failure : EIO, std::generic_category());
     }
+    syncFolder(folder);
     return {};
 }
 

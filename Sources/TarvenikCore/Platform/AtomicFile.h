@@ -1,8 +1,9 @@
 #pragma once
 
 // Atomic replacement of a file: a unique temporary file in the same folder (mkstemp),
-// written, fsync'd and renamed over the target. A reader sees the old file or the new one,
-// whole. Files are created 0600.
+// written, fsync'd and renamed over the target, then the folder fsync'd. A reader sees the old
+// file or the new one, whole. Files are created 0600. The first write into a folder in a
+// process removes the temporary files an interrupted write left there.
 
 #include <cstdint>
 #include <functional>

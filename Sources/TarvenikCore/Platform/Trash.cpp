@@ -2,7 +2,8 @@
 
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/MountTable.h"
-#include "TarvenikCore/ScanSupport.h"
+#include "TarvenikCore/Platform/TrashInfo.h"
+#include "TarvenikCore/Platform/TrashSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,48 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <utility>
 
 namespace tarvenik {
+
+using namespace trash;
+
 namespace {
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-struct Problem {
-    TrashFailure failure = TrashFailure::none;
-    std::string detail;
-    explicit operator bool() const { return failure != TrashFailure::none; }
-};
 
 // For a Trash operation: a function that records a problem in `result` and returns a copy
 // of it, so that every failure path reads `return fail(problem);`.
@@ -62,138 +30,6 @@ template <class Result> auto failingWith(Result& result) {
         result.detail = std::move(problem.detail);
         return result;
     };
-}
-
-std::string systemText(int error) {
-    const char* text = strerrordesc_np(error);
-    return text ? text : "error " + std::to_string(error);
-}
-
-// The common meanings of an error number; `whenMissing` says what ENOENT means at this step.
-Problem fromErrno(int error, TrashFailure whenMissing) {
-    switch (error) {
-    case ENOENT:
-        return {whenMissing};
-    case EACCES:
-    case EPERM:
-        return {TrashFailure::permissionDenied};
-    case EROFS:
-        return {TrashFailure::readOnly};
-    case EBUSY:
-        return {TrashFailure::busy};
-    case ENOSPC:
-    case EDQUOT:
-        return {TrashFailure::noSpace};
-    case EXDEV:
-        return {TrashFailure::crossDevice};
-    case ENOTDIR:
-    case ELOOP:
-        return {TrashFailure::parentChanged};
-    default:
-        return {TrashFailure::unexpected, systemText(error)};
-    }
-}
-
-// The components of an absolute path. Empty components (doubled or trailing "/") are
-// skipped; "." and ".." are refused, since they would make the walk below mean something
-// other than the path the caller saw, and so is a NUL byte.
-bool splitPath(std::string_view path, std::vector<std::string>& parts) {
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t pos = 0;
-    while (pos < path.size()) {
-        std::size_t slash = path.find('/', pos);
-        if (slash == std::string_view::npos)
-            slash = path.size();
-        std::string_view part = path.substr(pos, slash - pos);
-        if (part == "." || part == "..")
-            return false;
-        if (!part.empty())
-            parts.emplace_back(part);
-        pos = slash + 1;
-    }
-    return true;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::size_t from, std::size_t to, bool absolute) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) {
-        if (absolute || i > from)
-            out += '/';
-        out += parts[i];
-    }
-    if (absolute && out.empty())
-        out = "/";
-    return out;
-}
-
-std::string childPath(const std::string& folder, std::string_view name) {
-    std::string out = folder;
-    if (out.empty() || out.back() != '/')
-        out += '/';
-    out += name;
-    return out;
-}
-
-// Opens the folder made of the first `count` components, one component at a time from "/",
-// never following a symbolic link: a link or a non-folder on the way is `parentChanged`.
-// O_PATH suffices for the *at calls made from it and also passes folders we may not read.
-Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t count, Fd& out,
-                           TrashFailure whenMissing) {
-    Fd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return fromErrno(errno, whenMissing);
-    for (std::size_t i = 0; i < count; ++i) {
-        int next = ::openat(fd.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
-            int error = errno;
-            if (error == ENOTDIR || error == ELOOP)
-                return {TrashFailure::parentChanged};
-            return fromErrno(error, whenMissing);
-        }
-        fd = Fd(next);
-    }
-    out = std::move(fd);
-    return {};
-}
-
-using scanning::kindOf;
-
-// RFC 2396 escaping of a path for the Path= key: unreserved characters and "/" stay, every
-// other byte (space, "%", control bytes, anything outside ASCII) becomes %XX.
-std::string percentEncoded(std::string_view raw) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(raw.size());
-    for (char ch : raw) {
-        auto byte = static_cast<unsigned char>(ch);
-        bool keep =
-            (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
-        switch (byte) {
-        case '-':
-        case '_':
-        case '.':
-        case '!':
-        case '~':
-        case '*':
-        case '\'':
-        case '(':
-        case ')':
-        case '/':
-            keep = true;
-            break;
-        default:
-            break;
-        }
-        if (keep) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 std::string deletionDate() {
@@ -206,6 +42,8 @@ std::string deletionDate() {
 }
 
 constexpr std::string_view infoSuffix = ".trashinfo";
+// Far above any record this Trash or another program writes.
+constexpr std::size_t infoReadLimit = 64 * 1024;
 
 // The n-th candidate name in the Trash: "name", then "name.2", "name.3"… Shortened so that the
 // .trashinfo name still fits the file system's limit (the full name is kept in Path=),
@@ -296,18 +134,18 @@ Problem openHomeTrash(const std::string& trash, TrashPlace& place) {
 // the sticky bit (an administrator made it for everyone), else $topdir/.Trash-$uid.
 Problem openTopDirectoryTrash(const std::string& topdir, int topFd, TrashPlace& place) {
     uid_t uid = ::getuid();
-    std::string uidText = std::to_string(uid);
+    const std::string uidName = uidText();
     Fd shared(::openat(topFd, ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (shared.valid() && ::fstat(shared.get(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         Fd own;
-        if (openOwnedFolder(shared.get(), uidText.c_str(), uid, own) &&
+        if (openOwnedFolder(shared.get(), uidName.c_str(), uid, own) &&
             openSubfolders(own.get(), uid, place)) {
-            place.root = childPath(childPath(topdir, ".Trash"), uidText);
+            place.root = childPath(childPath(topdir, ".Trash"), uidName);
             return {};
         }
     }
-    std::string name = ".Trash-" + uidText;
+    std::string name = ".Trash-" + uidName;
     Fd own;
     if (openOwnedFolder(topFd, name.c_str(), uid, own) && openSubfolders(own.get(), uid, place)) {
         place.root = childPath(topdir, name);
@@ -331,7 +169,7 @@ std::size_t topDirectoryDepth(const std::vector<std::string>& mounts, const std:
 }
 
 // The (already opened) Trash that takes an item of `device`, and its Path= value.
-Problem locateTrash(const std::string& homeTrash, const MountPointSource& mountPoints, dev_t device,
+Problem locateTrash(const std::string& homeTrash, const std::vector<std::string>& mounts, dev_t device,
                     const std::vector<std::string>& parts, TrashPlace& place) {
     dev_t homeDevice = 0;
     if (homeTrashDevice(homeTrash, homeDevice) && homeDevice == device) {
@@ -340,7 +178,7 @@ Problem locateTrash(const std::string& homeTrash, const MountPointSource& mountP
         place.pathValue = joined(parts, 0, parts.size(), true);
         return {};
     }
-    std::size_t depth = topDirectoryDepth(mountPoints(), parts);
+    std::size_t depth = topDirectoryDepth(mounts, parts);
     Fd top;
     if (Problem problem = openFolderNoFollow(parts, depth, top, TrashFailure::itemMissing))
         return problem;
@@ -351,6 +189,39 @@ Problem locateTrash(const std::string& homeTrash, const MountPointSource& mountP
         return problem;
     place.pathValue = joined(parts, depth, parts.size(), false);
     return {};
+}
+
+// The identities of this user's Trash folders that could hold the item: the home Trash and
+// both Trash folders of the item's top directory (whichever exist).
+std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
+                                                const std::vector<std::string>& mounts,
+                                                const std::vector<std::string>& parts) {
+    std::vector<FileIdentity> out;
+    struct stat st;
+    if (::stat(homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        out.push_back(identityOf(st));
+    Fd top;
+    if (openFolderNoFollow(parts, topDirectoryDepth(mounts, parts), top, TrashFailure::itemMissing))
+        return out;
+    const std::string uidName = uidText();
+    auto open = [](int folder, const std::string& name) {
+        return Fd(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    // The shared .Trash is not a Trash itself, only its user folders are.
+    Fd shared = open(top.get(), ".Trash");
+    Fd own[] = {open(top.get(), ".Trash-" + uidName), shared.valid() ? open(shared.get(), uidName) : Fd()};
+    for (const Fd& fd : own)
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0)
+            out.push_back(identityOf(st));
+    return out;
+}
+
+bool hasMountInside(const std::vector<std::string>& mounts, const std::string& folder) {
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    return std::any_of(mounts.begin(), mounts.end(), [&](const std::string& mount) {
+        std::string canonical = normalized(mount);
+        return canonical.size() > prefix.size() && canonical.compare(0, prefix.size(), prefix) == 0;
+    });
 }
 
 std::string withDetail(std::string_view key, const std::string& detail) {
@@ -383,6 +254,11 @@ std::string_view trashFailureKey(TrashFailure failure) {
         return "It is in use by the system.";
     case TrashFailure::mountPoint:
         return "Another disk is mounted there.";
+    case TrashFailure::mountInside:
+        return "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside "
+               "it.";
+    case TrashFailure::inTrash:
+        return "It is already in the Trash.";
     case TrashFailure::noSpace:
         return "There isn’t enough space on its disk.";
     case TrashFailure::containsTrash:
@@ -391,6 +267,8 @@ std::string_view trashFailureKey(TrashFailure failure) {
         return "Its disk has no Trash that can be used.";
     case TrashFailure::crossDevice:
         return "It is on another disk than its Trash.";
+    case TrashFailure::swapped:
+        return "Another item took its place while it was moved; that item is now in the Trash.";
     case TrashFailure::notInTrash:
         return "It is no longer in the Trash.";
     case TrashFailure::originalFolderMissing:
@@ -398,7 +276,7 @@ std::string_view trashFailureKey(TrashFailure failure) {
     case TrashFailure::occupied:
         return "An item with that name already exists at the original place.";
     case TrashFailure::noReplaceUnsupported:
-        return "Its disk can’t put it back without the risk of replacing another item.";
+        return "Its disk can’t move it without the risk of replacing another item.";
     case TrashFailure::originalOnOtherDisk:
         return "The place it came from is now on another disk.";
     case TrashFailure::unexpected:
@@ -419,41 +297,59 @@ std::vector<std::string> systemMountPoints() {
     return table ? table->mountPoints() : std::vector<std::string>{};
 }
 
-FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountPointSource mountPoints)
+FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountPointSource mountPoints,
+                                   FreedesktopTrashOptions options)
     : homeTrash_(homeTrash.empty() ? paths::dataFolder() + "/Trash" : std::move(homeTrash)),
-      mountPoints_(mountPoints ? std::move(mountPoints) : MountPointSource(systemMountPoints)) {}
+      mountPoints_(mountPoints ? std::move(mountPoints) : MountPointSource(systemMountPoints)),
+      options_(std::move(options)) {}
 
 TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     TrashResult result;
     auto fail = failingWith(result);
 
     std::vector<std::string> parts;
-    if (request.kind == FileNode::Kind::hidden || !splitPath(request.path, parts) || parts.empty())
+    if (!splitPath(request.path, parts) || parts.empty())
         return fail({TrashFailure::invalidPath});
     const std::string& name = parts.back();
+    const std::string itemPath = joined(parts, 0, parts.size(), true);
 
     Fd parent;
-    if (Problem problem = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing))
+    std::vector<FileIdentity> onTheWay;
+    if (Problem problem =
+            openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay))
         return fail(problem);
 
     // The item must still be what the caller saw, examined through the opened parent.
     struct stat item;
     if (::fstatat(parent.get(), name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(fromErrno(errno, TrashFailure::itemMissing));
-    if (kindOf(item.st_mode) != request.kind)
+    if (kindOfMode(item.st_mode) != request.kind)
         return fail({TrashFailure::kindChanged});
+    const bool folder = S_ISDIR(item.st_mode);
     struct stat parentStat;
     if (::fstat(parent.get(), &parentStat) != 0)
         return fail(fromErrno(errno, TrashFailure::itemMissing));
     if (parentStat.st_dev != item.st_dev)
         return fail({TrashFailure::mountPoint});
 
+    // Moving a Trash's own folders would lose its records, and an item in files/ would only
+    // leave a dangling record: compared by identity, so no link or bind mount hides them.
+    const std::vector<std::string> mounts = mountPoints_();
+    onTheWay.push_back(identityOf(item));
+    const std::vector<FileIdentity> trashFolders = trashFolderIdentities(homeTrash_, mounts, parts);
+    if (std::any_of(onTheWay.begin(), onTheWay.end(), [&](const FileIdentity& folderOnTheWay) {
+            return std::find(trashFolders.begin(), trashFolders.end(), folderOnTheWay) != trashFolders.end();
+        }))
+        return fail({TrashFailure::inTrash});
+    // A file system mounted inside would go with the folder, unseen by the scan.
+    if (folder && hasMountInside(mounts, itemPath))
+        return fail({TrashFailure::mountInside});
+
     TrashPlace place;
-    if (Problem problem = locateTrash(homeTrash_, mountPoints_, item.st_dev, parts, place))
+    if (Problem problem = locateTrash(homeTrash_, mounts, item.st_dev, parts, place))
         return fail(problem);
 
-    const std::string info =
-        "[Trash Info]\nPath=" + percentEncoded(place.pathValue) + "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string info = TrashInfo{place.pathValue, deletionDate()}.encode();
     for (unsigned n = 1; n <= 100000; ++n) {
         const std::string trashName = candidateName(name, n);
         const std::string infoName = trashName + std::string(infoSuffix);
@@ -480,71 +376,153 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
             dropInfo();
             return fail(fromErrno(error, TrashFailure::noTrash));
         }
-        if (!writeAll(infoFile.get(), info) || ::fsync(infoFile.get()) != 0) {
+        struct stat infoStat;
+        if (!writeAll(infoFile.get(), info) || ::fsync(infoFile.get()) != 0 ||
+            ::fstat(infoFile.get(), &infoStat) != 0) {
             int error = errno;
             dropInfo();
             return fail(fromErrno(error, TrashFailure::noTrash));
         }
         infoFile.reset();
 
-        int moved =
-            ::renameat2(parent.get(), name.c_str(), place.files.get(), trashName.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // No RENAME_NOREPLACE on this file system (or the item holds the Trash, which the
-            // plain rename reports again). files/<trashName> was free a moment ago and its
-            // record is ours.
-            moved = ::renameat(parent.get(), name.c_str(), place.files.get(), trashName.c_str());
-        }
-        if (moved != 0) {
-            int error = errno;
+        if (options_.aroundMove)
+            options_.aroundMove(false);
+        int error = moveWithoutReplacing(parent.get(), name.c_str(), place.files.get(), trashName.c_str(),
+                                         folder, options_.useNoReplaceFlag);
+        if (error != 0) {
             dropInfo();
-            if (error == EEXIST)
+            if (error == EEXIST || error == ENOTEMPTY)
                 continue;
             if (error == EINVAL)
                 return fail({TrashFailure::containsTrash});
             return fail(fromErrno(error, TrashFailure::itemMissing));
         }
+        if (options_.aroundMove)
+            options_.aroundMove(true);
 
-        // Something swapped in between the check and the rename is not what the caller asked
-        // to move: it goes back where it was.
+        // Something swapped in between the check and the move is not what the caller asked to
+        // move: it goes back where it was. Where that fails it stays in the Trash with its
+        // record, so it can be put back from there; either way nothing moved for the caller.
         struct stat after;
         if (::fstatat(place.files.get(), trashName.c_str(), &after, AT_SYMLINK_NOFOLLOW) == 0 &&
-            (after.st_ino != item.st_ino || after.st_dev != item.st_dev) &&
-            ::renameat2(place.files.get(), trashName.c_str(), parent.get(), name.c_str(), RENAME_NOREPLACE) ==
-                0) {
+            identityOf(after) != identityOf(item)) {
+            if (moveWithoutReplacing(place.files.get(), trashName.c_str(), parent.get(), name.c_str(),
+                                     S_ISDIR(after.st_mode), options_.useNoReplaceFlag) != 0)
+                return fail({TrashFailure::swapped});
             dropInfo();
             return fail({TrashFailure::kindChanged});
         }
 
-        result.item.originalPath = joined(parts, 0, parts.size(), true);
+        result.item.originalPath = itemPath;
         result.item.trashedPath = childPath(childPath(place.root, "files"), trashName);
         result.item.infoPath = childPath(childPath(place.root, "info"), infoName);
+        result.item.identity = identityOf(item);
+        result.item.infoIdentity = identityOf(infoStat);
         return result;
     }
     return fail({TrashFailure::noTrash});
 }
 
+namespace {
+
+// The Trash folder of a trashed item, opened again: the home Trash along its own path (see
+// openHomeTrash), any other without following links. Both paths must name one Trash.
+struct OpenedTrash {
+    Fd files;
+    Fd info;
+    std::string trashName;
+    std::string infoName;
+    std::string topdir; // what a relative Path= is relative to; empty for the home Trash
+};
+
+Problem reopenTrash(const TrashedItem& item, const std::string& homeTrash, OpenedTrash& out) {
+    std::vector<std::string> trashParts;
+    std::vector<std::string> infoParts;
+    if (!splitPath(item.trashedPath, trashParts) || !splitPath(item.infoPath, infoParts) ||
+        trashParts.size() < 3 || infoParts.size() != trashParts.size() ||
+        trashParts[trashParts.size() - 2] != "files" || infoParts[infoParts.size() - 2] != "info" ||
+        !std::equal(trashParts.begin(), trashParts.end() - 2, infoParts.begin()) ||
+        infoParts.back() != trashParts.back() + std::string(infoSuffix))
+        return {TrashFailure::invalidPath};
+    const std::size_t rootDepth = trashParts.size() - 2;
+    const std::string root = joined(trashParts, 0, rootDepth, true);
+    Fd rootFd;
+    if (root == normalized(homeTrash)) {
+        rootFd = Fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!rootFd.valid())
+            return fromErrno(errno, TrashFailure::notInTrash);
+    } else {
+        if (Problem problem = openFolderNoFollow(trashParts, rootDepth, rootFd, TrashFailure::notInTrash))
+            return problem.failure == TrashFailure::parentChanged ? Problem{TrashFailure::notInTrash}
+                                                                  : problem;
+        const std::string& last = trashParts[rootDepth - 1];
+        if (last.rfind(".Trash-", 0) == 0)
+            out.topdir = joined(trashParts, 0, rootDepth - 1, true);
+        else if (rootDepth >= 2 && trashParts[rootDepth - 2] == ".Trash")
+            out.topdir = joined(trashParts, 0, rootDepth - 2, true);
+    }
+    out.files = Fd(::openat(rootFd.get(), "files", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    out.info = Fd(::openat(rootFd.get(), "info", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out.files.valid() || !out.info.valid())
+        return {TrashFailure::notInTrash};
+    out.trashName = trashParts.back();
+    out.infoName = infoParts.back();
+    return {};
+}
+
+// The record the move wrote, still in place: the same file, naming the item's old place.
+bool recordStillOurs(const TrashedItem& item, const OpenedTrash& trash, const std::string& originalPath) {
+    Fd fd(::openat(trash.info.get(), trash.infoName.c_str(),
+                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        identityOf(st) != item.infoIdentity)
+        return false;
+    std::string text;
+    char buffer[4096];
+    while (text.size() <= infoReadLimit) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::optional<TrashInfo> info = TrashInfo::parse(text);
+    if (!info || text.size() > infoReadLimit)
+        return false;
+    std::string recorded = info->path;
+    if (recorded.front() != '/') {
+        if (trash.topdir.empty())
+            return false;
+        recorded = childPath(trash.topdir, recorded);
+    }
+    return normalized(recorded) == originalPath;
+}
+
+} // namespace
+
 PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
     PutBackResult result;
     auto fail = failingWith(result);
 
-    std::vector<std::string> trashParts;
     std::vector<std::string> originalParts;
-    if (!splitPath(item.trashedPath, trashParts) || trashParts.empty() ||
-        !splitPath(item.originalPath, originalParts) || originalParts.empty())
+    if (!splitPath(item.originalPath, originalParts) || originalParts.empty())
         return fail({TrashFailure::invalidPath});
-    const std::string& trashName = trashParts.back();
     const std::string& name = originalParts.back();
+    const std::string originalPath = joined(originalParts, 0, originalParts.size(), true);
 
-    // The Trash's own folder is ours (see openHomeTrash); the way back is not followed
-    // through links.
-    Fd files(
-        ::open(joined(trashParts, 0, trashParts.size() - 1, true).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!files.valid())
-        return fail(fromErrno(errno, TrashFailure::notInTrash));
+    // Only the very item the move left, with its record: after the Trash was emptied another
+    // program may have trashed something else under the same names.
+    OpenedTrash trash;
+    if (Problem problem = reopenTrash(item, homeTrash_, trash))
+        return fail(problem);
     struct stat st;
-    if (::fstatat(files.get(), trashName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(trash.files.get(), trash.trashName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(fromErrno(errno, TrashFailure::notInTrash));
+    if (!item.identity.known() || identityOf(st) != item.identity ||
+        !recordStillOurs(item, trash, originalPath))
+        return fail({TrashFailure::notInTrash});
 
     Fd parent;
     if (Problem problem = openFolderNoFollow(originalParts, originalParts.size() - 1, parent,
@@ -552,15 +530,13 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
         return fail(problem);
 
     // Never a plain rename: that would replace whatever now stands at the old place.
-    if (::renameat2(files.get(), trashName.c_str(), parent.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
-        int error = errno;
+    const bool folder = S_ISDIR(st.st_mode);
+    if (int error = moveWithoutReplacing(trash.files.get(), trash.trashName.c_str(), parent.get(),
+                                         name.c_str(), folder, options_.useNoReplaceFlag)) {
         switch (error) {
         case EEXIST:
         case ENOTEMPTY:
             return fail({TrashFailure::occupied});
-        case EINVAL:
-        case ENOSYS:
-            return fail({TrashFailure::noReplaceUnsupported});
         case EXDEV:
             return fail({TrashFailure::originalOnOtherDisk});
         case ENOENT: {
@@ -573,13 +549,19 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
             return fail(fromErrno(error, TrashFailure::notInTrash));
         }
     }
+    // Another item swapped into the Trash in the meantime goes back there.
+    struct stat after;
+    if (::fstatat(parent.get(), name.c_str(), &after, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identityOf(after) != item.identity) {
+        moveWithoutReplacing(parent.get(), name.c_str(), trash.files.get(), trash.trashName.c_str(),
+                             S_ISDIR(after.st_mode), options_.useNoReplaceFlag);
+        return fail({TrashFailure::notInTrash});
+    }
     // The item is back; a record that cannot be removed only leaves a stale entry behind.
-    // Only a .trashinfo in an info folder is ever removed here.
-    std::string_view info = item.infoPath;
-    std::size_t slash = info.rfind('/');
-    if (slash != std::string_view::npos && info.size() > infoSuffix.size() && info.ends_with(infoSuffix) &&
-        info.substr(0, slash).ends_with("/info"))
-        ::unlink(item.infoPath.c_str());
+    struct stat record;
+    if (::fstatat(trash.info.get(), trash.infoName.c_str(), &record, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identityOf(record) == item.infoIdentity)
+        ::unlinkat(trash.info.get(), trash.infoName.c_str(), 0);
     return result;
 }
 

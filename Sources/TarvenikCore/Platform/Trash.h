@@ -7,8 +7,9 @@
 // would need a copy (another file system) or could replace what stands at the destination is a
 // failure with a short reason for the user, and the item stays where it was.
 
-#include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Platform/TrashLimits.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,17 @@ enum class TrashFailure {
     readOnly,              // EROFS
     busy,                  // EBUSY
     mountPoint,            // another file system is mounted on the item
+    mountInside,           // another file system is mounted somewhere inside the folder
+    inTrash,               // the item is a Trash folder of this user or lies inside one
     noSpace,               // ENOSPC / EDQUOT while recording it in the Trash
     containsTrash,         // the item holds its own Trash
     noTrash,               // its file system has no Trash this user may use
     crossDevice,           // the rename would cross file systems: never copied instead
-    notInTrash,            // putting back: the item is gone from the Trash
+    swapped,               // another item took its place during the move and stays in the Trash
+    notInTrash,            // putting back: the item is gone from the Trash, or another stands there
     originalFolderMissing, // putting back: the folder it came from no longer exists
     occupied,              // putting back: something now stands at the old place
-    noReplaceUnsupported,  // putting back: the file system cannot refuse to overwrite
+    noReplaceUnsupported,  // the file system can neither refuse to overwrite nor link
     originalOnOtherDisk,   // putting back: the old place is now on another file system
     unexpected,            // any other error; `detail` holds the system's text
 };
@@ -43,17 +47,32 @@ enum class TrashFailure {
 // The English text of a failure: a localizable key (with "%@" for `unexpected`).
 std::string_view trashFailureKey(TrashFailure failure);
 
+// What stands at a path, as far as the Trash cares.
+enum class TrashItemKind { folder, file, symlink, other };
+
+// Which file an entry is: its device and inode (zero: not known).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known() const { return device != 0 || inode != 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // An item in the Trash and where it came from. Paths are raw bytes.
 struct TrashedItem {
     std::string originalPath; // absolute path it had before
     std::string trashedPath;  // <trash>/files/<name>
     std::string infoPath;     // <trash>/info/<name>.trashinfo
+    // Which files the move left there: put back takes only these, never another program's
+    // item that later took the same names.
+    FileIdentity identity;
+    FileIdentity infoIdentity;
 };
 
 // What the caller believes stands at `path`; checked at the moment of moving.
 struct TrashRequest {
-    std::string path;    // absolute, raw bytes
-    FileNode::Kind kind; // directory, file, symlink or other; `hidden` is never moved
+    std::string path; // absolute, raw bytes
+    TrashItemKind kind;
 };
 
 struct TrashResult {
@@ -78,6 +97,12 @@ struct PutBackResult {
 class TrashService {
 public:
     virtual ~TrashService() = default;
+    // What the Trash would refuse in a scan of `scanRoot` (as the scan names it). None by
+    // default.
+    virtual TrashLimits limits(const std::string& scanRoot) {
+        (void)scanRoot;
+        return {};
+    }
     // Moves the item to the Trash of its file system, recording where it came from.
     virtual TrashResult moveToTrash(const TrashRequest& request) = 0;
     // Moves a trashed item back to its old place, never replacing what stands there now, and
@@ -91,6 +116,14 @@ using MountPointSource = std::function<std::vector<std::string>()>;
 // The mount points of this process's mount table (empty when it cannot be read).
 std::vector<std::string> systemMountPoints();
 
+// Ways to make FreedesktopTrash behave as on other systems, for tests.
+struct FreedesktopTrashOptions {
+    // False: act as on a file system without RENAME_NOREPLACE.
+    bool useNoReplaceFlag = true;
+    // Called just before (false) and just after (true) the item moves into the Trash.
+    std::function<void(bool moved)> aroundMove;
+};
+
 // The freedesktop.org Trash standard (version 1.0).
 //  - Items on the file system of the home Trash go there (files/ and info/ made 0700 when
 //    missing); Path= is the absolute path.
@@ -99,22 +132,29 @@ std::vector<std::string> systemMountPoints();
 //    $topdir/.Trash-$uid (made 0700 when missing; must be a folder owned by this user, not a
 //    link); Path= is relative to the top directory.
 //  - The .trashinfo is created first (O_EXCL, unique name: "name", "name.2", …), written and
-//    synced; then the item is renamed into files/ under the same name. Every failure removes
-//    the .trashinfo again.
+//    synced; then the item moves into files/ under the same name. Every failure removes the
+//    .trashinfo again.
+//  - Refused: a Trash folder of this user and anything in one, and a folder with another file
+//    system mounted inside it (that data was never scanned and would go with it).
+//  - Put back takes the item only while the Trash still holds the very files the move left
+//    (device and inode of the item and its .trashinfo, and Path= naming the old place).
 class FreedesktopTrash final : public TrashService {
 public:
     // `homeTrash` defaults to paths::dataFolder() + "/Trash"; `mountPoints` to
     // systemMountPoints.
-    explicit FreedesktopTrash(std::string homeTrash = {}, MountPointSource mountPoints = {});
+    explicit FreedesktopTrash(std::string homeTrash = {}, MountPointSource mountPoints = {},
+                              FreedesktopTrashOptions options = {});
 
     TrashResult moveToTrash(const TrashRequest& request) override;
     PutBackResult putBack(const TrashedItem& item) override;
+    TrashLimits limits(const std::string& scanRoot) override;
 
     const std::string& homeTrash() const { return homeTrash_; }
 
 private:
     std::string homeTrash_;
     MountPointSource mountPoints_;
+    FreedesktopTrashOptions options_;
 };
 
 } // namespace tarvenik
