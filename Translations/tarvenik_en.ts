@@ -2,6 +2,150 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
+    <name>CenterLabel</name>
+    <message>
+        <source>Hidden Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 small items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up One Level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChangesLegend</name>
+    <message>
+        <source>Grew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shrank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CleanupKind</name>
+    <message>
+        <source>Xcode build data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intermediate build files. Xcode rebuilds them on the next build.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Xcode device support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug symbols for devices you have connected. Xcode downloads them again when you reconnect a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulator caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cached data for the iOS simulators. Recreated automatically.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data apps keep to load faster. Apps recreate it as needed; quit an app before removing its cache.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic logs and crash reports.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Package manager caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Packages kept by npm, Gradle, Cargo and similar tools. Downloaded again when needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>node_modules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JavaScript dependencies. Restore them with npm install (or yarn, pnpm).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Python virtual environments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recreate them with python -m venv and pip install.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Build output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compiled output of projects (target, .build, .next and similar). Recreated on the next build.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installers in Downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk images and installer packages. You can download them again if you need them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unreal Engine caches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unreal Engine’s shared cache (DerivedDataCache, Zen) and the Intermediate and DerivedDataCache folders of your projects. Quit every Unreal editor first; they are rebuilt as needed, so the next project load is slow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteListButton</name>
+    <message>
+        <source>Remove from Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Delete List — nothing is deleted until you move it to the Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FileKind</name>
     <message>
         <source>Video</source>
@@ -775,6 +919,89 @@
     </message>
 </context>
 <context>
+    <name>NodeMenu</name>
+    <message>
+        <source>Explore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Look</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Delete List — System folder, protected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PendingDeletionTag</name>
+    <message>
+        <source>To be deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RowContent</name>
+    <message>
+        <source>Hidden Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space the volume reports as used but the scan can’t see (system data, snapshots, folders without permission, and so on).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RuleSummary</name>
+    <message>
+        <source>files only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folders only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 or larger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unchanged for %1+ days</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SunburstTooltip</name>
+    <message>
+        <source>%1 · grouped with small items</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Support</name>
     <message>
         <source>Zero KB</source>
@@ -951,6 +1178,112 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::AddFolderCard</name>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Or drop folders onto this window</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::AppCommands</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put Back Trashed Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enclosing Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As Tree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Look</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik Tour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Tips Again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik Website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::AppModel</name>
     <message>
         <source>Couldn’t open “%1”.</source>
@@ -1010,6 +1343,147 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::Breadcrumb</name>
+    <message>
+        <source>Back to the home screen (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CategoryCard</name>
+    <message numerus="yes">
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln item</numerusform>
+            <numerusform>%Ln items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>And %Ln more item(s). The checkbox above selects all of them.</source>
+        <translation>
+            <numerusform>And %Ln more item. The checkbox above selects all of them.</numerusform>
+            <numerusform>And %Ln more items. The checkbox above selects all of them.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ChildrenList</name>
+    <message>
+        <source>You don’t have permission to read this folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This folder is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CleanupHistoryFooter</name>
+    <message>
+        <source>Tarvenik has cleaned up %1 so far</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CleanupHistoryList</name>
+    <message numerus="yes">
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln item</numerusform>
+            <numerusform>%Ln items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cleanup history</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CleanupRulesView</name>
+    <message>
+        <source>Your rules add items to Cleanup Suggestions, for example old screen recordings or exported videos. Matching items are only suggested; nothing is removed until you move it to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No rules yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a rule to find the kinds of files you clean up yourself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Rule…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When an item matches several rules, the higher rule gets it. Drag to reorder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::CleanupView</name>
+    <message>
+        <source>Cleanup Suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing to suggest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This scan has no caches, build folders or installers worth cleaning up. You can add your own rules.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These items are rebuilt automatically or can be downloaded again. Pick what you don’t need and add it to the Delete List. Nothing is removed until you move it to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Rules…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add your own rules for what to suggest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Selected: %Ln item(s) · %1</source>
+        <translation>
+            <numerusform>Selected: %Ln item · %1</numerusform>
+            <numerusform>Selected: %Ln items · %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>My Rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::CoachBubble</name>
     <message>
         <source>Skip Tips</source>
@@ -1065,6 +1539,217 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::DeleteListBar</name>
+    <message>
+        <source>Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag items here from the chart or list, or click the trash button on a row. Nothing is deleted until you move them to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln item(s) · %1</source>
+        <translation>
+            <numerusform>%Ln item · %1</numerusform>
+            <numerusform>%Ln items · %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::DeleteListChip</name>
+    <message>
+        <source>Show in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::DiskCard</name>
+    <message>
+        <source>Startup Disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Internal Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>External Volume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last scan: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change since the scan before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not scanned yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan the disk again</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::FilterMenu</name>
+    <message>
+        <source>Filter by size or kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 or larger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::FolderCard</name>
+    <message>
+        <source>Folder not found. It may have been moved, or its disk isn’t connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last scan: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not scanned yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change since the scan before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan the folder again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from List</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::FolderDialog</name>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose folders you want to check regularly</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::FolderGuideCard</name>
+    <message>
+        <source>Pointed item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inside %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::FullDiskAccessBanner</name>
+    <message>
+        <source>Full Disk Access is off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Without it, some folders can’t be read and “Hidden Space” looks larger than it is. Allow Tarvenik in System Settings, then relaunch the app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::GeneralSettingsView</name>
     <message>
         <source>Show free space in the menu bar</source>
@@ -1116,9 +1801,97 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::GettingStartedCard</name>
+    <message>
+        <source>Scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click Scan on your startup disk, or add a folder below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Look around</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click pieces of the chart to find the big ones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collect what you don&apos;t need and move it to the Trash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Getting started</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Take the Tour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::HomeView</name>
+    <message>
+        <source>Disks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan a disk to see at a glance which files and folders take up space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ItemRow</name>
+    <message>
+        <source>Show in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::MainWindow</name>
     <message>
         <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::MenuBarPanel</name>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleaned up so far: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1226,9 +1999,447 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::PreviewWindow</name>
+    <message>
+        <source>Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ResultsToolbar</name>
+    <message>
+        <source>no change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back to the home screen (⌘N)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enclosing Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enclosing folder (⌘↑)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the current folder in Finder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan (⌘R)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scanned %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 since the scan %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::RootSheets</name>
+    <message>
+        <source>Tarvenik Tour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::RuleEditor</name>
+    <message>
+        <source>Add Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old screen recordings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Separate patterns with commas. * stands for any characters and ? for one character. Case doesn’t matter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name pattern</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files and folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folders only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applies to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anywhere</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inside folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimum size (MB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 means any size or age. For a folder, the newest file inside counts. Dates are recorded from Tarvenik 1.4 on, so scan again if a rule with an age finds nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not modified for (days)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System folders and the inside of apps are never searched.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter a name pattern.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A pattern matches names only; leave out / and \.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a scan to see what this rule finds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>In this scan: %Ln item(s) · %1</source>
+        <translation>
+            <numerusform>In this scan: %Ln item · %1</numerusform>
+            <numerusform>In this scan: %Ln items · %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::RuleRow</name>
+    <message>
+        <source>Use this rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ScanningView</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scanning “%1”…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 inaccessible</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SearchBar</name>
+    <message>
+        <source>Search in this folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SearchResultsList</name>
+    <message>
+        <source>Searching…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s), largest first</source>
+        <translation>
+            <numerusform>%n result, largest first</numerusform>
+            <numerusform>%n results, largest first</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No matching items in this folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::SettingsView</name>
     <message>
         <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup Rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SettingsWindow</name>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ShortcutsView</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Folder…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enclosing Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move through the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump to the item whose name starts with what you type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the folder (in the tree: expand)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enclosing folder (in the tree: collapse)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to or remove from the Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search in this folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From the search field, go to the results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the search, or clear the selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quick Look the selected item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put Back Trashed Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SidebarModePicker</name>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List: the contents of the open folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tree: every folder of the scan, expandable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SidebarView</name>
+    <message>
+        <source>%1 items couldn’t be read because of permissions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::SingleInstance</name>
+    <message>
+        <source>No folder for the program&apos;s lock: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create the program&apos;s lock in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik is running but does not answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::ToolStrip</name>
+    <message>
+        <source>Caches, build folders and installers that are safe to remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space: Quick Look · ⌘F: Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup Suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup Suggestions · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color the chart by what changed since the previous scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes appear after you scan this location a second time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::TrashConfirmation</name>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move to Trash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the items in the Delete List to the Trash?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln item(s) totaling %1 will be moved to the Trash. You can restore them until you empty the Trash.</source>
+        <translation>
+            <numerusform>%Ln item totaling %1 will be moved to the Trash. You can restore them until you empty the Trash.</numerusform>
+            <numerusform>%Ln items totaling %1 will be moved to the Trash. You can restore them until you empty the Trash.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>⚠️ This includes system folders. macOS or your apps may stop working.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1316,6 +2527,43 @@
     </message>
     <message>
         <source>Its disk can’t move it without the risk of replacing another item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::TrashNotice</name>
+    <message>
+        <source>Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Put Back Trashed Items (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Moved %Ln item(s) (%1) to the Trash.</source>
+        <translation>
+            <numerusform>Moved %Ln item (%1) to the Trash.</numerusform>
+            <numerusform>Moved %Ln items (%1) to the Trash.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::TrayHost</name>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tarvenik</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -22,6 +22,10 @@ TEST(Texts, PluralFormsComeFromTheCatalogue) {
         {"Support", "%Ln minute(s) ago", 1, "1 minute ago"},
         {"Support", "in %Ln day(s)", 3, "in 3 days"},
         {"Support", "%Ln year(s) ago", 1200, "1,200 years ago"},
+        {"tarvenik::CleanupHistoryList", "%Ln item(s)", 1, "1 item"},
+        {"tarvenik::CleanupHistoryList", "%Ln item(s)", 2, "2 items"},
+        {"tarvenik::SearchResultsList", "%n result(s), largest first", 1, "1 result, largest first"},
+        {"tarvenik::SearchResultsList", "%n result(s), largest first", 2, "2 results, largest first"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QCoreApplication::translate(c.context, c.key, nullptr, c.n), QString::fromUtf8(c.shown)) << c.key;

@@ -137,11 +137,11 @@ TEST_F(CleanupViewTest, SummaryCountsANestedPickOnce) {
     ASSERT_TRUE(projects && modules);
     click(modules->checkBox());
     EXPECT_EQ(sheet.summaryLabel()->text(),
-              QStringLiteral("Selected: 2 item(s) · ") + ByteCount::format(5 * MB));
+              QStringLiteral("Selected: 2 items · ") + ByteCount::format(5 * MB));
     // The Projects folder holds both node_modules: it alone is counted.
     click(projects->checkBox());
     EXPECT_EQ(sheet.summaryLabel()->text(),
-              QStringLiteral("Selected: 1 item(s) · ") + ByteCount::format(node("Projects")->size()));
+              QStringLiteral("Selected: 1 item · ") + ByteCount::format(node("Projects")->size()));
     EXPECT_TRUE(sheet.addButton()->isEnabled());
 }
 

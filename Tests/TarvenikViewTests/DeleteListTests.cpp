@@ -79,12 +79,10 @@ TEST_F(DeleteListTest, TextsChipsAndButtons) {
     EXPECT_FALSE(bar.trashButton()->isVisible());
 
     m.addToCollector(node("beta"), true);
-    EXPECT_TRUE(sameUpToInflection(bar.summaryText(), q("1 item(s) · 30 bytes")))
-        << bar.summaryText().toStdString();
+    EXPECT_EQ(bar.summaryText(), q("1 item · 30 bytes"));
     m.addToCollector(node("apple"), true);
     m.addToCollector(node("zeta"), true);
-    EXPECT_TRUE(sameUpToInflection(bar.summaryText(), q("3 item(s) · 55 bytes")))
-        << bar.summaryText().toStdString();
+    EXPECT_EQ(bar.summaryText(), q("3 items · 55 bytes"));
     EXPECT_FALSE(bar.hintLabel()->isVisible());
     EXPECT_TRUE(bar.clearButton()->isVisible());
     EXPECT_EQ(bar.trashButton()->text(), q("Move to Trash"));
@@ -237,16 +235,12 @@ TEST_F(DeleteListTest, TheRealTimerEndsTheFlash) {
 TEST_F(DeleteListTest, ConfirmationTexts) {
     EXPECT_EQ(TrashConfirmation::title(), q("Move the items in the Delete List to the Trash?"));
     const QString one = TrashConfirmation::message(1, 1500, false);
-    EXPECT_TRUE(
-        sameUpToInflection(one, q("1 item(s) totaling 2 KB will be moved to the Trash. You can restore them "
-                                  "until you empty the Trash.")))
-        << one.toStdString();
+    EXPECT_EQ(one, q("1 item totaling 2 KB will be moved to the Trash. You can restore them "
+                     "until you empty the Trash."));
     const QString many = TrashConfirmation::message(3, 2'000'000, true);
-    EXPECT_TRUE(
-        sameUpToInflection(many, q("3 item(s) totaling 2 MB will be moved to the Trash. You can restore "
-                                   "them until you empty the Trash.\n\n⚠️ This includes system folders. "
-                                   "The operating system or your apps may stop working.")))
-        << many.toStdString();
+    EXPECT_EQ(many, q("3 items totaling 2 MB will be moved to the Trash. You can restore "
+                      "them until you empty the Trash.\n\n⚠️ This includes system folders. "
+                      "The operating system or your apps may stop working."));
 
     // Through the screen: the list's own count, total and system folders; Cancel is the default.
     AppModel& m = makeTrashModel();
@@ -302,10 +296,8 @@ TEST_F(DeleteListTest, ConfirmingMovesTheListToTheTrashAndUndoBringsItBack) {
     TrashNotice& notice = *host.view->trashNotice();
     EXPECT_TRUE(notice.isVisible());
     ASSERT_TRUE(m.lastTrash());
-    EXPECT_TRUE(sameUpToInflection(notice.messageText(), q("Moved 2 item(s) (") +
-                                                             ByteCount::format(m.lastTrash()->record.bytes) +
-                                                             q(") to the Trash.")))
-        << notice.messageText().toStdString();
+    EXPECT_EQ(notice.messageText(),
+              q("Moved 2 items (") + ByteCount::format(m.lastTrash()->record.bytes) + q(") to the Trash."));
     EXPECT_EQ(notice.undoButton()->toolTip(), q("Put Back Trashed Items (Ctrl+Shift+Z)"));
     EXPECT_TRUE(notice.undoButton()->shortcut().isEmpty());
 

@@ -86,14 +86,6 @@ protected:
     }
 };
 
-// `shown` equals `expected` where every "item(s)" may read "item", "items" or "item(s)" (the
-// English plural catalogue decides).
-inline bool sameUpToInflection(const QString& shown, const QString& expected) {
-    QString pattern = QRegularExpression::escape(expected);
-    pattern.replace(QStringLiteral("item\\(s\\)"), QStringLiteral("items?(\\(s\\))?"));
-    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(shown).hasMatch();
-}
-
 inline QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }

@@ -143,16 +143,14 @@ TEST_F(SearchTest, HeaderAndEmptyTexts) {
     const int count = static_cast<int>(m.searchResults().size());
     ASSERT_GT(count, 1);
     EXPECT_EQ(list->view()->items()->rowCount(), count);
-    EXPECT_EQ(list->headerText(), QCoreApplication::translate("SearchResultsList",
-                                                              "%n result(s), largest first", nullptr, count));
+    EXPECT_EQ(list->headerText(), QStringLiteral("%1 results, largest first").arg(count));
 
     // A running search keeps showing the count of the results still listed.
     query.text = "al";
     m.setSearchQuery(query);
     ASSERT_TRUE(m.isSearching());
     ASSERT_FALSE(m.searchResults().empty());
-    EXPECT_EQ(list->headerText(), QCoreApplication::translate("SearchResultsList",
-                                                              "%n result(s), largest first", nullptr, count));
+    EXPECT_EQ(list->headerText(), QStringLiteral("%1 results, largest first").arg(count));
     ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
 
     query.text = "no such name";
