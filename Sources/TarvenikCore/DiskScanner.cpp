@@ -1,4 +1,5 @@
 #include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ScanMounts.h"
 #include "TarvenikCore/ScanSupport.h"
 
 #include "TarvenikCore/Platform/MountTable.h"
@@ -48,17 +49,18 @@ std::string normalizedScanPath(std::string_view path) {
 
 PathSet DiskScanner::defaultExclusions(std::string_view path) {
     std::optional<MountTable> table = MountTable::read();
-    return defaultExclusions(path, table ? table->mountPoints() : std::vector<std::string>{});
+    return defaultExclusions(path, scan_mounts::realScanPath(path),
+                             table ? table->entries() : std::vector<MountEntry>{});
 }
 
-PathSet DiskScanner::defaultExclusions(std::string_view path, const std::vector<std::string>& mountPoints) {
-    std::string scanned = normalizedScanPath(path);
+PathSet DiskScanner::defaultExclusions(std::string_view path, std::string_view realPath,
+                                       const std::vector<MountEntry>& mounts) {
+    const std::string scanned = normalizedScanPath(path);
+    const std::string real = normalizedScanPath(realPath);
     PathSet out;
-    for (const std::string& mountPoint : mountPoints) {
-        std::string normalized = normalizedScanPath(mountPoint);
-        if (normalized != scanned)
-            out.insert(std::move(normalized));
-    }
+    // Mount points are real paths; the walk meets them below the path as given.
+    for (const std::string& place : scan_mounts::placesLeftOut(mounts, real))
+        out.insert(scan_mounts::rebased(place, real, scanned));
     if (scanned == "/") {
         // Locations that are not data on this system: devices, kernel views and the places
         // where other volumes appear. "/home" holds the users' files here, so it is walked.

@@ -4,6 +4,7 @@
 // sorted largest first, with progress reports, cancellation and an error count.
 
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Platform/MountTable.h"
 
 #include <cstdint>
 #include <exception>
@@ -76,10 +77,13 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     static std::int64_t monotonicNanos();
 
-    // Mount points the scan of `path` must not enter, plus the fixed system locations for "/".
+    // Mount points the scan of `path` must not enter (see ScanMounts.h), written below `path`
+    // as given, plus the fixed system locations for "/". Reads the mount table and resolves
+    // the links above `path` once.
     static PathSet defaultExclusions(std::string_view path);
-    // Same, with the mount points given (for tests and callers that read the table themselves).
-    static PathSet defaultExclusions(std::string_view path, const std::vector<std::string>& mountPoints);
+    // Same, with the real path of `path` (scan_mounts::realScanPath) and the mount table given.
+    static PathSet defaultExclusions(std::string_view path, std::string_view realPath,
+                                     const std::vector<MountEntry>& mounts);
 
     // Synchronous on the calling thread; throws ScanError. The progress callback runs on the
     // scanning thread and must hand the record on quickly.

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace tarvenik {
 namespace {
 
@@ -78,6 +80,8 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
     record.bytesScanned = rootSize;
 
     Descriptor rootFd(open(normalized.c_str(), parallel_scan::folderFlags));
+    if (rootFd.get() < 0 && (errno == EMFILE || errno == ENFILE))
+        throw ScanError::cannotOpen(normalized); // not unreadable: there is no descriptor to read it with
     if (rootFd.get() < 0) {
         root->setUnreadable(true);
         record.errorCount = 1;

@@ -14,17 +14,20 @@ using scanning::modifiedSeconds;
 ParallelScan::ParallelScan(const DiskScanner& scanner, const PathSet& excluding, unsigned threads, int rootFd,
                            FileNode* root, const struct stat& rootStat, const std::string& rootPath)
     : scanner_(scanner), routes_(excluding, rootPath), rootNode_(root),
-      descriptors_(rootFd, root, &rootFolder_) {
+      descriptors_(rootFd, root, &rootFolder_, stop_) {
     rootFolder_.node = root;
     rootFolder_.device = rootStat.st_dev;
     rootFolder_.inode = rootStat.st_ino;
     rootFolder_.fd = rootFd;
     rootFolder_.path = routes_.rootPath(rootPath);
     workers_.reserve(threads);
+    std::vector<FolderSlabs*> records;
     for (unsigned i = 0; i < threads; ++i) {
         workers_.push_back(std::make_unique<Worker>());
         progress_.push_back(&workers_.back()->progress);
+        records.push_back(&workers_.back()->folders);
     }
+    descriptors_.setRecords(std::move(records));
 }
 
 void ParallelScan::read(const std::function<std::int64_t()>& clock, const ProgressCallback& progress,
@@ -104,7 +107,21 @@ void ParallelScan::handle(unsigned index, Folder* folder) {
         complete(worker, folder);
         return;
     }
-    int fd = folder == &rootFolder_ ? descriptors_.rootFd() : descriptors_.open(folder, worker.scratch);
+    int fd = descriptors_.rootFd();
+    if (folder != &rootFolder_) {
+        fd = descriptors_.open(folder, worker.scratch);
+        descriptors_.releaseParent(folder);
+    }
+    if (fd == descriptorsExhausted) {
+        // Leaving the folder out would make a partial tree look complete: the scan fails.
+        try {
+            fail(std::make_exception_ptr(ScanError::cannotOpen(folder->node->path())));
+        } catch (...) {
+            fail(std::current_exception());
+        }
+        complete(worker, folder);
+        return;
+    }
     if (fd < 0) {
         // Listed as a folder, but it cannot be read: it keeps its own blocks only.
         folder->node->setUnreadable(true);
@@ -150,7 +167,7 @@ void ParallelScan::list(unsigned index, Worker& worker, Folder* folder, int fd, 
     std::uint32_t examined = 0;
     std::unique_ptr<Batch> batch;
     worker.lastEntry = nullptr;
-    worker.buffer.forEachEntry(fd, [&](std::string_view name) {
+    auto listing = worker.buffer.forEachEntry(fd, [&](std::string_view name) {
         if (!split) {
             if (examined++ < splitAfter)
                 return examine(index, worker, folder, fd, name, worker.children, worker.subfolders,
@@ -172,6 +189,9 @@ void ParallelScan::list(unsigned index, Worker& worker, Folder* folder, int fd, 
         }
         return true;
     });
+    // A listing that breaks off keeps what it gave, like an entry without status: an error.
+    if (listing == parallel::DirectoryBuffer::Listing::failed)
+        worker.progress.errors.add(1);
     if (batch)
         sendBatch(index, std::move(batch));
     if (!split && holdsMultiLink)

@@ -90,12 +90,12 @@ private:
     const DiskScanner& scanner_;
     const ExclusionRoutes routes_;
     FileNode* const rootNode_;
+    std::atomic<bool> stop_{false};
     Folder rootFolder_;
     FolderDescriptors descriptors_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<WorkerProgress*> progress_;
     parallel::WorkStealingPool<Job>* pool_ = nullptr;
-    std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> checkpoints_{0};
     std::mutex failureLock_;
     std::exception_ptr failure_;

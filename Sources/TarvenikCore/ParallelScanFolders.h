@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,13 @@ struct Folder {
     ino_t inode = 0;
     // The full path, kept only for folders on the way to an excluded path.
     std::unique_ptr<std::string> path;
-    // Kept open while subfolders still have to be opened relative to it; -1 otherwise.
+    // The descriptor kept open for opening subfolders relative to it (see
+    // ParallelScanDescriptors.h); -1 when none was kept or it is closed.
     int fd = -1;
-    std::atomic<std::uint32_t> unopened{0};
+    bool keepsFd = false;                   // set before the subfolders are handed out
+    std::atomic<std::uint32_t> unopened{0}; // subfolders not yet opened, while `keepsFd`
+    std::atomic<std::uint32_t> fdUsers{0};  // the keeping reference and each open in flight
+    std::atomic<bool> keepingReference{false};
     // This folder's own listing plus its subfolders whose subtrees are not complete.
     std::atomic<std::int64_t> pending{1};
     std::atomic<bool> holdsMultiLink{false};
@@ -61,6 +66,7 @@ public:
     FolderSlabs(const FolderSlabs&) = delete;
     FolderSlabs& operator=(const FolderSlabs&) = delete;
     // Closes the descriptors of records still holding one (a walk that stopped early).
+    // Every thread of the walk has ended by then.
     ~FolderSlabs() {
         for (auto& slab : slabs_)
             for (std::size_t i = 0; i < slabSize; ++i)
@@ -70,8 +76,12 @@ public:
 
     Folder* make() {
         if (!spare_) {
-            slabs_.push_back(std::make_unique<Folder[]>(slabSize));
-            Folder* slab = slabs_.back().get();
+            Folder* slab;
+            {
+                std::lock_guard guard(growth_);
+                slabs_.push_back(std::make_unique<Folder[]>(slabSize));
+                slab = slabs_.back().get();
+            }
             for (std::size_t i = 0; i < slabSize; ++i)
                 recycle(slab + i);
         }
@@ -85,15 +95,28 @@ public:
         folder->node = nullptr;
         folder->path.reset();
         folder->fd = -1;
+        folder->keepsFd = false;
         folder->unopened.store(0, std::memory_order_relaxed);
+        folder->fdUsers.store(0, std::memory_order_relaxed);
+        folder->keepingReference.store(false, std::memory_order_relaxed);
         folder->pending.store(1, std::memory_order_relaxed);
         folder->holdsMultiLink.store(false, std::memory_order_relaxed);
         folder->parent = spare_;
         spare_ = folder;
     }
 
+    // Calls `visit(folder)` for every record, in use or spare; from any thread. A record's
+    // atomic fields are all that may be read there.
+    template <typename Visit> void forEach(Visit&& visit) {
+        std::lock_guard guard(growth_);
+        for (auto& slab : slabs_)
+            for (std::size_t i = 0; i < slabSize; ++i)
+                visit(slab[i]);
+    }
+
 private:
     static constexpr std::size_t slabSize = 256;
+    std::mutex growth_; // guards `slabs_` against forEach from other threads
     std::vector<std::unique_ptr<Folder[]>> slabs_;
     Folder* spare_ = nullptr; // linked through `parent`
 };

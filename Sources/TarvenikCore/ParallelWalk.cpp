@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -17,14 +18,13 @@ namespace tarvenik::parallel {
 
 DirectoryBuffer::DirectoryBuffer(std::size_t bytes) : data_(new char[bytes]), size_(bytes) {}
 
-std::size_t DirectoryBuffer::fill(int fd) {
+long DirectoryBuffer::fill(int fd) {
     for (;;) {
         ssize_t got = getdents64(fd, data_.get(), size_);
-        if (got > 0)
-            return static_cast<std::size_t>(got);
-        if (got < 0 && errno == EINTR)
-            continue;
-        return 0;
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR)
+            return -1;
     }
 }
 

@@ -44,15 +44,17 @@ public:
     DirectoryBuffer(const DirectoryBuffer&) = delete;
     DirectoryBuffer& operator=(const DirectoryBuffer&) = delete;
 
+    enum class Listing { complete, stopped, failed };
+
     // Calls `entry(name)` for every entry of the folder open as `fd`, in the order the file
     // system lists them, leaving out "." and ".." and entries with inode 0 (as readdir does).
-    // `entry` returns false to stop early. A read error ends the listing, as it ends
-    // readdir's; the result is false only when `entry` stopped it.
-    template <typename Entry> bool forEachEntry(int fd, Entry&& entry);
+    // `entry` returns false to stop early. A read error ends the listing as `failed`, also
+    // after some entries were given.
+    template <typename Entry> Listing forEachEntry(int fd, Entry&& entry);
 
 private:
-    // Fills the buffer; returns the bytes read, 0 at the end or on error.
-    std::size_t fill(int fd);
+    // Fills the buffer; returns the bytes read, 0 at the end, -1 on error.
+    long fill(int fd);
 
     std::unique_ptr<char[]> data_;
     std::size_t size_;
@@ -107,11 +109,14 @@ private:
 
 // ---- Implementation --------------------------------------------------------------------------
 
-template <typename Entry> bool DirectoryBuffer::forEachEntry(int fd, Entry&& entry) {
+template <typename Entry> DirectoryBuffer::Listing DirectoryBuffer::forEachEntry(int fd, Entry&& entry) {
     for (;;) {
-        std::size_t filled = fill(fd);
-        if (filled == 0)
-            return true;
+        long got = fill(fd);
+        if (got == 0)
+            return Listing::complete;
+        if (got < 0)
+            return Listing::failed;
+        const auto filled = static_cast<std::size_t>(got);
         std::size_t offset = 0;
         while (offset < filled) {
             // Records are 8-byte aligned in the buffer, which is aligned for any type.
@@ -121,7 +126,7 @@ template <typename Entry> bool DirectoryBuffer::forEachEntry(int fd, Entry&& ent
             if (record->d_ino == 0 || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
                 continue;
             if (!entry(std::string_view(name)))
-                return false;
+                return Listing::stopped;
         }
     }
 }

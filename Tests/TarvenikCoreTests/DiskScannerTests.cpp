@@ -514,21 +514,31 @@ TEST(DiskScanner, DefaultExclusions) {
             set.insert(p);
         return set;
     };
+    const std::string table = "27 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                              "28 27 0:5 / /proc rw - proc proc rw\n"
+                              "29 27 8:1 / /boot/efi rw - vfat /dev/sda1 rw\n"
+                              "30 27 0:40 / /mnt/with\\040space rw - tmpfs tmpfs rw\n"
+                              "31 27 8:17 / /var/home/me rw - ext4 /dev/sdb1 rw\n"
+                              "32 31 8:33 / /var/home/me/usb rw - ext4 /dev/sdc1 rw\n"
+                              "33 27 0:41 / /media/x rw - tmpfs tmpfs rw\n";
     struct Case {
         std::string path;
-        std::vector<std::string> mounts;
+        std::string realPath;
+        std::string mountInfo;
         PathSet expected;
     } cases[] = {
-        {"/", {}, rootFixed},
-        {"/",
-         {"/", "/proc", "/boot/efi/", "/mnt/with space"},
-         with(rootFixed, {"/boot/efi", "/mnt/with space"})},
-        {"/home/me/", {"/", "/home/me", "/home/me/usb", "/media/x"}, {"/", "/home/me/usb", "/media/x"}},
-        {"/data", {}, {}},
+        {"/", "/", "", rootFixed},
+        {"/", "/", table,
+         with(rootFixed, {"/boot/efi", "/mnt/with space", "/var/home/me", "/var/home/me/usb", "/media/x"})},
+        {"/var/home/me/", "/var/home/me", table, {"/var/home/me/usb"}},
+        // Behind a link: mount points are real paths, the walk meets them below the path given.
+        {"/home/me", "/var/home/me", table, {"/home/me/usb"}},
+        {"/data", "/data", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        PathSet got = DiskScanner::defaultExclusions(c.path, c.mounts);
+        PathSet got =
+            DiskScanner::defaultExclusions(c.path, c.realPath, MountTable::parse(c.mountInfo).entries());
         EXPECT_EQ(got, c.expected);
         EXPECT_FALSE(got.count("/home")); // walked: the users' files live there
     }

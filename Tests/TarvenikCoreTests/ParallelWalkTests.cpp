@@ -357,6 +357,69 @@ TEST(ParallelWalk, SmallDescriptorLimitOpensThroughTheChain) {
     EXPECT_EQ(child.output, "16 []");
 }
 
+TEST(ParallelWalk, OutOfDescriptorsGivesTheWholeTreeOrAFailedScan) {
+    // With hardly a descriptor to spare the walk lets go of the folders it keeps open and
+    // waits for others; a folder it still cannot open fails the scan. A tree with folders
+    // left out as unreadable would look complete.
+    fx::TempDir dir;
+    const std::string root = dir / "tree";
+    makeRandomTree(root, 7, 1500, 3000);
+    for (int i = 0; i < 1500; ++i)
+        fx::writeFile(root + "/wide/f" + std::to_string(i), 10);
+    const std::string expected = describe(run(DiskScanner::Walk::parallel, root, std::nullopt, {}, 8));
+    ASSERT_NE(expected.find("errors 0\n"), std::string::npos) << expected;
+    fx::ChildResult child = fx::runAsNobody([&] {
+        int open = 0;
+        if (DIR* fds = opendir("/proc/self/fd")) {
+            while (readdir(fds))
+                ++open;
+            closedir(fds);
+            open -= 3; // ".", ".." and the listing's own descriptor
+        }
+        std::string out;
+        for (int spare : {0, 2, 6, 24}) {
+            struct rlimit limit {};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(open + spare);
+            setrlimit(RLIMIT_NOFILE, &limit);
+            Scan scan = run(DiskScanner::Walk::parallel, root, std::nullopt, {}, 8);
+            std::string got = describe(scan);
+            out += std::to_string(spare) +
+                   (got == expected       ? " whole"
+                    : !scan.error.empty() ? " failed"
+                                          : " partial: " + counts(scan.final)) +
+                   "; ";
+        }
+        return out;
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.output.find("partial"), std::string::npos) << child.output;
+    // Enough for the listing threads, not for keeping folders open as well.
+    EXPECT_NE(child.output.find("24 whole"), std::string::npos) << child.output;
+}
+
+TEST(ParallelWalk, AListingThatBreaksOffIsAFailure) {
+    // getdents64 on something that is no folder fails at once, as a broken listing fails
+    // midway: the result must say so rather than end as if complete.
+    fx::TempDir dir;
+    fx::writeFile(dir / "file", 10);
+    int fd = open((dir / "file").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    parallel::DirectoryBuffer buffer;
+    int entries = 0;
+    auto listing = buffer.forEachEntry(fd, [&](std::string_view) { return ++entries, true; });
+    close(fd);
+    EXPECT_EQ(listing, parallel::DirectoryBuffer::Listing::failed);
+    EXPECT_EQ(entries, 0);
+
+    fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    listing = buffer.forEachEntry(fd, [&](std::string_view) { return ++entries, true; });
+    close(fd);
+    EXPECT_EQ(listing, parallel::DirectoryBuffer::Listing::complete);
+    EXPECT_EQ(entries, 1);
+}
+
 TEST(ParallelWalk, BindMountCycleIsLeftOut) {
     // fts does not enter a folder that is its own ancestor; neither does the parallel walk.
     // A private mount namespace in a child keeps the bind mount away from everything else.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <random>
 #include <thread>
 
@@ -80,5 +83,37 @@ TEST(ParallelWalkTsan, CancelFromAnotherThread) {
             EXPECT_EQ(error.kind(), ScanError::Kind::cancelled);
         }
         canceller.join();
+    }
+}
+
+TEST(ParallelWalkTsan, OutOfDescriptorsLetsGoOfKeptFolders) {
+    // Few descriptors to spare: workers let go of folders others keep open and are opening
+    // subfolders from, while those opens go on.
+    fx::TempDir dir;
+    const std::string root = makeLinkedTree(dir);
+    for (int i = 0; i < 400; ++i)
+        fx::makeDirs(root + "/wide/d" + std::to_string(i) + "/inner");
+    DiskScanner fts;
+    const std::string expected = fx::dumpTree(fts.scan(root, std::nullopt, {}, nullptr)->root());
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (int fd = 0; fd < 4096; ++fd)
+        if (fcntl(fd, F_GETFD) != -1)
+            highest = fd;
+    for (int spare : {4, 12, 40}) {
+        struct rlimit limit = saved;
+        limit.rlim_cur = static_cast<rlim_t>(highest + 1 + spare);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+        DiskScanner scanner;
+        scanner.setWalk(DiskScanner::Walk::parallel);
+        scanner.setThreadCount(8);
+        try {
+            auto tree = scanner.scan(root, std::nullopt, {}, nullptr);
+            EXPECT_EQ(fx::dumpTree(tree->root()), expected) << spare;
+        } catch (const ScanError& error) {
+            EXPECT_EQ(error.kind(), ScanError::Kind::cannotOpen) << spare;
+        }
+        setrlimit(RLIMIT_NOFILE, &saved);
     }
 }
