@@ -12,6 +12,7 @@
 #include "Tarvenik/Wording.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
+#include "TarvenikCore/ScanMounts.h"
 #include "TarvenikCore/SystemFolders.h"
 
 #include <QCoreApplication>
@@ -270,6 +271,10 @@ void AppModel::trashCollected() {
     QStringList failures;
     std::vector<TrashBatch::Item> items;
     const std::vector<FileNode*> entries = collector_;
+    // The Trash opens every folder on the way without following links: a scan root behind a
+    // link (/home -> var/home) is moved from under its real path.
+    const std::string givenRoot = root_ ? root_->path() : std::string();
+    const std::string realRoot = root_ ? scan_mounts::realScanPath(givenRoot) : std::string();
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
@@ -286,6 +291,8 @@ void AppModel::trashCollected() {
             continue;
         }
         std::string path = node->path();
+        if (realRoot != givenRoot)
+            path = scan_mounts::rebased(path, givenRoot, realRoot);
         // The Trash layer checks that the same kind of item still stands at the path.
         TrashResult result = trash_->moveToTrash(TrashRequest{path, trashKind(node->kind())});
         if (!result.moved()) {

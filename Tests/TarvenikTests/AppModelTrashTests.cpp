@@ -516,6 +516,26 @@ TEST_F(RealTrashTest, AVanishedItemIsAFailureLineAndTheOthersMove) {
     EXPECT_EQ(m.history().records[0].itemCount, 1);
 }
 
+TEST_F(RealTrashTest, AScanRootBehindALinkMovesAndPutsBackByItsRealPath) {
+    // Image-based systems put /home behind a link; the Trash never follows links on the way.
+    fixtures::makeSymlink(dir.path(), dir / "alias");
+    const std::string linked = dir / "alias/disk";
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(linked));
+    ASSERT_TRUE(m.root());
+    FileNode* f1 = m.root()->descendant(linked + "/f1");
+    ASSERT_TRUE(f1);
+    m.addToCollector(f1, true);
+    m.trashCollected();
+    EXPECT_FALSE(m.alertMessage()) << m.alertMessage()->toStdString();
+    EXPECT_FALSE(exists(disk + "/f1"));
+    EXPECT_TRUE(exists(trashFolder() + "/files/f1"));
+    m.undoLastTrash();
+    EXPECT_FALSE(m.alertMessage()) << m.alertMessage()->toStdString();
+    EXPECT_TRUE(exists(disk + "/f1"));
+    EXPECT_TRUE(m.root()->descendant(linked + "/f1"));
+}
+
 TEST_F(RealTrashTest, AnItemOfAnotherKindNowIsNotMoved) {
     AppModel& m = makeTrashModel();
     scanAndWait(folderTarget(disk));
