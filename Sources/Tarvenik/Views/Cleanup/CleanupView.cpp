@@ -4,6 +4,7 @@
 #include "Tarvenik/Support.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -143,15 +144,8 @@ QWidget* CleanupView::makeBottomBar() {
     summary_->setTextFormat(Qt::PlainText);
     cancel_ = new QPushButton(tr("Cancel"), bar);
     cancel_->setAutoDefault(false);
-    add_ = new QPushButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
+    add_ = new ProminentButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
     add_->setDefault(true);
-    // The prominent style: white on the accent colour while it can be used.
-    QPalette prominent = add_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, Theme::accent(palette()));
-        prominent.setColor(group, QPalette::ButtonText, Qt::white);
-    }
-    add_->setPalette(prominent);
     row->addWidget(rules_);
     row->addSpacing(8);
     row->addWidget(summary_);

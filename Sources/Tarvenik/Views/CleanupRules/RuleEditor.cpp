@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Support.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -181,7 +182,7 @@ QWidget* RuleEditor::makeFooter() {
     layout->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"), footer);
     cancel->setAutoDefault(false);
-    confirm_ = new QPushButton(isNew_ ? tr("Add Rule") : tr("Save"), footer);
+    confirm_ = new ProminentButton(isNew_ ? tr("Add Rule") : tr("Save"), footer);
     confirm_->setDefault(true);
     layout->addWidget(cancel);
     layout->addWidget(confirm_);
