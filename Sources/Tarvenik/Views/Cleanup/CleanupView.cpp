@@ -75,7 +75,8 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Desktop scroll bars never hide while there is more to see; an empty track only adds noise.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cardsHost_ = new QWidget(scroll);
     cardsLayout_ = new QVBoxLayout(cardsHost_);
     cardsLayout_->setContentsMargins(16, 16, 16, 16);
