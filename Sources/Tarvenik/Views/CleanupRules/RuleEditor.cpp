@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tarvenik {
 
@@ -138,6 +140,16 @@ QWidget* RuleEditor::makeForm() {
                      "finds nothing."),
                   daysColumn));
     secondForm->addRow(tr("Not modified for (days)"), daysColumn);
+    // One label column for both groups, so their fields line up.
+    int labelWidth = 0;
+    for (QFormLayout* f : {firstForm, secondForm})
+        for (int row = 0; row < f->rowCount(); ++row)
+            if (QLayoutItem* label = f->itemAt(row, QFormLayout::LabelRole))
+                labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QFormLayout* f : {firstForm, secondForm})
+        for (int row = 0; row < f->rowCount(); ++row)
+            if (QLayoutItem* label = f->itemAt(row, QFormLayout::LabelRole); label && label->widget())
+                label->widget()->setMinimumWidth(labelWidth);
     layout->addWidget(second);
     layout->addWidget(noteLabel(tr("System folders and the inside of apps are never searched."), form));
     showNumbers();
