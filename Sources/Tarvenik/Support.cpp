@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -340,26 +341,53 @@ QIcon themeIcon(const QMimeType& type) {
 
 } // namespace
 
+namespace {
+
+// A glyph drawn at whatever size it is asked for, so a large frame (the guide card, the
+// preview) gets a sharp, filling glyph instead of a small pixmap in its middle.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    GlyphIconEngine(QString family, char32_t codepoint, double scale, QColor color)
+        : family_(std::move(family)), codepoint_(codepoint), scale_(scale), color_(color) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        painter->setRenderHint(QPainter::TextAntialiasing);
+        QFont font(family_);
+        font.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(std::min(rect.width(), rect.height()) * scale_))));
+        painter->setFont(font);
+        painter->setPen(color_);
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+        painter->drawText(rect, Qt::AlignCenter, QString::fromUcs4(&codepoint_, 1));
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        return QPixmap::fromImage(image);
+    }
+    QIconEngine* clone() const override { return new GlyphIconEngine(family_, codepoint_, scale_, color_); }
+
+private:
+    QString family_;
+    char32_t codepoint_;
+    double scale_;
+    QColor color_;
+};
+
+} // namespace
+
+// `pointSize` is the glyph's size in a 16-point frame; the icon draws it to scale in any frame.
 QIcon symbolIcon(char32_t codepoint, double pointSize, const QColor& color) {
     const QString family = symbolFontFamily();
     if (family.isEmpty() || pointSize <= 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return QIcon();
-    const double ratio = qGuiApp->devicePixelRatio();
-    const int side = std::max(1, static_cast<int>(std::ceil(pointSize * ratio)));
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font(family);
-        font.setPixelSize(side);
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QString::fromUcs4(&codepoint, 1));
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    return QIcon(pixmap);
+    return QIcon(new GlyphIconEngine(family, codepoint, pointSize / 16, color));
 }
 
 QHash<QString, QIcon>& IconCache::byKey() {

@@ -4,6 +4,7 @@
 #include "Tarvenik/Support.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -74,7 +75,8 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Desktop scroll bars never hide while there is more to see; an empty track only adds noise.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cardsHost_ = new QWidget(scroll);
     cardsLayout_ = new QVBoxLayout(cardsHost_);
     cardsLayout_->setContentsMargins(16, 16, 16, 16);
@@ -143,15 +145,8 @@ QWidget* CleanupView::makeBottomBar() {
     summary_->setTextFormat(Qt::PlainText);
     cancel_ = new QPushButton(tr("Cancel"), bar);
     cancel_->setAutoDefault(false);
-    add_ = new QPushButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
+    add_ = new ProminentButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
     add_->setDefault(true);
-    // The prominent style: white on the accent colour while it can be used.
-    QPalette prominent = add_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        prominent.setColor(group, QPalette::Button, Theme::accent(palette()));
-        prominent.setColor(group, QPalette::ButtonText, Qt::white);
-    }
-    add_->setPalette(prominent);
     row->addWidget(rules_);
     row->addSpacing(8);
     row->addWidget(summary_);

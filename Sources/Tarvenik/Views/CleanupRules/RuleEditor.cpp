@@ -3,12 +3,14 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Support.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tarvenik {
 
@@ -137,6 +140,16 @@ QWidget* RuleEditor::makeForm() {
                      "finds nothing."),
                   daysColumn));
     secondForm->addRow(tr("Not modified for (days)"), daysColumn);
+    // One label column for both groups, so their fields line up.
+    int labelWidth = 0;
+    for (QFormLayout* f : {firstForm, secondForm})
+        for (int row = 0; row < f->rowCount(); ++row)
+            if (QLayoutItem* label = f->itemAt(row, QFormLayout::LabelRole))
+                labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QFormLayout* f : {firstForm, secondForm})
+        for (int row = 0; row < f->rowCount(); ++row)
+            if (QLayoutItem* label = f->itemAt(row, QFormLayout::LabelRole); label && label->widget())
+                label->widget()->setMinimumWidth(labelWidth);
     layout->addWidget(second);
     layout->addWidget(noteLabel(tr("System folders and the inside of apps are never searched."), form));
     showNumbers();
@@ -181,7 +194,7 @@ QWidget* RuleEditor::makeFooter() {
     layout->addStretch(1);
     auto* cancel = new QPushButton(tr("Cancel"), footer);
     cancel->setAutoDefault(false);
-    confirm_ = new QPushButton(isNew_ ? tr("Add Rule") : tr("Save"), footer);
+    confirm_ = new ProminentButton(isNew_ ? tr("Add Rule") : tr("Save"), footer);
     confirm_->setDefault(true);
     layout->addWidget(cancel);
     layout->addWidget(confirm_);

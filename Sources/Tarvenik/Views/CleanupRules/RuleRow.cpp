@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
+#include "Tarvenik/Views/Kit/CheckBoxLook.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -27,6 +28,7 @@ RuleRow::RuleRow(AppModel& model, const CleanupRule& rule, QWidget* parent)
     layout->setSpacing(10);
 
     enabled_ = new QCheckBox(this);
+    CheckBoxLook::apply(*enabled_);
     enabled_->setChecked(rule_.isEnabled);
     enabled_->setToolTip(tr("Use this rule"));
     enabled_->setAccessibleName(tr("Use this rule"));

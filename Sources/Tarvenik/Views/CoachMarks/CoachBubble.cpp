@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -29,8 +30,10 @@ CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), mo
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(TextStyles::font(TextStyle::headline));
-    header->addWidget(title_);
-    header->addStretch(1);
+    // A long title wraps rather than running under the position text.
+    title_->setWordWrap(true);
+    title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    header->addWidget(title_, 1);
     position_ = new QLabel(this);
     position_->setFont(TextStyles::font(TextStyle::caption));
     QPalette secondary = position_->palette();
@@ -58,13 +61,9 @@ CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), mo
     connect(skip_, &QPushButton::clicked, this, [this] { model_.finishCoachMarks(); });
     buttons->addWidget(skip_);
     buttons->addStretch(1);
-    next_ = new QPushButton(this);
+    next_ = new ProminentButton(QString(), this);
     // The default look only: Return stays with the results screen's keys.
     next_->setAutoDefault(false);
-    QPalette prominent = next_->palette();
-    prominent.setColor(QPalette::Button, Theme::accent(palette()));
-    prominent.setColor(QPalette::ButtonText, Qt::white);
-    next_->setPalette(prominent);
     connect(next_, &QPushButton::clicked, this, [this] { model_.advanceCoachMarks(); });
     buttons->addWidget(next_);
     column->addLayout(buttons);

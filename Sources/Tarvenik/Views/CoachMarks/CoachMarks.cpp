@@ -29,7 +29,8 @@ void CoachHighlight::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = CoachPlacement::highlightRect(target_);
+    // Kept inside the overlay: a target at the window's edge keeps its whole frame visible.
+    const QRectF outline = CoachPlacement::highlightRect(target_).intersected(QRectF(rect()));
     QPainterPath shape;
     shape.addRoundedRect(outline, 10, 10);
     const QColor accent = Theme::accent(palette());

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/CheckBoxLook.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -40,6 +41,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     column->setSpacing(6);
 
     menuBar_ = new QCheckBox(linuxWording(tr("Show free space in the menu bar")), this);
+    CheckBoxLook::apply(*menuBar_);
     connect(menuBar_, &QCheckBox::clicked, this,
             [this](bool on) { settings_.setValue(SettingsKey::showMenuBarExtra, on); });
     column->addWidget(menuBar_);
@@ -48,6 +50,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     column->addSpacing(10);
 
     lowSpace_ = new QCheckBox(tr("Notify me when the startup disk is almost full"), this);
+    CheckBoxLook::apply(*lowSpace_);
     connect(lowSpace_, &QCheckBox::clicked, this,
             [this](bool on) { settings_.setValue(SettingsKey::lowSpaceWarning, on); });
     column->addWidget(lowSpace_);
@@ -61,6 +64,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     warningSymbol_ = new QLabel(danger);
     row->addWidget(warningSymbol_);
     systemDeletion_ = new QCheckBox(tr("Allow deleting system folders"), danger);
+    CheckBoxLook::apply(*systemDeletion_);
     // Only the user's own click asks; the settings store moves it programmatically.
     connect(systemDeletion_, &QCheckBox::clicked, this, &GeneralSettingsView::systemDeletionClicked);
     row->addWidget(systemDeletion_, 1);

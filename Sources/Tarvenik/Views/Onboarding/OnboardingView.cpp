@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Onboarding/OnboardingPages.h"
 #include "Tarvenik/Views/Onboarding/PageDots.h"
@@ -48,7 +49,7 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     connect(back_, &QPushButton::clicked, this, &OnboardingView::goBack);
     bar->addWidget(back_);
     bar->addSpacing(8 - bar->spacing());
-    primary_ = new QPushButton(this);
+    primary_ = new ProminentButton(QString(), this);
     primary_->setDefault(true);
     connect(primary_, &QPushButton::clicked, this, &OnboardingView::goOn);
     bar->addWidget(primary_);

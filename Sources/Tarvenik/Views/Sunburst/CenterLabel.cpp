@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -172,10 +173,17 @@ void CenterLabel::paint(QPainter& painter, const Content& content, QPointF centr
         if (item.drawImage) {
             item.drawImage(painter, QRectF(centre.x() - item.height / 2, y, item.height, item.height));
         } else {
-            painter.setFont(item.font);
+            // A size or count a little too wide for a small chart shrinks (to three quarters
+            // at most) before it is cut: "15…MB" tells nothing.
+            QFont font = item.font;
+            const double advance = QFontMetricsF(font).horizontalAdvance(item.text);
+            if (advance > width && font.pixelSize() > 0)
+                font.setPixelSize(std::max(static_cast<int>(font.pixelSize() * 0.75),
+                                           static_cast<int>(font.pixelSize() * width / advance)));
+            painter.setFont(font);
             painter.setPen(item.colour);
             painter.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                             QFontMetricsF(item.font).elidedText(item.text, Qt::ElideMiddle, width));
+                             QFontMetricsF(font).elidedText(item.text, Qt::ElideMiddle, width));
         }
         y += item.height + spacing;
     }

@@ -1,0 +1,81 @@
+// The coach marks over the whole results screen, one shot per step, and the tray panel.
+#include "Shots/Shots.h"
+
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+
+#include <QDateTime>
+
+namespace {
+
+using namespace tarvenik;
+constexpr std::int64_t GB = 1'000'000'000;
+
+VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
+                    bool root) {
+    VolumeValues v;
+    v.path = std::move(path);
+    v.name = std::move(name);
+    v.totalCapacity = total;
+    v.availableCapacity = available;
+    v.freeCapacity = available;
+    v.isRootFileSystem = root;
+    v.isInternal = root;
+    return v;
+}
+
+void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
+    env.scanShowcase();
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    window.resize(1200, 800);
+    window.show();
+    env.settle(80);
+    env.model().replayCoachMarks();
+    for (int i = 0; i < advances; ++i)
+        env.model().advanceCoachMarks();
+    env.settle(80);
+    env.save(window, name, QSize(1200, 800));
+}
+
+} // namespace
+
+TARVENIK_SHOT(coach_chart) {
+    coachStep(env, 0, QStringLiteral("coach-1-chart"));
+}
+
+TARVENIK_SHOT(coach_list) {
+    coachStep(env, 1, QStringLiteral("coach-2-list"));
+}
+
+TARVENIK_SHOT(coach_search) {
+    coachStep(env, 2, QStringLiteral("coach-3-search"));
+}
+
+TARVENIK_SHOT(coach_tools) {
+    coachStep(env, 3, QStringLiteral("coach-4-tools"));
+}
+
+TARVENIK_SHOT(coach_collector) {
+    coachStep(env, 4, QStringLiteral("coach-5-collector"));
+}
+
+TARVENIK_SHOT(tray_panel) {
+    env.platform.volumes->volumes = std::vector<VolumeValues>{
+        volume("/", "System", 512 * GB, 143 * GB, true),
+        volume("/media/me/Backup", "Backup", 2000 * GB, 95 * GB, false), // nearly full
+    };
+    const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+    CleanupHistory history({CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 5 * 3600),
+                                          820'000'000, 2, {"installer-2.4.dmg", "archive.zip"}),
+                            CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 50 * 3600),
+                                          3'400'000'000, 5, {"node_modules", "Caches"})});
+    (void)history.save(env.platform.folders.programFolder());
+    MenuBarPanel panel(env.model());
+    env.save(panel, QStringLiteral("tray-panel"));
+}
