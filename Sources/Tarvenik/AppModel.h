@@ -17,7 +17,7 @@
 #include "Tarvenik/ChangeAnimation.h"
 #include "Tarvenik/CoachStep.h"
 #include "Tarvenik/Platform/PlatformServices.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/DeltaLabel.h"
 
 #include "TarvenikCore/CleanupAdvisor.h"
 #include "TarvenikCore/CleanupHistory.h"

@@ -1,6 +1,6 @@
 #include "Tarvenik/LowSpaceNotifier.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 #include "CleanupScreenFixture.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"

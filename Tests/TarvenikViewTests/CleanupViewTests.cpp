@@ -3,7 +3,7 @@
 
 #include "CleanupScreenFixture.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/Cleanup/ClickableRow.h"

@@ -3,10 +3,12 @@
 
 #include "ResultsFixture.h"
 
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/NodeDrag.h"
 
 #include <QLabel>
 #include <QMimeData>

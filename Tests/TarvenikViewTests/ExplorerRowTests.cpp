@@ -3,6 +3,8 @@
 #include "SidebarFixture.h"
 
 #include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"

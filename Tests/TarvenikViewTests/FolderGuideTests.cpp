@@ -1,6 +1,7 @@
 // The folder guide bar above the chart and its card.
 #include "SunburstFixture.h"
 #include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
 
 namespace tarvenik::testing {

@@ -3,6 +3,7 @@
 
 #include "Tarvenik/Platform/Workspace.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
+#include "Tarvenik/Views/Kit/NodeDrag.h"
 
 #include <QClipboard>
 #include <QMenu>

@@ -4,6 +4,7 @@
 #include "ResultsFixture.h"
 
 #include "Tarvenik/Platform/Workspace.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 
 #include "ResultsFixture.h"
 
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"

@@ -1,5 +1,6 @@
 // The chart's path card and centre label.
 #include "SunburstFixture.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
 

@@ -1,5 +1,6 @@
 // The ring chart: drawing, pointer, clicks and the base layer's cache.
 #include "SunburstFixture.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"

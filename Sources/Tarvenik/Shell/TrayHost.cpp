@@ -1,6 +1,7 @@
 #include "Tarvenik/Shell/TrayHost.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 

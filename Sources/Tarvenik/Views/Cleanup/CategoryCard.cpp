@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Cleanup/CleanupKindPresentation.h"
 #include "Tarvenik/Views/Cleanup/CleanupSelection.h"
 #include "Tarvenik/Views/Cleanup/ClickableRow.h"

@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"

@@ -1,9 +1,11 @@
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 

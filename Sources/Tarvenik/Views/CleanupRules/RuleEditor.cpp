@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"

@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 

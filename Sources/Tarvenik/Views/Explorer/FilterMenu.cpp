@@ -1,6 +1,8 @@
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/FileKindTitle.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 

@@ -1,6 +1,8 @@
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"

@@ -2,6 +2,9 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"

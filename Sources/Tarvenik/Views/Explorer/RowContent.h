@@ -3,7 +3,7 @@
 // What a sidebar row shows, read from the model each time the row is drawn: texts, markers,
 // share and tint. Pure: no painting, tested directly.
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/DeltaLabel.h"
 #include "Tarvenik/Views/Explorer/DeleteListButton.h"
 
 #include <QColor>

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
+#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"

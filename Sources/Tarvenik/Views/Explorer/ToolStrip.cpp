@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"

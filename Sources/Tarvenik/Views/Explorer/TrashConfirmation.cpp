@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Wording.h"
 
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"

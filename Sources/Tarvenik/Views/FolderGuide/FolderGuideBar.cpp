@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,7 +1,8 @@
 #include "Tarvenik/Views/FolderGuide/FolderGuideCard.h"
 
 #include "Tarvenik/FolderGuideWording.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryList.h"
 #include "Tarvenik/Views/Kit/Symbols.h"

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Home/DiskCard.h"
 
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
 #include "Tarvenik/Views/Home/CapacityRing.h"
 #include "Tarvenik/Views/Home/CardButton.h"

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Home/FolderCard.h"
 
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"

@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace tarvenik {
 
@@ -182,6 +184,46 @@ QIcon icon(std::string_view name, double size, const QColor& colour) {
     if (!find(name))
         return QIcon();
     return QIcon(pixmap(name, size, colour));
+}
+
+namespace {
+
+class SymbolIconEngine final : public QIconEngine {
+public:
+    SymbolIconEngine(std::string_view name, double share, QColor colour)
+        : name_(name), share_(share), colour_(std::move(colour)) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        const double side = std::min(rect.width(), rect.height()) * share_;
+        const QRectF glyph(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side, side);
+        painter->save();
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.5);
+        draw(*painter, glyph, name_, colour_);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        return QPixmap::fromImage(image);
+    }
+    QIconEngine* clone() const override { return new SymbolIconEngine(name_, share_, colour_); }
+
+private:
+    std::string name_;
+    double share_;
+    QColor colour_;
+};
+
+} // namespace
+
+QIcon scalableIcon(std::string_view name, double share, const QColor& colour) {
+    if (!find(name) || share <= 0)
+        return QIcon();
+    return QIcon(new SymbolIconEngine(name, share, colour));
 }
 
 } // namespace Symbols

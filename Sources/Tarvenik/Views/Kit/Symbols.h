@@ -44,6 +44,9 @@ void draw(QPainter& painter, const QRectF& rect, std::string_view name, const QC
 // The symbol in a square image of `size` points at the device pixel ratio.
 QPixmap pixmap(std::string_view name, double size, const QColor& colour, double devicePixelRatio = 0);
 QIcon icon(std::string_view name, double size, const QColor& colour);
+// An icon that draws the symbol to scale in whatever frame it is asked for, the glyph taking
+// `share` of the frame (a 13-point glyph in a 16-point frame: 13/16); disabled at half opacity.
+QIcon scalableIcon(std::string_view name, double share, const QColor& colour);
 } // namespace Symbols
 
 } // namespace tarvenik

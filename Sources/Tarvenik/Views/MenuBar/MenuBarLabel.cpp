@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
 #include "Tarvenik/Views/Kit/Symbols.h"

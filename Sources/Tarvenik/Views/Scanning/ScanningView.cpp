@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"

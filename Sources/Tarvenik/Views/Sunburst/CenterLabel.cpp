@@ -1,6 +1,9 @@
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"

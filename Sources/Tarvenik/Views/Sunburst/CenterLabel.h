@@ -4,7 +4,7 @@
 // "Up One Level", or the open folder. Its content is a pure function of the pointer state and
 // the model; paint() draws it centred on a point.
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/DeltaLabel.h"
 
 #include "TarvenikCore/SunburstLayout.h"
 

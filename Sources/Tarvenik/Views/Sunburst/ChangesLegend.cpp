@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 

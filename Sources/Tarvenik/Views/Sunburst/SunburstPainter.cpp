@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 
-#include "Tarvenik/Support.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/FolderGuideWording.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 
 namespace tarvenik {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "TarvenikCore/FileKind.h"
+
+#include <QString>
+
+namespace tarvenik {
+
+// Display names of the search kinds.
+QString fileKindTitle(FileKind kind);
+
+} // namespace tarvenik

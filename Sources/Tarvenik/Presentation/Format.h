@@ -1,0 +1,27 @@
+#pragma once
+
+// Dates, relative dates, short paths and percentages as the screens show them, in the current
+// locale. Qt Core only; main thread.
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarvenik {
+
+namespace Format {
+// The date with an abbreviated date and a short time, then the relative time in parentheses
+// ("Jan 5, 2025, 3:04 PM (yesterday)"), in the current locale.
+QString scanDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTime());
+// The named relative form: "now", "3 hours ago", "yesterday", "in 2 days", "last week"…
+QString relativeDate(const QDateTime& date, const QDateTime& now);
+// "~" for `home` itself, "~/…" below it, else the path unchanged; display text of raw bytes.
+QString shortPath(std::string_view path, std::string_view home);
+// "0%" for a total below 1, "<0.1%" for a tiny non-zero part, else the locale's percentage
+// with one fraction digit below 10 %.
+QString percent(std::int64_t part, std::int64_t total);
+} // namespace Format
+
+} // namespace tarvenik
