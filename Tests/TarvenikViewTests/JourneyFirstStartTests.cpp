@@ -40,14 +40,6 @@ protected:
             original[relative] = bytes;
         }
     }
-    // A row of the list in the middle of one of its parts.
-    QPoint rowPoint(const FileNode* n, bool button) const {
-        const RowGeometry g = list()->geometryAt(list()->rowOf(n));
-        return button ? g.button.center().toPoint()
-                      : QPoint(static_cast<int>(g.name.left() + 4), static_cast<int>(g.row.center().y()));
-    }
-    bool listShows(const FileNode* n) const { return list()->rowOf(n) >= 0; }
-
     std::string projects;
     std::map<std::string, std::string> original;
 };

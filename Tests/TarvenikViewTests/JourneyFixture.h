@@ -13,7 +13,10 @@
 #include "Tarvenik/Shell/TarvenikApp.h"
 #include "Tarvenik/Views/Explorer/ChildrenList.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
+#include "Tarvenik/Views/Explorer/RowLayout.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
+#include "Tarvenik/Views/Home/AddFolderCard.h"
+#include "Tarvenik/Views/Home/HomeView.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 #include "TarvenikCore/Platform/Trash.h"
@@ -57,6 +60,22 @@ protected:
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         settle(20);
+    }
+    // A start after the tour and the tips, straight to the results of `folder` chosen in the
+    // folder dialog from the home screen.
+    void startOn(const std::string& folder) {
+        {
+            JsonSettingsStore stored(settingsFile);
+            stored.setValue(SettingsKey::onboardingDone, true);
+            stored.setValue(SettingsKey::coachMarksDone, true);
+        }
+        start();
+        auto* home = screenAs<HomeView>();
+        ASSERT_TRUE(home);
+        platform.folderPicker->answers.push_back({QUrl::fromLocalFile(QString::fromStdString(folder))});
+        click(home->addFolderCard());
+        ASSERT_TRUE(waitForResults());
+        ASSERT_EQ(std::string(*model().root()->rootPath()), folder);
     }
     // Ends the program after its background work (the cache and history saves) is done.
     void quit() {
@@ -108,6 +127,14 @@ protected:
         const SunburstGeometry::Radii r = g.radii(s.depth);
         return SunburstAngles::point(g, s.midAngle(), (r.inner + r.outer) / 2).toPoint();
     }
+
+    // A row of the list in the middle of one of its parts.
+    QPoint rowPoint(const FileNode* n, bool button) const {
+        const RowGeometry g = list()->geometryAt(list()->rowOf(n));
+        return button ? g.button.center().toPoint()
+                      : QPoint(static_cast<int>(g.name.left() + 4), static_cast<int>(g.row.center().y()));
+    }
+    bool listShows(const FileNode* n) const { return list()->rowOf(n) >= 0; }
 
     static void click(QWidget* widget, QPoint at = QPoint(-1, -1)) {
         ASSERT_TRUE(widget);
