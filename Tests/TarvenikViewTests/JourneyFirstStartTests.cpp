@@ -123,8 +123,8 @@ TEST_F(FirstStartJourney, TourFirstFolderChartAndTheTrashAndBack) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(exists(projects + "/media/clip.bin"));
     EXPECT_FALSE(exists(projects + "/media/old"));
-    EXPECT_EQ(contents(trashFolder + "/files/clip.bin"), original["media/clip.bin"]);
-    EXPECT_EQ(contents(trashFolder + "/files/old/frame.raw"), original["media/old/frame.raw"]);
+    EXPECT_TRUE(contents(trashFolder + "/files/clip.bin") == original["media/clip.bin"]);
+    EXPECT_TRUE(contents(trashFolder + "/files/old/frame.raw") == original["media/old/frame.raw"]);
     for (const char* info : {"/info/clip.bin.trashinfo", "/info/old.trashinfo"}) {
         const std::string record = contents(trashFolder + info);
         EXPECT_NE(record.find("[Trash Info]"), std::string::npos) << info;
@@ -146,7 +146,7 @@ TEST_F(FirstStartJourney, TourFirstFolderChartAndTheTrashAndBack) {
     model().waitForBackgroundWork();
     QCoreApplication::processEvents();
     for (const auto& [relative, bytes] : original)
-        EXPECT_EQ(contents(projects + "/" + relative), bytes) << relative;
+        EXPECT_TRUE(contents(projects + "/" + relative) == bytes) << relative;
     EXPECT_FALSE(exists(trashFolder + "/files/clip.bin"));
     EXPECT_FALSE(exists(trashFolder + "/info/old.trashinfo"));
     clip = node("media/clip.bin");

@@ -38,6 +38,8 @@ namespace tarvenik::testing {
 class JourneyTest : public ModelTest {
 protected:
     JourneyTest() {
+        // The undo notice stays as long as for a user: the test's own pace must not race it.
+        platform.timings.trashNotice = Timings::standard().trashNotice;
         trashFolder = platform.folders.data + "/Trash";
         platform.trash = std::make_shared<FakeTrash>(std::make_shared<FreedesktopTrash>(trashFolder));
         settingsFile = dir / "config/settings.json";

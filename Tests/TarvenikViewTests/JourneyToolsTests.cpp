@@ -187,11 +187,12 @@ TEST_F(ToolsJourney, AVanishedItemIsOneNoticeLineAndOddNamesGoToTheTrashAndBack)
     EXPECT_EQ(notice->text(), expected);
     for (const std::string& name : {newline, invalid}) {
         EXPECT_FALSE(exists(inbox + "/" + name)) << fixtures::escapeBytes(name);
-        EXPECT_EQ(contents(trashFolder + "/files/" + name), original[name]) << fixtures::escapeBytes(name);
+        EXPECT_TRUE(contents(trashFolder + "/files/" + name) == original[name])
+            << fixtures::escapeBytes(name);
         EXPECT_TRUE(exists(trashFolder + "/info/" + name + ".trashinfo")) << fixtures::escapeBytes(name);
         EXPECT_FALSE(node(name));
     }
-    EXPECT_EQ(contents(inbox + "/keep.txt"), original["keep.txt"]);
+    EXPECT_TRUE(contents(inbox + "/keep.txt") == original["keep.txt"]);
     EXPECT_EQ(node("keep.txt")->size(), keepSize);
     EXPECT_TRUE(node("gone.txt")) << "what did not move is not shown as moved";
     ASSERT_TRUE(model().lastTrash());
@@ -205,7 +206,7 @@ TEST_F(ToolsJourney, AVanishedItemIsOneNoticeLineAndOddNamesGoToTheTrashAndBack)
     model().waitForBackgroundWork();
     QCoreApplication::processEvents();
     for (const std::string& name : {newline, invalid}) {
-        EXPECT_EQ(contents(inbox + "/" + name), original[name]) << fixtures::escapeBytes(name);
+        EXPECT_TRUE(contents(inbox + "/" + name) == original[name]) << fixtures::escapeBytes(name);
         EXPECT_FALSE(exists(trashFolder + "/files/" + name));
         EXPECT_FALSE(exists(trashFolder + "/info/" + name + ".trashinfo"));
         ASSERT_TRUE(node(name));
