@@ -74,9 +74,12 @@ TEST_F(FirstStartJourney, TourFirstFolderChartAndTheTrashAndBack) {
     EXPECT_EQ(model().savedFolders()[0].path, projects);
 
     // The tips over the new results: the user skips them too.
-    auto* tips = results()->findChild<CoachBubble*>();
-    if (tips && tips->isVisible())
-        click(tips->skipButton());
+    CoachBubble* tips = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        tips = results()->findChild<CoachBubble*>();
+        return tips && tips->isVisible();
+    }));
+    click(tips->skipButton());
     ASSERT_FALSE(model().coachStep());
 
     // The chart and the list of the scanned folder.
