@@ -5,6 +5,7 @@
 #include "JourneyFixture.h"
 
 #include "Tarvenik/Shell/RootSheets.h"
+#include "Tarvenik/Support.h"
 #include "Tarvenik/Views/CoachMarks/CoachBubble.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
@@ -21,6 +22,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <cstdlib>
 
 namespace tarvenik::testing {
 namespace {
@@ -210,11 +213,11 @@ TEST_F(FirstStartJourney, SecondStartShowsTheStoredScanThenTheChangesOfARescan) 
     ASSERT_TRUE(waitFor([&] { return model().comparison() != nullptr; }));
 
     // Changes: the chart colours grown, shrunk and new items, with the legend.
-    QPushButton* changes = results()->toolStrip()->changesToggle();
-    click(changes);
+    const QImage plain = chart()->grab().toImage();
+    click(results()->toolStrip()->changesToggle());
     ASSERT_TRUE(model().showChanges());
-    QCoreApplication::processEvents();
     const ScanComparison& comparison = *model().comparison();
+    EXPECT_EQ(chart()->changeColoring(), &comparison);
     FileNode* grown = node("media/clip.bin");
     FileNode* shrunk = node("docs/report.txt");
     FileNode* added = node("docs/new-chapter.txt");
@@ -223,31 +226,28 @@ TEST_F(FirstStartJourney, SecondStartShowsTheStoredScanThenTheChangesOfARescan) 
     EXPECT_LT(comparison.delta(shrunk).value_or(0), 0);
     EXPECT_TRUE(comparison.isNew(added));
     EXPECT_FALSE(comparison.isNew(grown));
-    EXPECT_EQ(chart()->changeColoring(), &comparison);
 
-    // Seen on the chart: the three items' colours differ from each other and from plain
-    // colouring, and the legend's capsule is drawn at the bottom.
-    const QImage plain = [&] {
-        model().setShowChanges(false);
-        QImage image = chart()->grab().toImage();
-        model().setShowChanges(true);
-        return image;
-    }();
+    // On the chart: each item in its change colour, three different ones, none the plain
+    // colour; the legend's capsule at the bottom.
     const QImage coloured = chart()->grab().toImage();
     const qreal ratio = coloured.devicePixelRatio();
-    auto at = [&](const QImage& image, const FileNode* n) {
-        std::optional<SunburstSegment> s = segmentOf(n);
-        EXPECT_TRUE(s) << n->name();
-        return s ? image.pixelColor(pointOf(*s) * ratio) : QColor();
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
     };
-    const QColor g = at(coloured, grown), s = at(coloured, shrunk), n = at(coloured, added);
-    EXPECT_NE(g, s);
-    EXPECT_NE(g, n);
-    EXPECT_NE(s, n);
-    EXPECT_NE(at(plain, grown), g);
+    std::vector<QColor> seen;
+    for (const FileNode* n : {grown, shrunk, added}) {
+        std::optional<SunburstSegment> segment = segmentOf(n);
+        ASSERT_TRUE(segment) << n->name();
+        const QPoint at = pointOf(*segment) * ratio;
+        EXPECT_TRUE(near(coloured.pixelColor(at), Palette::changeColor(*segment, comparison))) << n->name();
+        EXPECT_FALSE(near(coloured.pixelColor(at), plain.pixelColor(at))) << n->name();
+        seen.push_back(coloured.pixelColor(at));
+    }
+    EXPECT_TRUE(!near(seen[0], seen[1]) && !near(seen[0], seen[2]) && !near(seen[1], seen[2]));
     const QRect legend = ChangesLegend::rect(chart()->size()).toRect();
-    EXPECT_NE(plain.copy(QRect(legend.topLeft() * ratio, legend.size() * ratio)),
-              coloured.copy(QRect(legend.topLeft() * ratio, legend.size() * ratio)));
+    const QRect pixels(legend.topLeft() * ratio, legend.size() * ratio);
+    EXPECT_NE(plain.copy(pixels), coloured.copy(pixels));
 }
 
 } // namespace
