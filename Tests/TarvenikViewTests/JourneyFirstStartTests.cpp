@@ -4,8 +4,9 @@
 
 #include "JourneyFixture.h"
 
+#include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Shell/RootSheets.h"
-#include "Tarvenik/Support.h"
 #include "Tarvenik/Views/CoachMarks/CoachBubble.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"

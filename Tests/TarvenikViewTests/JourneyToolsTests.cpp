@@ -2,6 +2,7 @@
 // the cleanup suggestions handed to the Delete List, and the faults met on the way to the Trash.
 
 #include "JourneyFixture.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 
 #include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"

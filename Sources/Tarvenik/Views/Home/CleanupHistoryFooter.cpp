@@ -101,6 +101,7 @@ void CleanupHistoryFooter::toggleList() {
     layout->addWidget(new CleanupHistoryList(model_, frame));
     frame->installEventFilter(this);
     popup_ = frame;
+    popupIdentity_ = frame;
     frame->adjustSize();
     // Hanging from the button's bottom edge, centred on it, kept on the screen.
     const QPoint anchor = history_->mapToGlobal(QPoint(history_->width() / 2, history_->height() + 4));
@@ -117,7 +118,7 @@ void CleanupHistoryFooter::toggleList() {
 }
 
 bool CleanupHistoryFooter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popup_ && event->type() == QEvent::Hide)
+    if (event->type() == QEvent::Hide && watched == popupIdentity_)
         closedAt_.start();
     return QWidget::eventFilter(watched, event);
 }

@@ -41,6 +41,8 @@ private:
     ToneLabel* total_;
     CardButton* history_;
     QPointer<QFrame> popup_;
+    // The popup as the event filter sees it: compared by address, also while it is destroyed.
+    const QObject* popupIdentity_ = nullptr;
     QElapsedTimer closedAt_;
 };
 
