@@ -1,0 +1,115 @@
+// The tray panel: its rows, the nearly-full rule and the refresh on every opening.
+#include "AppModelTests.h"
+#include "Tarvenik/Views/Home/CapacityBar.h"
+#include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace tarvenik::testing {
+namespace {
+
+TEST(MenuBarPanel, UsedShareAndTheNearlyFullRule) {
+    const struct {
+        std::int64_t total, available;
+        double used;
+        bool red;
+    } cases[] = {
+        {0, 0, 0, false},        // no total: empty bar, not red
+        {-5, 10, 0, false},      // a negative total counts as none
+        {1000, 100, 0.9, false}, // exactly 90 % used is not red
+        {1000, 99, 0.901, true}, // one byte more is
+        {1000, 2000, 0, false},  // more available than total: empty bar
+        {1, 0, 1, true},         // a one-byte volume, full
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(MenuBarPanel::usedFraction(c.total, c.available), c.used, 1e-9)
+            << c.total << " " << c.available;
+        EXPECT_EQ(MenuBarPanel::isNearlyFull(c.total, c.available), c.red) << c.total << " " << c.available;
+    }
+}
+
+TEST(MenuBarLabel, TheFreeSpaceOnlyOnceRead) {
+    EXPECT_TRUE(MenuBarLabel::text(std::nullopt).isEmpty());
+    EXPECT_EQ(MenuBarLabel::text(1'500'000'000), QStringLiteral("1.5 GB"));
+    EXPECT_FALSE(MenuBarLabel::icon().isNull());
+}
+
+class MenuBarPanelTest : public ModelTest {
+protected:
+    static VolumeValues volume(std::string path, std::string name, std::int64_t total,
+                               std::int64_t available) {
+        VolumeValues v;
+        v.path = std::move(path);
+        v.name = std::move(name);
+        v.totalCapacity = total;
+        v.availableCapacity = available;
+        v.freeCapacity = available;
+        v.isRootFileSystem = v.path == "/";
+        return v;
+    }
+    QStringList texts(const QWidget& panel) {
+        QStringList all;
+        for (const QLabel* label : panel.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                all << label->text();
+        return all;
+    }
+};
+
+TEST_F(MenuBarPanelTest, RowsPerVolumeAndTheHistoryLineOnlyWithCleanups) {
+    platform.volumes->volumes =
+        std::vector<VolumeValues>{volume("/", "System", 1000, 500), volume("/media/b", "Backup", 1000, 50)};
+    makeModel();
+    MenuBarPanel panel(*model);
+    const QStringList shown = texts(panel);
+    EXPECT_TRUE(shown.contains(QStringLiteral("System")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Backup")));
+    EXPECT_EQ(panel.findChildren<CapacityBar*>().size(), 2);
+    int redRows = 0, plainRows = 0;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        const bool red = label->palette().color(QPalette::WindowText) == QColor(0xFF, 0x3B, 0x30);
+        if (label->text() == QStringLiteral("50 bytes available"))
+            redRows += red ? 1 : 0;
+        if (label->text() == QStringLiteral("500 bytes available"))
+            plainRows += red ? 0 : 1;
+    }
+    EXPECT_EQ(redRows, 1);
+    EXPECT_EQ(plainRows, 1);
+    EXPECT_FALSE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Cleaned up so far")));
+    EXPECT_EQ(panel.width(), 300);
+}
+
+TEST_F(MenuBarPanelTest, EveryOpeningRefreshesTheVolumesAndTheStartupSpace) {
+    platform.volumes->volumes = std::vector<VolumeValues>{volume("/", "System", 1000, 500)};
+    platform.volumes->capacities["/"] = VolumeCapacity{1000, 400, 400};
+    makeModel();
+    MenuBarPanel panel(*model);
+    for (int opening = 1; opening <= 2; ++opening) {
+        const int lists = platform.volumes->listCalls;
+        const int capacities = platform.volumes->capacityCalls;
+        panel.show();
+        EXPECT_EQ(platform.volumes->listCalls, lists + 1);
+        EXPECT_GT(platform.volumes->capacityCalls, capacities);
+        panel.hide();
+    }
+    EXPECT_EQ(model->startupAvailable(), 400);
+}
+
+TEST_F(MenuBarPanelTest, ButtonsAskTheShell) {
+    makeModel();
+    MenuBarPanel panel(*model);
+    int opened = 0, settings = 0, quit = 0;
+    panel.setOpenWindow([&] { ++opened; });
+    panel.setOpenSettings([&] { ++settings; });
+    panel.setQuit([&] { ++quit; });
+    for (QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+        button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(quit, 1);
+}
+
+} // namespace
+} // namespace tarvenik::testing
