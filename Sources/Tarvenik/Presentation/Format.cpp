@@ -42,12 +42,15 @@ QString abbreviatedDateFormat(const QLocale& locale) {
 
 } // namespace
 
-QString scanDate(const QDateTime& date, const QDateTime& now) {
+QString dateTime(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
-    const QString absolute = locale.toString(local.date(), abbreviatedDateFormat(locale)) +
-                             QStringLiteral(", ") + locale.toString(local.time(), QLocale::ShortFormat);
-    return absolute + QStringLiteral(" (") + relativeDate(date, now) + QStringLiteral(")");
+    return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString scanDate(const QDateTime& date, const QDateTime& now) {
+    return dateTime(date) + QStringLiteral(" (") + relativeDate(date, now) + QStringLiteral(")");
 }
 
 QString relativeDate(const QDateTime& date, const QDateTime& now) {

@@ -15,6 +15,8 @@ namespace Format {
 // The date with an abbreviated date and a short time, then the relative time in parentheses
 // ("Jan 5, 2025, 3:04 PM (yesterday)"), in the current locale.
 QString scanDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTime());
+// The abbreviated date and the short time alone ("Jan 5, 2025, 3:04 PM").
+QString dateTime(const QDateTime& date);
 // The named relative form: "now", "3 hours ago", "yesterday", "in 2 days", "last week"…
 QString relativeDate(const QDateTime& date, const QDateTime& now);
 // "~" for `home` itself, "~/…" below it, else the path unchanged; display text of raw bytes.

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -51,13 +52,7 @@ CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), mo
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 2, 0, 0);
-    skip_ = new QPushButton(tr("Skip Tips"), this);
-    skip_->setFlat(true);
-    skip_->setAutoDefault(false);
-    skip_->setCursor(Qt::PointingHandCursor);
-    QPalette link = skip_->palette();
-    link.setColor(QPalette::ButtonText, Theme::accent(palette()));
-    skip_->setPalette(link);
+    skip_ = makeLinkButton(tr("Skip Tips"), this);
     connect(skip_, &QPushButton::clicked, this, [this] { model_.finishCoachMarks(); });
     buttons->addWidget(skip_);
     buttons->addStretch(1);

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Home/CleanupHistoryList.h"
 
+#include "Tarvenik/Presentation/Format.h"
+
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
@@ -20,15 +22,6 @@
 namespace tarvenik {
 
 namespace {
-
-// The locale's long date without the weekday and with short month names ("Jan 5, 2025").
-QString abbreviatedDateFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
-}
 
 // The list's own scroll area: as tall as its rows, up to the cap.
 class CappedScrollArea final : public QScrollArea {
@@ -68,10 +61,7 @@ QString CleanupHistoryList::namesText(const CleanupRecord& record) {
 QString CleanupHistoryList::dateText(const CleanupRecord& record) {
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(CleanupRecord::unixSecondsFromDate(record.date) * 1000.0));
-    const QLocale locale;
-    const QDateTime local = date.toLocalTime();
-    return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    return Format::dateTime(date);
 }
 
 QString CleanupHistoryList::itemsText(std::int64_t count) {

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Onboarding/OnboardingPages.h"
@@ -27,13 +28,7 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(24, 16, 24, 16);
-    skip_ = new QPushButton(tr("Skip Tour"), this);
-    skip_->setFlat(true);
-    skip_->setAutoDefault(false);
-    skip_->setCursor(Qt::PointingHandCursor);
-    QPalette link = skip_->palette();
-    link.setColor(QPalette::ButtonText, Theme::accent(palette()));
-    skip_->setPalette(link);
+    skip_ = makeLinkButton(tr("Skip Tour"), this);
     // Hidden on the last page but keeping its place, so the dots do not move.
     QSizePolicy keepPlace = skip_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
