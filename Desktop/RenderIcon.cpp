@@ -19,13 +19,7 @@ int main(int argc, char** argv) {
     for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(out).arg(size);
         QDir().mkpath(folder);
-        tarvenik::SunburstGlyph glyph;
-        glyph.setAttribute(Qt::WA_TranslucentBackground);
-        glyph.resize(size, size);
-        QPixmap image(size, size);
-        image.fill(Qt::transparent);
-        glyph.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        if (!image.save(folder + QStringLiteral("/tarvenik.png"))) {
+        if (!tarvenik::SunburstGlyph::iconImage(size).save(folder + QStringLiteral("/tarvenik.png"))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(folder));
             return 1;
         }

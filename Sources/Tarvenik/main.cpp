@@ -5,6 +5,7 @@
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
 #include "Tarvenik/Texts.h"
+#include "Tarvenik/Views/Home/SunburstGlyph.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvenik"));
     QApplication::setOrganizationName(QStringLiteral("Tarvenik"));
+    QApplication::setDesktopFileName(QStringLiteral("tarvenik"));
+    QApplication::setWindowIcon(tarvenik::SunburstGlyph::appIcon());
     tarvenik::installTranslations(application);
 
     tarvenik::SingleInstance instance;

@@ -78,6 +78,22 @@ void SunburstGlyph::paint(QPainter& painter, const QRectF& rect, const QColor& s
     painter.restore();
 }
 
+QImage SunburstGlyph::iconImage(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, side, side), Qt::white);
+    return image;
+}
+
+QIcon SunburstGlyph::appIcon() {
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(iconImage(side)));
+    return icon;
+}
+
 void SunburstGlyph::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint(painter, QRectF(rect()), Theme::windowBackground(palette()));

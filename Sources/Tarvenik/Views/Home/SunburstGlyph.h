@@ -4,6 +4,8 @@
 // Fills whatever size it is given; self-contained so the tour and the tray panel can reuse it.
 
 #include <QColor>
+#include <QIcon>
+#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -30,6 +32,10 @@ public:
     static QPainterPath path(const Segment& segment, QPointF centre);
     // Draws the glyph into `rect`; `separator` strokes the segments' outlines.
     static void paint(QPainter& painter, const QRectF& rect, const QColor& separator);
+    // The glyph as the program's icon, `side` pixels square, on a transparent background.
+    static QImage iconImage(int side);
+    // The program's icon at the icon theme's sizes (windows, the desktop entry's icon files).
+    static QIcon appIcon();
 
     QSize sizeHint() const override { return {72, 72}; }
 
