@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program in a virtual X display with a fresh home, checks that a window titled
-# "Tarvenik" appears and is viewable, that a second start ends at once with 0, and that
-# Ctrl+Q ends the first.
+# "Tarvenik" appears, viewable and at least 960 × 640, that a second start ends at once with 0,
+# and that closing the window (Ctrl+W, "Close Window") ends the program: Xvfb has no tray.
 set -euo pipefail
 exe="$1"
 tmp="$(mktemp -d)"
@@ -25,15 +25,17 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   done
   if [ -z "$id" ]; then echo "no window titled Tarvenik appeared"; kill $pid; exit 1; fi
   xwininfo -id "$id" | grep -q "Map State: IsViewable" || { echo "window not viewable"; kill $pid; exit 1; }
-  xwininfo -id "$id" | grep -E "Width|Height"
+  width=$(xwininfo -id "$id" | sed -n "s/^ *Width: //p"); height=$(xwininfo -id "$id" | sed -n "s/^ *Height: //p")
+  echo "window ${width}x${height}"
+  if [ "$width" -lt 960 ] || [ "$height" -lt 640 ]; then echo "window smaller than 960x640"; kill $pid; exit 1; fi
   timeout 20 "$EXE"; second=$?
   if [ $second -ne 0 ]; then echo "second start ended with $second"; kill $pid; exit 1; fi
   kill -0 $pid || { echo "the first start ended"; exit 1; }
   # The window may be gone before the key is released: that error is expected.
-  xdotool key --window "$id" ctrl+q 2>/dev/null || true
+  xdotool key --window "$id" ctrl+w 2>/dev/null || true
   for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-  if kill -0 $pid 2>/dev/null; then echo "Ctrl+Q did not end it; closing"; kill $pid; wait $pid; exit 1; fi
+  if kill -0 $pid 2>/dev/null; then echo "closing the window did not end it"; kill $pid; wait $pid; exit 1; fi
   wait $pid; status=$?
-  echo "window shown; second start 0; quit with $status"
+  echo "window shown; second start 0; closed and ended with $status"
   exit $status
 '
