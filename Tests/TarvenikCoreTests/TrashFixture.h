@@ -4,6 +4,7 @@
 // a child process with mounts of its own.
 
 #include "Support/Fixtures.h"
+#include "Support/PrivateMounts.h"
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/Trash.h"
 
@@ -27,6 +28,7 @@
 
 namespace tarvenik::trashtests {
 
+using fixtures::runInPrivateMounts;
 using fixtures::TempDir;
 
 inline std::string readText(const std::string& path) {
@@ -93,36 +95,6 @@ struct TrashFixture {
     std::string home = work / "Trash";
     FreedesktopTrash trash{home};
 };
-
-// Runs `work` in a forked child with a private mount namespace; the child's mounts vanish with
-// it. Returns none when the system does not allow a private namespace.
-inline std::optional<std::string> runInPrivateMounts(const std::function<std::string()>& work) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string output = "unsupported";
-        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-            output = work();
-        if (write(fds[1], output.data(), output.size()) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output == "unsupported")
-        return std::nullopt;
-    return output;
-}
 
 // A folder on another file system than the test's data folder, or empty.
 inline std::string otherFileSystem() {
