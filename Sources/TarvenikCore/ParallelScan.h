@@ -42,7 +42,7 @@
 namespace tarvenik::parallel_scan {
 
 struct alignas(64) Worker {
-    NodeArena arena{/*hugePages=*/false};
+    NodeArena arena{/*hugePages=*/true};
     parallel::DirectoryBuffer buffer;
     std::vector<FileNode*> children;
     std::vector<Folder*> subfolders;

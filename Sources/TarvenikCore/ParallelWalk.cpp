@@ -98,14 +98,19 @@ StorageKind storageKindOf(int folderFd) {
     return StorageKind::local;
 }
 
-unsigned walkThreadCount(int folderFd, unsigned requested) {
-    if (requested > 0)
-        return std::min(requested, maxThreads);
+unsigned usableCores() {
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     // Fewer when the process may run only on some of them (taskset, container limits).
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
+    return threads;
+}
+
+unsigned walkThreadCount(int folderFd, unsigned requested) {
+    if (requested > 0)
+        return std::min(requested, maxThreads);
+    unsigned threads = usableCores();
     switch (storageKindOf(folderFd)) {
     case StorageKind::rotating:
     case StorageKind::network:

@@ -24,6 +24,9 @@ namespace tarvenik::parallel {
 // The most threads a walk uses, whatever the machine has.
 constexpr unsigned maxThreads = 256;
 
+// The hardware threads this process may run on (its affinity mask included).
+unsigned usableCores();
+
 // The threads a walk of the folder open as `folderFd` should use: `requested` when it is
 // not 0, else the machine's hardware threads, fewer for a folder on a rotating disk or a
 // network file system (where many readers at once mostly add seeks or round trips).

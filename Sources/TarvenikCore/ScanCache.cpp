@@ -1,6 +1,7 @@
 #include "TarvenikCore/ScanCache.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/ScanCacheReader.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -20,7 +21,6 @@ namespace tarvenik {
 namespace {
 
 constexpr std::uint8_t unreadableBit = 0x80;
-constexpr std::uint8_t kindBits = 0x7F;
 // How often the writer polls its stop check, in nodes.
 constexpr std::size_t stopCheckInterval = 4096;
 // The writer hands its records on in chunks of about this size.
@@ -39,135 +39,6 @@ bool isMissing(const std::error_code& ec) {
 bool isAcceptableChildName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
-}
-
-// ---- Reading ------------------------------------------------------------------------------
-
-// A cursor over the bytes of a file. Every read checks the bytes left first, so a count
-// read from the file never makes an allocation larger than the file itself.
-class Reader {
-public:
-    explicit Reader(std::string_view data) : data_(data) {}
-
-    std::string_view take(std::size_t count) {
-        if (count > data_.size() - offset_)
-            throw ScanCacheError::corrupt();
-        std::string_view out = data_.substr(offset_, count);
-        offset_ += count;
-        return out;
-    }
-    std::uint8_t u8() { return static_cast<std::uint8_t>(take(1)[0]); }
-    std::uint32_t u32() { return static_cast<std::uint32_t>(little(take(4))); }
-    std::int64_t i64() { return static_cast<std::int64_t>(little(take(8))); }
-    double f64() { return std::bit_cast<double>(little(take(8))); }
-    std::string_view string() { return take(u32()); }
-
-private:
-    static std::uint64_t little(std::string_view bytes) {
-        std::uint64_t value = 0;
-        for (std::size_t i = bytes.size(); i-- > 0;)
-            value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-        return value;
-    }
-
-    std::string_view data_;
-    std::size_t offset_ = 0;
-};
-
-std::uint8_t readPreamble(Reader& reader) {
-    if (reader.take(ScanCache::magic.size()) != ScanCache::magic)
-        throw ScanCacheError::corrupt();
-    std::uint8_t version = reader.u8();
-    if (version != 1 && version != 2)
-        throw ScanCacheError::corrupt();
-    return version;
-}
-
-ScanSnapshotInfo readHeader(Reader& reader) {
-    ScanSnapshotInfo info;
-    info.path = reader.string();
-    info.name = reader.string();
-    info.date = reader.f64();
-    if (!std::isfinite(info.date))
-        throw ScanCacheError::corrupt();
-    std::int64_t expected = reader.i64();
-    if (expected >= 0)
-        info.expectedBytes = expected;
-    info.isVolume = reader.u8() == 1;
-    info.errorCount = reader.i64();
-    return info;
-}
-
-struct Record {
-    std::string_view name;
-    FileNode::Kind kind;
-    bool unreadable;
-    std::int64_t size;
-    std::int64_t itemCount;
-    std::int64_t modified;
-    std::uint32_t childCount;
-};
-
-Record readRecord(Reader& reader, std::uint8_t version, bool isRoot) {
-    Record r;
-    r.name = reader.string();
-    std::uint8_t flags = reader.u8();
-    r.size = reader.i64();
-    r.itemCount = reader.i64();
-    r.modified = version >= 2 ? reader.i64() : 0;
-    r.childCount = reader.u32();
-    std::uint8_t kind = flags & kindBits;
-    r.kind = kind <= static_cast<std::uint8_t>(FileNode::Kind::hidden) ? static_cast<FileNode::Kind>(kind)
-                                                                       : FileNode::Kind::other;
-    r.unreadable = (flags & unreadableBit) != 0;
-    if (r.name.size() > FileNode::maxNameLength || r.size < 0 || r.itemCount < 0 ||
-        (!isRoot && !isAcceptableChildName(r.name)))
-        throw ScanCacheError::corrupt();
-    return r;
-}
-
-FileNode* makeNode(FileTree& tree, const Record& r, std::optional<std::string_view> rootPath) {
-    FileNode* node = tree.makeNode(r.name, r.kind, r.size, r.itemCount, rootPath);
-    node->setUnreadable(r.unreadable);
-    node->setModified(r.modified);
-    return node;
-}
-
-// Rebuilds the tree from its pre-order records. Children of the open folders collect in one
-// vector (each folder owns the slice from its start) and are set, in stored order, when the
-// folder's last record has been read.
-std::shared_ptr<FileTree> readNodes(Reader& reader, std::uint8_t version, std::string_view rootPath) {
-    auto tree = std::make_shared<FileTree>();
-    Record rootRecord = readRecord(reader, version, true);
-    FileNode* root = makeNode(*tree, rootRecord, rootPath);
-    tree->setRoot(root);
-    struct Open {
-        FileNode* folder;
-        std::uint32_t remaining;
-        std::size_t firstChild; // index into `children`
-    };
-    std::vector<Open> open;
-    std::vector<FileNode*> children;
-    if (rootRecord.childCount > 0)
-        open.push_back({root, rootRecord.childCount, 0});
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.remaining == 0) {
-            auto first = children.begin() + static_cast<std::ptrdiff_t>(top.firstChild);
-            tree->setChildren(top.folder,
-                              std::span<FileNode* const>(&*first, children.size() - top.firstChild));
-            children.resize(top.firstChild);
-            open.pop_back();
-            continue;
-        }
-        --top.remaining;
-        Record record = readRecord(reader, version, false);
-        FileNode* node = makeNode(*tree, record, std::nullopt);
-        children.push_back(node);
-        if (record.childCount > 0)
-            open.push_back({node, record.childCount, children.size()});
-    }
-    return tree;
 }
 
 // ---- Writing ------------------------------------------------------------------------------
@@ -304,6 +175,7 @@ std::string previousName(std::string_view path) {
 
 // The header of a file's first bytes, without the root record; none when damaged.
 std::optional<ScanSnapshotInfo> headerOnly(std::string_view bytes) {
+    using namespace scan_cache;
     try {
         Reader reader(bytes);
         readPreamble(reader);
@@ -352,13 +224,20 @@ std::string ScanCache::previousFilePath(std::string_view path) {
 
 std::optional<ScanCache::Loaded> ScanCache::readTree(std::string_view bytes,
                                                      std::optional<std::string_view> expectedPath) {
+    return readTree(bytes, expectedPath, 0, 0);
+}
+
+std::optional<ScanCache::Loaded> ScanCache::readTree(std::string_view bytes,
+                                                     std::optional<std::string_view> expectedPath,
+                                                     unsigned threads, std::uint64_t runRecords) {
+    using namespace scan_cache;
     Reader reader(bytes);
     std::uint8_t version = readPreamble(reader);
     ScanSnapshotInfo info = readHeader(reader);
     if (expectedPath && info.path != *expectedPath)
         return std::nullopt;
     Loaded loaded;
-    loaded.tree = readNodes(reader, version, info.path);
+    loaded.tree = readNodes(reader, version, info.path, DecodeSplit{threads, runRecords});
     info.scannedBytes = loaded.tree->root()->size();
     loaded.info = std::move(info);
     loaded.version = version;
@@ -367,6 +246,7 @@ std::optional<ScanCache::Loaded> ScanCache::readTree(std::string_view bytes,
 
 std::optional<ScanSnapshotInfo> ScanCache::readInfo(std::string_view bytes,
                                                     std::optional<std::string_view> expectedPath) {
+    using namespace scan_cache;
     Reader reader(bytes);
     std::uint8_t version;
     ScanSnapshotInfo info;

@@ -148,6 +148,12 @@ public:
     // Reads a whole file's bytes. Throws ScanCacheError; none when the header's path differs.
     static std::optional<Loaded> readTree(std::string_view bytes,
                                           std::optional<std::string_view> expectedPath);
+    // The same, decoded on `threads` threads (1: the calling one alone) in runs of about
+    // `runRecords` records; 0 chooses by the file's size and the machine. Any choice gives
+    // the same tree, or the same error.
+    static std::optional<Loaded> readTree(std::string_view bytes,
+                                          std::optional<std::string_view> expectedPath, unsigned threads,
+                                          std::uint64_t runRecords);
     // Reads a header and, when it is there, the root record from the first bytes of a file.
     static std::optional<ScanSnapshotInfo> readInfo(std::string_view bytes,
                                                     std::optional<std::string_view> expectedPath);

@@ -47,8 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         check(!ScanCache::readInfo(first, "/").has_value());
 
+    // Decoded in runs on several threads, the same bytes give the same tree or fail alike.
+    std::optional<ScanCache::Loaded> split;
     try {
-        std::optional<ScanCache::Loaded> loaded = ScanCache::readTree(bytes, std::nullopt);
+        split = ScanCache::readTree(bytes, std::nullopt, 3, 1 + size % 5);
+    } catch (const ScanCacheError&) {
+    }
+
+    try {
+        std::optional<ScanCache::Loaded> loaded = ScanCache::readTree(bytes, std::nullopt, 1, 0);
+        check(split.has_value());
+        checkSameTree(loaded->root(), split->root());
         check(loaded && header && header->path == loaded->info.path);
         check(header->scannedBytes == loaded->info.scannedBytes);
 
@@ -63,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkSameTree(loaded->root(), reread->root());
     } catch (const ScanCacheError&) {
         // Rejected as corrupt: the expected outcome for most inputs.
+        check(!split.has_value());
     }
     return 0;
 }

@@ -5,12 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <sys/mman.h>
+#include <thread>
 #include <vector>
+
+#include "TarvenikCore/ParallelWalk.h"
 
 namespace tarvenik {
 namespace {
@@ -145,11 +152,55 @@ void removeStaleTemporaryFiles(const std::string& folder) {
 
 namespace {
 
+// Files at least this large are read in slices side by side.
+constexpr std::size_t sliceBytes = std::size_t{8} << 20;
+constexpr unsigned mostReadThreads = 8;
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+// Reads the first `want` bytes of `fd` into `data` with pread, in slices on several threads.
+// False when any slice came back short or failed (the file changed or cannot be read): the
+// caller then reads it again in order.
+bool readSlices(int fd, char* data, std::size_t want) {
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(
+        {parallel::usableCores(), mostReadThreads, (want + sliceBytes - 1) / sliceBytes}));
+    if (threads < 2)
+        return false;
+    const std::size_t share = (want / threads + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    std::atomic<bool> complete{true};
+    auto readShare = [&](unsigned index) {
+        std::size_t from = std::min(want, index * share);
+        const std::size_t to = std::min(want, from + share);
+        while (from < to) {
+            ssize_t n = ::pread(fd, data + from, to - from, static_cast<off_t>(from));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                complete.store(false, std::memory_order_relaxed);
+                return;
+            }
+            from += static_cast<std::size_t>(n);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(readShare, i);
+        } catch (const std::system_error&) {
+            readShare(i); // no thread to be had: read that share here
+        }
+    }
+    readShare(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    return complete.load(std::memory_order_relaxed) && ::lseek(fd, static_cast<off_t>(want), SEEK_SET) >= 0;
+}
+
 // Reads a regular file into storage that `grow` provides: grow(n) makes room for n bytes
 // and returns where they start. The size only sizes the first buffer, since the file may
-// change while it is read.
+// change while it is read. With `inSlices`, a large file is first read in slices side by side.
 template <typename Grow>
-std::error_code readRegular(const std::string& path, std::size_t limit, std::size_t& have, Grow&& grow) {
+std::error_code readRegular(const std::string& path, std::size_t limit, std::size_t& have, Grow&& grow,
+                            bool inSlices = false) {
     have = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -167,6 +218,8 @@ std::error_code readRegular(const std::string& path, std::size_t limit, std::siz
     std::size_t want = std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
     std::size_t capacity = std::min<std::size_t>(want, std::size_t{1} << 30) + 1;
     char* data = grow(capacity);
+    if (inSlices && want >= 2 * sliceBytes && readSlices(fd, data, want))
+        have = want;
     while (have < limit) {
         if (have == capacity) {
             capacity = std::min(limit, capacity * 2);
@@ -202,15 +255,35 @@ std::error_code readRegularFile(const std::string& path, std::string& out, std::
     return ec;
 }
 
+void FileBytes::Free::operator()(char* data) const {
+    std::free(data);
+}
+
 std::error_code readRegularFile(const std::string& path, FileBytes& out, std::size_t limit) {
     std::size_t have = 0;
-    std::error_code ec = readRegular(path, limit, have, [&](std::size_t capacity) {
-        auto bigger = std::unique_ptr<char[]>(new char[capacity]); // no zero fill
+    auto grow = [&](std::size_t capacity) {
+        char* memory = nullptr;
+        if (capacity >= hugePageBytes) {
+            const std::size_t rounded = (capacity + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+            if (posix_memalign(reinterpret_cast<void**>(&memory), hugePageBytes, rounded) == 0) {
+#ifdef MADV_HUGEPAGE
+                madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+            } else {
+                memory = nullptr;
+            }
+        } else {
+            memory = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1)));
+        }
+        if (!memory)
+            throw std::bad_alloc();
+        std::unique_ptr<char, FileBytes::Free> bigger(memory); // no zero fill
         if (have)
             std::memcpy(bigger.get(), out.data_.get(), have);
         out.data_ = std::move(bigger);
         return out.data_.get();
-    });
+    };
+    std::error_code ec = readRegular(path, limit, have, grow, /*inSlices=*/true);
     out.size_ = ec ? 0 : have;
     return ec;
 }

@@ -34,14 +34,19 @@ void removeStaleTemporaryFiles(const std::string& folder);
 // `limit` bytes when given.
 std::error_code readRegularFile(const std::string& path, std::string& out, std::size_t limit = SIZE_MAX);
 
-// The same into a buffer that is not zero-filled first (large files: the scan cache).
+// The same into a buffer that is not zero-filled first (large files: the scan cache). A large
+// file is read in slices by several threads into huge pages: touching fresh memory page by
+// page, not the copying, is what makes reading a large file slow.
 class FileBytes {
 public:
     std::string_view view() const { return {data_.get(), size_}; }
 
 private:
     friend std::error_code readRegularFile(const std::string&, FileBytes&, std::size_t);
-    std::unique_ptr<char[]> data_;
+    struct Free {
+        void operator()(char* data) const;
+    };
+    std::unique_ptr<char, Free> data_;
     std::size_t size_ = 0;
 };
 std::error_code readRegularFile(const std::string& path, FileBytes& out, std::size_t limit = SIZE_MAX);
