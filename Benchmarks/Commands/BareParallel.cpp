@@ -1,7 +1,8 @@
-// tarvenik-bench bareparallel PATH [--threads N]
+// tarvenik-bench bareparallel PATH [--threads N] [--one-file-system]
 // The reference the parallel scan is measured against: the same pool, folder buffer and
 // descriptor-relative reads (openat, getdents64, fstatat) that only sum allocated blocks and
-// build nothing.
+// build nothing. --one-file-system stays on PATH's device as du -x does: a folder on another
+// device (a mount point) is neither entered nor counted.
 #include "Bench.h"
 
 #include "TarvenikCore/ParallelWalk.h"
@@ -54,6 +55,7 @@ int bareParallelCommand(const bench::Args& args) {
     unsigned requested = 0;
     if (auto threads = args.get("threads"))
         requested = static_cast<unsigned>(std::stoul(*threads));
+    const bool oneFileSystem = args.has("one-file-system");
 
     std::int64_t start = bench::nowNanos();
     struct stat rootStat;
@@ -86,9 +88,12 @@ int bareParallelCommand(const bench::Args& args) {
                 ++worker.errors;
                 return true;
             }
+            const bool isFolder = S_ISDIR(st.st_mode);
+            if (isFolder && oneFileSystem && st.st_dev != rootStat.st_dev)
+                return true;
             ++worker.entries;
             worker.bytes += static_cast<std::int64_t>(st.st_blocks) * 512;
-            if (S_ISDIR(st.st_mode)) {
+            if (isFolder) {
                 auto* sub = new Folder;
                 sub->parent = folder;
                 sub->name = name;
@@ -133,7 +138,8 @@ int bareParallelCommand(const bench::Args& args) {
 
 const bench::Registration
     registration("bareparallel",
-                 "bareparallel PATH [--threads N]  (parallel walk summing blocks, for reference)", {},
-                 bareParallelCommand);
+                 "bareparallel PATH [--threads N] [--one-file-system]  (parallel walk summing blocks, "
+                 "for reference)",
+                 {"one-file-system"}, bareParallelCommand);
 
 } // namespace

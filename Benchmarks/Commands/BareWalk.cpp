@@ -1,6 +1,8 @@
-// tarvenik-bench barewalk PATH
+// tarvenik-bench barewalk PATH [--one-file-system]
 // The reference the scanner is measured against: the same fts walk (physical, no change of
 // directory, no sorting) that only sums allocated blocks and builds nothing.
+// --one-file-system stays on PATH's device as du -x does: a folder on another device (a mount
+// point) is neither entered nor counted.
 #include "Bench.h"
 
 #include <fts.h>
@@ -21,13 +23,15 @@ int bareWalkCommand(const bench::Args& args) {
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
     std::int64_t start = bench::nowNanos();
+    const bool oneFileSystem = args.has("one-file-system");
     char* roots[] = {path.data(), nullptr};
-    FTS* fts = fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    FTS* fts = fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | (oneFileSystem ? FTS_XDEV : 0), nullptr);
     if (!fts) {
         std::perror("fts_open");
         return 1;
     }
     std::int64_t entries = 0, bytes = 0, errors = 0;
+    dev_t rootDevice = 0;
     for (;;) {
         errno = 0;
         FTSENT* entry = fts_read(fts);
@@ -35,6 +39,14 @@ int bareWalkCommand(const bench::Args& args) {
             break;
         switch (entry->fts_info) {
         case FTS_D:
+            // FTS_XDEV keeps fts out of a mount point but still reports the folder itself.
+            if (entry->fts_level == FTS_ROOTLEVEL) {
+                rootDevice = entry->fts_statp->st_dev;
+            } else if (oneFileSystem && entry->fts_statp->st_dev != rootDevice) {
+                fts_set(fts, entry, FTS_SKIP);
+                break;
+            }
+            [[fallthrough]];
         case FTS_F:
         case FTS_SL:
         case FTS_SLNONE:
@@ -66,7 +78,8 @@ int bareWalkCommand(const bench::Args& args) {
     return 0;
 }
 
-const bench::Registration registration("barewalk", "barewalk PATH  (fts walk summing blocks, for reference)",
-                                       {}, bareWalkCommand);
+const bench::Registration
+    registration("barewalk", "barewalk PATH [--one-file-system]  (fts walk summing blocks, for reference)",
+                 {"one-file-system"}, bareWalkCommand);
 
 } // namespace
