@@ -114,17 +114,21 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
 }
 
 std::string scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
-                           const tarvenik::FileTree& tree) {
-    std::int64_t nodes = 0;
-    tarvenik::forEachPreOrder(tree.root(), [&](tarvenik::FileNode*) {
-        ++nodes;
-        return true;
-    });
+                           const tarvenik::FileTree* tree) {
+    std::string nodes;
+    if (tree) {
+        std::int64_t count = 0;
+        tarvenik::forEachPreOrder(tree->root(), [&](tarvenik::FileNode*) {
+            ++count;
+            return true;
+        });
+        nodes = ", \"nodes\": " + std::to_string(count);
+    }
     return "{\"path\": " + jsonString(escapeBytes(path)) +
            ", \"files\": " + std::to_string(last.filesScanned) +
            ", \"directories\": " + std::to_string(last.directoriesScanned) +
            ", \"bytes\": " + std::to_string(last.bytesScanned) +
-           ", \"errors\": " + std::to_string(last.errorCount) + ", \"nodes\": " + std::to_string(nodes);
+           ", \"errors\": " + std::to_string(last.errorCount) + nodes;
 }
 
 void printTreeLines(const tarvenik::FileNode* root) {

@@ -51,9 +51,9 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
                                                  const tarvenik::ProgressCallback& progress = nullptr);
 
 // The start of a scan's JSON line, without the closing brace: the path, the final counts of
-// `last` and the number of nodes in `tree`.
+// `last` and, with `tree`, the number of nodes in it (a walk over the whole tree).
 std::string scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
-                           const tarvenik::FileTree& tree);
+                           const tarvenik::FileTree* tree);
 
 // One line per node in pre-order: depth, kind, unreadable, size, itemCount, modified, name.
 void printTreeLines(const tarvenik::FileNode* root);

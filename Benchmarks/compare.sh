@@ -154,7 +154,7 @@ stored[$tree]=$(store_scan "$tree" "$work/cache-tree") || true
 reference_stored=$(reference_total)
 # The tree's entries, as our scan counts them (every node, the root included).
 entries=$(sed -n 's/.*"nodes": \([0-9]*\).*/\1/p' "$work/cache-tree/saved" 2>/dev/null || true)
-[ -n "$entries" ] || entries=$("$bench" scan "$tree" | sed -n 's/.*"nodes": \([0-9]*\).*/\1/p')
+[ -n "$entries" ] || entries=$("$bench" scan "$tree" --nodes | sed -n 's/.*"nodes": \([0-9]*\).*/\1/p')
 
 # Warm the caches once, then measure round by round so drift hits every tool alike.
 for i in "${!names[@]}"; do run_once "$i" "$tree" >/dev/null || true; done

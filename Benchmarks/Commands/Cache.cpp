@@ -70,7 +70,7 @@ int saveCommand(const bench::Args& args) {
     double saveSeconds = bench::secondsSince(saveStart);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::string line = bench::scanCountsJson(path, last, *tree);
+    std::string line = bench::scanCountsJson(path, last, tree.get());
     char tail[96];
     std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld", seconds,
                   static_cast<long long>(peak));

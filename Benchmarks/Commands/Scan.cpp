@@ -1,6 +1,7 @@
-// tarvenik-bench scan PATH [--tree] [--walk fts|parallel] [--threads N]
-// Walks PATH with the disk scanner and its default exclusions; prints one JSON line, then
-// with --tree one line per node.
+// tarvenik-bench scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]
+// Walks PATH with the disk scanner and its default exclusions; prints one JSON line (with
+// --nodes also the count of the tree's nodes, a walk over it that the timing leaves out but
+// the process's own time does not), then with --tree one line per node.
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -47,7 +48,7 @@ int scanCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::string line = bench::scanCountsJson(path, last, *tree);
+    std::string line = bench::scanCountsJson(path, last, args.has("nodes") ? tree.get() : nullptr);
     char tail[96];
     std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld}\n", seconds,
                   static_cast<long long>(peak));
@@ -58,7 +59,7 @@ int scanCommand(const bench::Args& args) {
     return 0;
 }
 
-const bench::Registration registration("scan", "scan PATH [--tree] [--walk fts|parallel] [--threads N]",
-                                       {"tree"}, scanCommand);
+const bench::Registration registration("scan", "scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]",
+                                       {"tree", "nodes"}, scanCommand);
 
 } // namespace

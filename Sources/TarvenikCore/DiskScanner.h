@@ -77,6 +77,11 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     static std::int64_t monotonicNanos();
 
+    // Where the parallel walk reads the mount table from, to know which file systems are
+    // mounted more than once (see CycleGuard); tests replace it. By default the process's own.
+    using MountSource = std::function<std::optional<MountTable>()>;
+    void setMountSource(MountSource source) { mountSource_ = std::move(source); }
+
     // Mount points the scan of `path` must not enter (see ScanMounts.h), written below `path`
     // as given, plus the fixed system locations for "/". Reads the mount table and resolves
     // the links above `path` once.
@@ -104,6 +109,7 @@ private:
     Walk walk_ = Walk::parallel;
     unsigned threads_ = 0;
     Clock clock_;
+    MountSource mountSource_;
 };
 
 // Drops one trailing "/" from a path longer than one character.

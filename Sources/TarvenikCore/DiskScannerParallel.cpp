@@ -92,7 +92,8 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
     }
 
     const unsigned threads = parallel::walkThreadCount(rootFd.get(), threadCount());
-    parallel_scan::ParallelScan scan(*this, excluding, threads, rootFd.get(), root, rootStat, normalized);
+    parallel_scan::ParallelScan scan(*this, excluding, threads, rootFd.get(), root, rootStat, normalized,
+                                     mountSource_ ? mountSource_() : MountTable::read());
     scan.read([this] { return now(); }, progress, record);
     if (std::exception_ptr failure = scan.failure())
         std::rethrow_exception(failure);

@@ -12,8 +12,9 @@ using scanning::kindOf;
 using scanning::modifiedSeconds;
 
 ParallelScan::ParallelScan(const DiskScanner& scanner, const PathSet& excluding, unsigned threads, int rootFd,
-                           FileNode* root, const struct stat& rootStat, const std::string& rootPath)
-    : scanner_(scanner), routes_(excluding, rootPath), rootNode_(root),
+                           FileNode* root, const struct stat& rootStat, const std::string& rootPath,
+                           const std::optional<MountTable>& mounts)
+    : scanner_(scanner), routes_(excluding, rootPath), cycles_(mounts), rootNode_(root),
       descriptors_(rootFd, root, &rootFolder_, stop_) {
     rootFolder_.node = root;
     rootFolder_.device = rootStat.st_dev;
@@ -266,7 +267,7 @@ bool ParallelScan::examine(unsigned index, Worker& worker, Folder* folder, int f
     const std::int64_t size = allocatedBytes(st);
     FileNode* node;
     if (S_ISDIR(st.st_mode)) {
-        if (isCycle(folder, st))
+        if (cycles_.isCycle(folder, st))
             return true;
         std::unique_ptr<std::string> path;
         if (routes_.excludes(folder, name, path))
@@ -277,6 +278,7 @@ bool ParallelScan::examine(unsigned index, Worker& worker, Folder* folder, int f
         Folder* sub = worker.folders.make();
         sub->node = node;
         sub->parent = folder;
+        sub->depth = folder->depth + 1;
         sub->device = st.st_dev;
         sub->inode = st.st_ino;
         sub->path = std::move(path);

@@ -57,7 +57,8 @@ struct alignas(64) Worker {
 class ParallelScan {
 public:
     ParallelScan(const DiskScanner& scanner, const PathSet& excluding, unsigned threads, int rootFd,
-                 FileNode* root, const struct stat& rootStat, const std::string& rootPath);
+                 FileNode* root, const struct stat& rootStat, const std::string& rootPath,
+                 const std::optional<MountTable>& mounts);
     ParallelScan(const ParallelScan&) = delete;
     ParallelScan& operator=(const ParallelScan&) = delete;
 
@@ -89,6 +90,7 @@ private:
 
     const DiskScanner& scanner_;
     const ExclusionRoutes routes_;
+    const CycleGuard cycles_;
     FileNode* const rootNode_;
     std::atomic<bool> stop_{false};
     Folder rootFolder_;

@@ -4,6 +4,9 @@
 // in slabs of the worker that made it and reused once the subtree is complete.
 
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Platform/MountTable.h"
+
+#include <sys/sysmacros.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +16,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvenik::parallel_scan {
@@ -47,16 +53,44 @@ struct Folder {
     // This folder's own listing plus its subfolders whose subtrees are not complete.
     std::atomic<std::int64_t> pending{1};
     std::atomic<bool> holdsMultiLink{false};
+    std::uint32_t depth = 0; // below the walked root
 };
 
-// A folder that is its own ancestor (a bind mount of a folder inside itself): fts reports
-// it as a cycle and does not enter it.
-inline bool isCycle(const Folder* folder, const struct stat& st) {
-    for (const Folder* at = folder; at; at = at->parent)
-        if (at->inode == st.st_ino && at->device == st.st_dev)
-            return true;
-    return false;
-}
+// Finds folders that are their own ancestor (a bind mount of a folder inside itself): fts
+// reports them as cycles and does not enter them. A walk can only come back to a folder
+// through a second mount of its file system, so only a folder on a file system that the
+// mount table does not list exactly once has its ancestors compared, and every other one
+// only every `everyLevels` levels: that still stops a cycle a few levels in when a mount
+// made after the table was read (or a file system that repeats its own folders) opens one.
+class CycleGuard {
+public:
+    static constexpr std::uint32_t everyLevels = 16;
+
+    // Without a table every folder is compared.
+    explicit CycleGuard(const std::optional<MountTable>& table) {
+        if (!table)
+            return;
+        std::unordered_map<dev_t, int> mounts;
+        for (const MountEntry& entry : table->entries())
+            ++mounts[makedev(entry.major, entry.minor)];
+        for (const auto& [device, count] : mounts)
+            if (count == 1)
+                mountedOnce_.insert(device);
+    }
+
+    // For the subfolder with status `st` of `parent`.
+    bool isCycle(const Folder* parent, const struct stat& st) const {
+        if ((parent->depth + 1) % everyLevels != 0 && mountedOnce_.count(st.st_dev) != 0)
+            return false;
+        for (const Folder* at = parent; at; at = at->parent)
+            if (at->inode == st.st_ino && at->device == st.st_dev)
+                return true;
+        return false;
+    }
+
+private:
+    std::unordered_set<dev_t> mountedOnce_;
+};
 
 // One worker's folder records. Records move between workers' spare lists freely: only the
 // slabs own them, and they live until the walk ends.
@@ -101,6 +135,7 @@ public:
         folder->keepingReference.store(false, std::memory_order_relaxed);
         folder->pending.store(1, std::memory_order_relaxed);
         folder->holdsMultiLink.store(false, std::memory_order_relaxed);
+        folder->depth = 0;
         folder->parent = spare_;
         spare_ = folder;
     }

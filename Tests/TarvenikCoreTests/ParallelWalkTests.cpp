@@ -3,6 +3,7 @@
 #include "Support/Fixtures.h"
 #include "Support/ScanSupport.h"
 #include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ParallelScanFolders.h"
 #include "TarvenikCore/ParallelWalk.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,6 +445,26 @@ TEST(ParallelWalk, BindMountCycleIsLeftOut) {
             Scan scan = run(DiskScanner::Walk::parallel, root);
             out += scan.tree && scan.tree->root()->descendant(root + "/a/b/loop") == nullptr ? "left out"
                                                                                              : "entered";
+            // A table read before the bind mount lists the file system once: the walk still
+            // stops in the loop, within a few rounds of it.
+            struct stat st;
+            stat(root.c_str(), &st);
+            MountEntry entry;
+            entry.major = major(st.st_dev);
+            entry.minor = minor(st.st_dev);
+            entry.mountPoint = "/";
+            DiskScanner late;
+            late.setMountSource([&] { return std::optional<MountTable>(MountTable({entry})); });
+            auto tree = late.scan(root, std::nullopt, {}, nullptr);
+            std::uint32_t deepest = 0;
+            forEachPreOrder(tree->root(), [&](FileNode* node) {
+                std::uint32_t depth = 0;
+                for (const FileNode* at = node; at->parent(); at = at->parent())
+                    ++depth;
+                deepest = std::max(deepest, depth);
+                return true;
+            });
+            out += deepest <= 2 * parallel_scan::CycleGuard::everyLevels + 3 ? ", stopped" : ", ran on";
         }
         ssize_t written = write(fds[1], out.data(), out.size());
         _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
@@ -458,7 +480,7 @@ TEST(ParallelWalk, BindMountCycleIsLeftOut) {
     waitpid(pid, &status, 0);
     if (out == "no mount namespace")
         GTEST_SKIP() << "this machine gives no private mount namespace for the bind mount";
-    EXPECT_EQ(out, "[] left out");
+    EXPECT_EQ(out, "[] left out, stopped");
 }
 
 // ---- Cancellation and progress ------------------------------------------------------------
