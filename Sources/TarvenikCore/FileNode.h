@@ -108,9 +108,10 @@ static_assert(sizeof(FileNode) == 48, "a node is 48 bytes; its name follows it i
 // Bump allocator for nodes, names and child arrays. Never frees single objects.
 class NodeArena {
 public:
-    // Large arenas back their chunks with transparent huge pages (fewer page faults); an
-    // arena that is one of many (one per walking thread) does not, since each would keep
-    // a whole 2 MiB page of its last chunk resident.
+    // Arenas that grow large back their chunks with transparent huge pages: fewer page
+    // faults, which cost far more than the writes on some virtual machines. The unused tail
+    // of an adopted arena's last chunk is given back (see adopt), so per-thread arenas keep
+    // no idle huge page resident.
     explicit NodeArena(bool hugePages = true) : hugePages_(hugePages) {}
     NodeArena(NodeArena&&) noexcept;
     NodeArena& operator=(NodeArena&&) noexcept;

@@ -218,8 +218,10 @@ std::error_code readRegular(const std::string& path, std::size_t limit, std::siz
     std::size_t want = std::min<std::size_t>(limit, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
     std::size_t capacity = std::min<std::size_t>(want, std::size_t{1} << 30) + 1;
     char* data = grow(capacity);
-    if (inSlices && want >= 2 * sliceBytes && readSlices(fd, data, want))
-        have = want;
+    // The first buffer holds at most 1 GiB; the rest of a larger file follows in order.
+    if (const std::size_t first = std::min(want, capacity - 1);
+        inSlices && first >= 2 * sliceBytes && readSlices(fd, data, first))
+        have = first;
     while (have < limit) {
         if (have == capacity) {
             capacity = std::min(limit, capacity * 2);
