@@ -1,6 +1,7 @@
 // The parallel walk against the fts walk: the same trees and counts on every fixture, plus
 // its own cancellation, progress and descriptor-budget behaviour.
 #include "Support/Fixtures.h"
+#include "Support/PrivateMounts.h"
 #include "Support/ScanSupport.h"
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ParallelScanFolders.h"
@@ -10,12 +11,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -430,57 +429,38 @@ TEST(ParallelWalk, BindMountCycleIsLeftOut) {
     fx::writeFile(root + "/a/file", 100);
     fx::makeDirs(root + "/a/b/loop");
     fx::writeFile(root + "/a/b/other", 10);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        std::string out;
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount((root + "/a").c_str(), (root + "/a/b/loop").c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            out = "no mount namespace";
-        } else {
-            out = "[" + walksDiffer(root) + "] ";
-            Scan scan = run(DiskScanner::Walk::parallel, root);
-            out += scan.tree && scan.tree->root()->descendant(root + "/a/b/loop") == nullptr ? "left out"
-                                                                                             : "entered";
-            // A table read before the bind mount lists the file system once: the walk still
-            // stops in the loop, within a few rounds of it.
-            struct stat st;
-            stat(root.c_str(), &st);
-            MountEntry entry;
-            entry.major = major(st.st_dev);
-            entry.minor = minor(st.st_dev);
-            entry.mountPoint = "/";
-            DiskScanner late;
-            late.setMountSource([&] { return std::optional<MountTable>(MountTable({entry})); });
-            auto tree = late.scan(root, std::nullopt, {}, nullptr);
-            std::uint32_t deepest = 0;
-            forEachPreOrder(tree->root(), [&](FileNode* node) {
-                std::uint32_t depth = 0;
-                for (const FileNode* at = node; at->parent(); at = at->parent())
-                    ++depth;
-                deepest = std::max(deepest, depth);
-                return true;
-            });
-            out += deepest <= 2 * parallel_scan::CycleGuard::everyLevels + 3 ? ", stopped" : ", ran on";
-        }
-        ssize_t written = write(fds[1], out.data(), out.size());
-        _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (out == "no mount namespace")
+    std::optional<std::string> out = fx::runInPrivateMounts([&]() -> std::string {
+        if (mount((root + "/a").c_str(), (root + "/a/b/loop").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "no bind mount";
+        std::string result = "[" + walksDiffer(root) + "] ";
+        Scan scan = run(DiskScanner::Walk::parallel, root);
+        result += scan.tree && scan.tree->root()->descendant(root + "/a/b/loop") == nullptr ? "left out"
+                                                                                            : "entered";
+        // A table read before the bind mount lists the file system once: the walk still
+        // stops in the loop, within a few rounds of it.
+        struct stat st;
+        stat(root.c_str(), &st);
+        MountEntry entry;
+        entry.major = major(st.st_dev);
+        entry.minor = minor(st.st_dev);
+        entry.mountPoint = "/";
+        DiskScanner late;
+        late.setMountSource([&] { return std::optional<MountTable>(MountTable({entry})); });
+        auto tree = late.scan(root, std::nullopt, {}, nullptr);
+        std::uint32_t deepest = 0;
+        forEachPreOrder(tree->root(), [&](FileNode* node) {
+            std::uint32_t depth = 0;
+            for (const FileNode* at = node; at->parent(); at = at->parent())
+                ++depth;
+            deepest = std::max(deepest, depth);
+            return true;
+        });
+        result += deepest <= 2 * parallel_scan::CycleGuard::everyLevels + 3 ? ", stopped" : ", ran on";
+        return result;
+    });
+    if (!out)
         GTEST_SKIP() << "this machine gives no private mount namespace for the bind mount";
-    EXPECT_EQ(out, "[] left out, stopped");
+    EXPECT_EQ(*out, "[] left out, stopped");
 }
 
 // ---- Cancellation and progress ------------------------------------------------------------
