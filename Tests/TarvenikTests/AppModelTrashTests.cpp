@@ -7,15 +7,8 @@
 #include "Support/SyntheticSupport.h"
 
 #include "TarvenikCore/CleanupHistory.h"
-#include "TarvenikCore/Platform/Unicode.h"
 #include "TarvenikCore/ScanComparison.h"
 #include "TarvenikCore/TreeSearch.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace tarvenik::testing {
 namespace {
