@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace tarvenik::parallel {
 
@@ -105,6 +107,23 @@ unsigned usableCores() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         threads = std::min(threads, static_cast<unsigned>(CPU_COUNT(&allowed)));
     return threads;
+}
+
+void runOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
+    std::vector<std::thread> helpers;
+    std::vector<unsigned> leftOver;
+    for (unsigned i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        }
+    }
+    work(0);
+    for (unsigned i : leftOver)
+        work(i);
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 unsigned walkThreadCount(int folderFd, unsigned requested) {

@@ -27,6 +27,11 @@ constexpr unsigned maxThreads = 256;
 // The hardware threads this process may run on (its affinity mask included).
 unsigned usableCores();
 
+// Calls work(0) … work(threads - 1), each on a thread of its own, work(0) on the calling one,
+// and returns when all have returned. An index whose thread cannot be started runs on the
+// calling thread instead. `work` must not throw.
+void runOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
+
 // The threads a walk of the folder open as `folderFd` should use: `requested` when it is
 // not 0, else the machine's hardware threads, fewer for a folder on a rotating disk or a
 // network file system (where many readers at once mostly add seeks or round trips).

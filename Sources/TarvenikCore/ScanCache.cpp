@@ -20,7 +20,9 @@
 namespace tarvenik {
 namespace {
 
-constexpr std::uint8_t unreadableBit = 0x80;
+using scan_cache::isAcceptableChildName;
+using scan_cache::unreadableBit;
+
 // How often the writer polls its stop check, in nodes.
 constexpr std::size_t stopCheckInterval = 4096;
 // The writer hands its records on in chunks of about this size.
@@ -32,13 +34,6 @@ std::error_code errc(std::errc code) {
 
 bool isMissing(const std::error_code& ec) {
     return ec.value() == ENOENT || ec.value() == ENOTDIR;
-}
-
-// A name that can stand below another in a path. The root's name is free (it may be a
-// whole path).
-bool isAcceptableChildName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
 }
 
 // ---- Writing ------------------------------------------------------------------------------

@@ -7,14 +7,10 @@
 #include <cmath>
 #include <exception>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace tarvenik::scan_cache {
 namespace {
-
-constexpr std::uint8_t unreadableBit = 0x80;
-constexpr std::uint8_t kindBits = 0x7F;
 
 // Below this many bytes of records a file is decoded on the calling thread alone.
 constexpr std::size_t parallelFromBytes = std::size_t{4} << 20;
@@ -23,13 +19,6 @@ constexpr unsigned mostDecodeThreads = 8;
 // Runs are at least this many records, and about this many per thread.
 constexpr std::uint64_t leastRunRecords = 2048;
 constexpr std::uint64_t runsPerThread = 8;
-
-// A name that can stand below another in a path. The root's name is free (it may be a
-// whole path).
-bool isAcceptableChildName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
 
 // The bytes of a record after its name.
 std::size_t fixedBytes(std::uint8_t version) {
@@ -229,17 +218,7 @@ void decodeRuns(std::vector<Run>& runs, std::string_view data, std::uint8_t vers
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (unsigned worker = 1; worker < threads; ++worker) {
-        try {
-            helpers.emplace_back(work, worker);
-        } catch (const std::system_error&) {
-            break; // no more threads to be had: fewer do the work
-        }
-    }
-    work(0);
-    for (std::thread& helper : helpers)
-        helper.join();
+    parallel::runOnThreads(threads, work);
     for (NodeArena& arena : arenas)
         tree.arena().adopt(std::move(arena));
     for (std::exception_ptr& failure : failures)

@@ -18,6 +18,17 @@
 
 namespace tarvenik::scan_cache {
 
+// A record's flags: the node's kind in the low bits, and this bit when it could not be read.
+constexpr std::uint8_t unreadableBit = 0x80;
+constexpr std::uint8_t kindBits = 0x7F;
+
+// A name that can stand below another in a path. The root's name is free (it may be a
+// whole path).
+inline bool isAcceptableChildName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 // A cursor over the bytes of a file. Every read checks the bytes left first, so a count
 // read from the file never makes an allocation larger than the file itself.
 class Reader {

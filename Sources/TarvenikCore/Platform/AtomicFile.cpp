@@ -14,7 +14,6 @@
 #include <mutex>
 #include <set>
 #include <sys/mman.h>
-#include <thread>
 #include <vector>
 
 #include "TarvenikCore/ParallelWalk.h"
@@ -181,17 +180,7 @@ bool readSlices(int fd, char* data, std::size_t want) {
             from += static_cast<std::size_t>(n);
         }
     };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(readShare, i);
-        } catch (const std::system_error&) {
-            readShare(i); // no thread to be had: read that share here
-        }
-    }
-    readShare(0);
-    for (std::thread& helper : helpers)
-        helper.join();
+    parallel::runOnThreads(threads, readShare);
     return complete.load(std::memory_order_relaxed) && ::lseek(fd, static_cast<off_t>(want), SEEK_SET) >= 0;
 }
 
