@@ -1,0 +1,40 @@
+#pragma once
+
+// Text that a widget draws into a box of its own choosing (a delegate's name column, a chip, the
+// chart's centre) is reported here with the room it had, so the screenshot tool can list text
+// that was cut although it would fit, or that runs past its box. Reporting costs one branch
+// unless a recorder is installed; only the screenshot tool and tests install one.
+
+#include <QFont>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace tarvenik::textfit {
+
+struct DrawnText {
+    QPointer<const QWidget> widget;
+    QString shown;      // as drawn
+    QString full;       // what it stands for
+    qreal room = 0;     // width available to it
+    qreal fullWidth = 0; // the full text's width in the font it was drawn in
+    qreal shownWidth = 0;
+};
+
+using Recorder = std::function<void(const DrawnText&)>;
+
+// Empty: reporting off.
+void setRecorder(Recorder recorder);
+bool recording();
+
+// Records text drawn in `font` within `room` (device-independent pixels).
+void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room);
+
+// Elides `full` to `room` by the font's exact (fractional) widths, so text that fits is never
+// cut, and reports the result.
+QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room);
+
+} // namespace tarvenik::textfit
