@@ -1,8 +1,9 @@
 // tarvenik-bench cleanup PATH [--home H] [--rules FILE] [--minimum-size N]
 //   Scans PATH and prints the merged cleanup suggestions: per category a line with its id,
 //   total size and item count, then per item two spaces, its size, a space and its path
-//   (raw bytes). Rules come from FILE in the rule file's format; the home folder from H
-//   (default: the user's).
+//   (raw bytes). Rules come from FILE in the rule file's format; the user's home folder (a
+//   home wherever it lies, and where "~" of the rules points) from H, by default as the
+//   program finds it: $HOME, else the password database.
 // tarvenik-bench cleanupbench [--nodes 2000000] [--seed 1] [--repeat 5]
 //   In-memory timings on a synthetic home folder with realistic names (projects with
 //   node_modules, build outputs and virtual environments, Library caches and logs, downloads,
@@ -395,7 +396,7 @@ int cleanupBenchCommand(const bench::Args& args) {
     std::size_t builtInCategories = 0, builtInItems = 0, ruleCategories = 0, ruleItems = 0,
                 mergedCategories = 0;
     double builtIn = bestOf(repeat, [&] {
-        auto result = CleanupAdvisor::suggestions(root, CleanupAdvisor::defaultMinimumSize, stop);
+        auto result = CleanupAdvisor::suggestions(root, CleanupAdvisor::defaultMinimumSize, home, stop);
         builtInCategories = result->size();
         builtInItems = 0;
         for (const auto& c : *result)

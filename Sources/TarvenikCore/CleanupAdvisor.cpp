@@ -40,27 +40,27 @@ void CleanupAdvisor::sortCategories(Categories& categories) {
         [](const CleanupCategory& a, const CleanupCategory& b) { return a.totalSize > b.totalSize; });
 }
 
-std::optional<CleanupAdvisor::HomeRelative> CleanupAdvisor::homeRelative(std::string_view path) {
-    bool users = path.starts_with("/Users/");
-    if (!users && !path.starts_with("/home/"))
+std::optional<CleanupAdvisor::HomeRelative> CleanupAdvisor::homeRelative(std::string_view path,
+                                                                         std::string_view userHome) {
+    const cleanup_walk::HomeRule rule(userHome);
+    HomeRelative result;
+    cleanup_walk::HomeState state = rule.ofPath(path, result.relative);
+    if (!state.inHome())
         return std::nullopt;
     auto pieces = pathPieces(path);
-    if (pieces.size() < 2 || (users && pieces[1] == "Shared"))
-        return std::nullopt;
-    HomeRelative result;
-    result.home = (users ? "/Users/" : "/home/") + std::string(pieces[1]);
-    for (std::size_t i = 2; i < pieces.size(); ++i) {
-        if (i > 2)
-            result.relative.push_back('/');
-        result.relative.append(pieces[i]);
+    for (std::size_t i = 0; i < state.homeDepth; ++i) {
+        result.home.push_back('/');
+        result.home.append(pieces[i]);
     }
     return result;
 }
 
-std::optional<CleanupAdvisor::Categories>
-CleanupAdvisor::suggestions(FileNode* root, std::int64_t minimumSize, const StopCheck& stop) {
+std::optional<CleanupAdvisor::Categories> CleanupAdvisor::suggestions(FileNode* root,
+                                                                      std::int64_t minimumSize,
+                                                                      std::string_view home,
+                                                                      const StopCheck& stop) {
     Poll poll(stop);
-    return builtInSuggestions(root, minimumSize, poll, stop);
+    return builtInSuggestions(root, minimumSize, home, poll, stop);
 }
 
 std::optional<CleanupAdvisor::Categories>
@@ -74,7 +74,7 @@ std::optional<CleanupAdvisor::Categories>
 CleanupAdvisor::suggestions(FileNode* root, std::span<const CleanupRule> rules, std::int64_t minimumSize,
                             std::string_view home, Clock::time_point now, const StopCheck& stop) {
     Poll poll(stop);
-    auto builtIn = builtInSuggestions(root, minimumSize, poll, stop);
+    auto builtIn = builtInSuggestions(root, minimumSize, home, poll, stop);
     if (!builtIn)
         return std::nullopt;
     if (!root || !cleanup_walk::hasUsableRule(rules))

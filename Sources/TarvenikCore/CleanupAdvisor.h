@@ -92,21 +92,26 @@ public:
     // Stable sort by total size, larger first (equal totals keep their order).
     static void sortCategories(Categories& categories);
 
-    // A home folder recognised by the form of the path: "/Users/<name>" (not "Shared") or
-    // "/home/<name>". `relative` is the rest below it ("" for the home itself).
+    // The home folder a path lies in: one recognised by the form of the path, "/Users/<name>"
+    // (not "Shared"), "/home/<name>" or "/var/home/<name>", or the running user's own home
+    // `userHome` wherever it lies (it decides where the two nest; "" and "/" are no home).
+    // `relative` is the rest below it ("" for the home itself). The built-in walk and the
+    // rule walk recognise homes by the same rule.
     struct HomeRelative {
         std::string home;
         std::string relative;
         friend bool operator==(const HomeRelative&, const HomeRelative&) = default;
     };
-    static std::optional<HomeRelative> homeRelative(std::string_view path);
+    static std::optional<HomeRelative> homeRelative(std::string_view path, std::string_view userHome = {});
 
-    // The built-in categories below `root`, in category order; none when `stop` fired.
+    // The built-in categories below `root`, in category order; none when `stop` fired. `home`
+    // is the running user's home (see homeRelative).
     static std::optional<Categories> suggestions(FileNode* root, std::int64_t minimumSize,
-                                                 const StopCheck& stop = {});
+                                                 std::string_view home, const StopCheck& stop = {});
 
     // One category per rule that matched something, in the rules' order (not by size);
-    // `home` resolves "~" in folder limits. None when `stop` fired.
+    // `home` resolves "~" in folder limits and is the running user's home. None when `stop`
+    // fired.
     static std::optional<Categories> ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules,
                                                      std::string_view home, Clock::time_point now,
                                                      const StopCheck& stop = {});

@@ -1,5 +1,6 @@
 // The built-in walk: one pass over a scanned tree that finds the eleven built-in kinds,
-// following where each folder stands relative to a home folder without re-reading paths.
+// following where each folder stands relative to a home folder (HomeRule) without re-reading
+// paths.
 
 #include "TarvenikCore/CleanupBuiltInWalk.h"
 #include "TarvenikCore/PathPieces.h"
@@ -11,93 +12,12 @@ namespace {
 
 using namespace cleanup_tables;
 
-// ---- Where a path stands relative to a home folder --------------------------------------
-
-// The home-relative state of a walked folder, derived from its parent's without re-reading
-// the path. `relative` lives in the walk's shared buffer.
-struct HomeState {
-    enum class Form : std::uint8_t {
-        none,         // no home-relative pair (and the path is not "/Users", "/home", "/" or "")
-        slashOrEmpty, // the path is "/" or "": a child's path may be a system root
-        usersFolder,  // "/Users": its children are homes, "Shared" excepted
-        homeFolder,   // "/home": its children are homes
-        usersPrefix,  // begins with "/Users/", one piece ("/Users/", "/Users//")
-        homePrefix,   // begins with "/home/", one piece
-        inHome,       // a home or below one: `relative` is valid
-    };
-    Form form = Form::none;
-};
-
-// The state of an arbitrary path (the walk's root), with its relative text.
-HomeState stateOfPath(std::string_view path, std::string& relative) {
-    relative.clear();
-    if (path.empty() || path == "/")
-        return {HomeState::Form::slashOrEmpty};
-    if (path == "/Users")
-        return {HomeState::Form::usersFolder};
-    if (path == "/home")
-        return {HomeState::Form::homeFolder};
-    bool users = path.starts_with("/Users/");
-    if (!users && !path.starts_with("/home/"))
-        return {HomeState::Form::none};
-    auto pieces = pathPieces(path);
-    if (pieces.size() < 2)
-        return {users ? HomeState::Form::usersPrefix : HomeState::Form::homePrefix};
-    if (users && pieces[1] == sharedHome)
-        return {HomeState::Form::none};
-    for (std::size_t i = 2; i < pieces.size(); ++i) {
-        if (i > 2)
-            relative.push_back('/');
-        relative.append(pieces[i]);
-    }
-    return {HomeState::Form::inHome};
-}
-
-// The state of a child named `name` of a folder in state `parent`; `relative` holds the
-// parent's relative text on entry and the child's on return.
-HomeState stateOfChild(HomeState parent, std::string_view name, std::string& relative) {
-    using Form = HomeState::Form;
-    switch (parent.form) {
-    case Form::inHome:
-        if (!name.empty()) {
-            if (!relative.empty())
-                relative.push_back('/');
-            relative.append(name);
-        }
-        return parent;
-    case Form::slashOrEmpty:
-        if (name.empty())
-            return parent;
-        if (name == usersFolder)
-            return {Form::usersFolder};
-        if (name == homeFolder)
-            return {Form::homeFolder};
-        return {Form::none};
-    case Form::usersFolder:
-    case Form::usersPrefix:
-        if (name.empty())
-            return {Form::usersPrefix};
-        if (name == sharedHome)
-            return {Form::none};
-        relative.clear();
-        return {Form::inHome};
-    case Form::homeFolder:
-    case Form::homePrefix:
-        if (name.empty())
-            return {Form::homePrefix};
-        relative.clear();
-        return {Form::inHome};
-    case Form::none:
-        return parent;
-    }
-    return {Form::none};
-}
-
 // ---- The built-in walk ---------------------------------------------------------------------
 
 class Walker {
 public:
-    Walker(std::int64_t minimumSize, const StopCheck& stop) : minimumSize_(minimumSize), poll_(stop) {}
+    Walker(std::int64_t minimumSize, std::string_view userHome, const StopCheck& stop)
+        : minimumSize_(minimumSize), homes_(userHome), poll_(stop) {}
 
     // False when the stop condition fired.
     bool run(FileNode* root) {
@@ -107,12 +27,13 @@ public:
             std::size_t next;
             HomeState state;
             std::size_t relativeLength;
+            bool passage; // a system root entered only on the way to the homes below it
         };
         std::string rootRelative;
-        HomeState rootState = stateOfPath(root->path(), rootRelative);
+        HomeState rootState = homes_.ofPath(root->path(), rootRelative);
         relative_ = rootRelative;
         std::vector<Frame> stack;
-        stack.push_back({root, root->children(), 0, rootState, relative_.size()});
+        stack.push_back({root, root->children(), 0, rootState, relative_.size(), false});
         addInstallers(root, rootState);
         while (!stack.empty()) {
             Frame& frame = stack.back();
@@ -131,12 +52,20 @@ public:
             HomeState parentState = frame.state;
             relative_.resize(frame.relativeLength);
             std::size_t parentRelativeLength = relative_.size();
-            HomeState childState = stateOfChild(parentState, child->name(), relative_);
-            if (classify(child, childState, parent))
+            HomeState childState = homes_.child(parentState, child->name(), relative_);
+            bool passage = frame.passage ||
+                           (parentState.form == HomeState::Form::top && isSystemRootName(child->name()));
+            if (passage) {
+                // Inside a system root only the way to a home is walked, and the home.
+                if (childState.form == HomeState::Form::none)
+                    continue;
+                passage = childState.form == HomeState::Form::onTheWay;
+            }
+            if (!passage && classify(child, childState, parent))
                 continue;
-            if (shouldSkip(child, childState, parentState, parentRelativeLength))
+            if (!passage && shouldSkip(child, childState, parentState, parentRelativeLength))
                 continue;
-            stack.push_back({child, child->children(), 0, childState, relative_.size()});
+            stack.push_back({child, child->children(), 0, childState, relative_.size(), passage});
             prefetchFirst(stack.back().kids);
             addInstallers(child, childState);
             if (poll_.stopped())
@@ -148,7 +77,7 @@ public:
     std::array<std::vector<SizedNode>, allCleanupKinds.size()> found;
 
 private:
-    bool inHome(HomeState state) const { return state.form == HomeState::Form::inHome; }
+    static bool inHome(HomeState state) { return state.inHome(); }
 
     void add(CleanupKind kind, FileNode* node) {
         if (node->size() < minimumSize_ || node->kind() == FileNode::Kind::hidden)
@@ -243,8 +172,6 @@ private:
         }
         if (hasExtensionIn(name, bundleExtensions))
             return true;
-        if (parentState.form == HomeState::Form::slashOrEmpty && isSystemRootName(name))
-            return true;
         if (!inHome(parentState))
             return false;
         std::string_view parentRelative = std::string_view(relative_).substr(0, parentRelativeLength);
@@ -255,6 +182,7 @@ private:
     }
 
     std::int64_t minimumSize_;
+    HomeRule homes_;
     Poll poll_;
     std::string relative_;
 };
@@ -262,10 +190,11 @@ private:
 } // namespace
 
 std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std::int64_t minimumSize,
-                                                             Poll& poll, const StopCheck& stop) {
+                                                             std::string_view userHome, Poll& poll,
+                                                             const StopCheck& stop) {
     if (!root)
         return CleanupAdvisor::Categories{};
-    Walker walker(minimumSize, stop);
+    Walker walker(minimumSize, userHome, stop);
     if (!walker.run(root))
         return std::nullopt;
     CleanupAdvisor::Categories out;

@@ -7,8 +7,9 @@
 namespace tarvenik::cleanup_walk {
 
 // The built-in categories below `root`, each sorted, in category order; none when the stop
-// fired.
+// fired. `userHome` is recognised as a home wherever it lies (see HomeRule).
 std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std::int64_t minimumSize,
-                                                             Poll& poll, const StopCheck& stop);
+                                                             std::string_view userHome, Poll& poll,
+                                                             const StopCheck& stop);
 
 } // namespace tarvenik::cleanup_walk

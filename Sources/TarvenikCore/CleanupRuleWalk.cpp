@@ -251,7 +251,8 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
 
 // Matches the usable rules below `root`. With `claimed`, a match that is a claimed node or
 // lies inside one still takes the node but is not kept. False when the stop fired.
-bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* claimed, Poll& poll) {
+bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* claimed, const HomeRule& homes,
+               Poll& poll) {
     const std::size_t count = matchers.size();
     bool anyUnlimited = false;
     for (const Matcher& m : matchers)
@@ -269,6 +270,8 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         std::span<FileNode* const> kids;
         std::size_t next;
         bool pathIsSlashOrEmpty; // a child's path may be a system root
+        bool passage;            // inside a system root, on the way to a home
+        HomeState homes;         // valid where the path is "/", "" or a passage
         bool insideClaimed;
         bool open;
         bool anyPass;             // some rule may match here
@@ -302,8 +305,11 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     std::vector<Frame> stack;
     bool rootClaimed = claimed && claimed->count(root);
     Limits rootLimits = pushLimits(folded);
-    stack.push_back({root, root->children(), 0, rootPath.empty() || rootPath == "/", rootClaimed,
-                     rootLimits.open, rootLimits.anyPass, true, folded.size(), rootLimits.offset});
+    const bool rootIsTop = rootPath.empty() || rootPath == "/";
+    stack.push_back({root, root->children(), 0, rootIsTop, false, rootIsTop ? homes.top() : HomeState{},
+                     rootClaimed, rootLimits.open, rootLimits.anyPass, true, folded.size(),
+                     rootLimits.offset});
+    std::string homeRelative; // unused: only whether a home lies ahead counts here
 
     NodeName name;
     while (!stack.empty()) {
@@ -323,11 +329,20 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         if (kind == FileNode::Kind::hidden)
             continue;
         const std::string_view rawName = child->name();
-        if (frame.pathIsSlashOrEmpty && isSystemRootName(rawName))
-            continue;
+        bool passage = frame.passage || (frame.pathIsSlashOrEmpty && isSystemRootName(rawName));
+        HomeState childHomes;
+        if (passage) {
+            // Inside a system root only the way to a home is walked, and the home.
+            childHomes = homes.child(frame.homes, rawName, homeRelative);
+            if (childHomes.form == HomeState::Form::none || kind != FileNode::Kind::directory)
+                continue;
+            passage = childHomes.form == HomeState::Form::onTheWay;
+        } else if (frame.pathIsSlashOrEmpty) {
+            childHomes = homes.child(frame.homes, rawName, homeRelative);
+        }
 
         bool matched = false;
-        if (frame.anyPass) {
+        if (frame.anyPass && !passage) {
             const std::uint8_t* pass = passes.data() + frame.passOffset;
             name.reset(rawName);
             // Symbolic links and other entries match no target.
@@ -379,8 +394,8 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         }
         bool insideClaimed = claimed && (frame.insideClaimed || claimed->count(child));
         bool childSlash = frame.pathIsSlashOrEmpty && rawName.empty();
-        stack.push_back({child, child->children(), 0, childSlash, insideClaimed, limits.open, limits.anyPass,
-                         owns, foldedLength, limits.offset});
+        stack.push_back({child, child->children(), 0, childSlash, passage, childHomes, insideClaimed,
+                         limits.open, limits.anyPass, owns, foldedLength, limits.offset});
         prefetchFirst(stack.back().kids);
     }
     return !poll.stopNow();
@@ -424,7 +439,8 @@ std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::sp
     auto matchers = prepareMatchers(rules, home, now);
     if (!root || matchers.empty())
         return CleanupAdvisor::Categories{};
-    if (!walkRules(root, matchers, claimed, poll))
+    const HomeRule homes(home);
+    if (!walkRules(root, matchers, claimed, homes, poll))
         return std::nullopt;
     return categoriesOf(matchers, poll);
 }

@@ -13,9 +13,9 @@ namespace tarvenik::cleanup_walk {
 bool hasUsableRule(std::span<const CleanupRule> rules);
 
 // One category per usable rule that matched something below `root`, in the rules' order;
-// `home` resolves "~" in folder limits. With `claimed`, a match that is a claimed node or
-// lies inside one still takes the node from later rules but is not kept. None when the stop
-// fired.
+// `home` resolves "~" in folder limits and is a home wherever it lies (see HomeRule). With `claimed`, a match
+// that is a claimed node or lies inside one still takes the node from later rules but is not kept. None when
+// the stop fired.
 std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::span<const CleanupRule> rules,
                                                          std::string_view home,
                                                          CleanupAdvisor::Clock::time_point now,

@@ -45,7 +45,9 @@ inline constexpr std::array markedBuildOutputs{
     MarkedBuildOutput{"build"sv, {"build.gradle"sv, "build.gradle.kts"sv}, 2},
 };
 
-inline constexpr std::array installerExtensions{"dmg"sv, "pkg"sv, "mpkg"sv, "xip"sv, "iso"sv};
+// The last five are this platform's packages; an ".AppImage" is an application, run where it lies.
+inline constexpr std::array installerExtensions{"dmg"sv, "pkg"sv, "mpkg"sv,       "xip"sv,     "iso"sv,
+                                                "deb"sv, "rpm"sv, "flatpakref"sv, "flatpak"sv, "snap"sv};
 
 inline constexpr std::array bundleExtensions{
     "app"sv,    "framework"sv,     "bundle"sv,       "plugin"sv,        "appex"sv,     "kext"sv,
@@ -55,17 +57,26 @@ inline constexpr std::array bundleExtensions{
 
 // ---- Paths ------------------------------------------------------------------------------------
 
-// Whole paths never entered; the last thirteen are this platform's own system trees.
+// Whole paths never entered, but for the way to a home inside one ("/var/home/<name>", or the
+// user's own); the last thirteen are this platform's own system trees.
 inline constexpr std::array systemRoots{
     "/System"sv, "/Library"sv, "/Applications"sv, "/private"sv, "/opt"sv,   "/usr"sv,    "/bin"sv,  "/sbin"sv,
     "/cores"sv,  "/Volumes"sv, "/etc"sv,          "/var"sv,     "/tmp"sv,   "/boot"sv,   "/dev"sv,  "/proc"sv,
     "/sys"sv,    "/run"sv,     "/lib"sv,          "/lib32"sv,   "/lib64"sv, "/libx32"sv, "/snap"sv,
 };
 
-// The folders that hold homes, and the one of them that is not a home.
-inline constexpr std::string_view usersFolder = "Users"sv;
-inline constexpr std::string_view homeFolder = "home"sv;
-inline constexpr std::string_view sharedHome = "Shared"sv;
+// The folders whose children are homes, by their pieces below "/", each with the one child
+// that is not a home ("" for none). Beside these, the running user's own home wherever it lies.
+struct HomesFolder {
+    std::array<std::string_view, 2> pieces;
+    std::size_t pieceCount;
+    std::string_view notAHome;
+};
+inline constexpr std::array homesFolders{
+    HomesFolder{{"Users"sv, ""sv}, 1, "Shared"sv},
+    HomesFolder{{"home"sv, ""sv}, 1, ""sv},
+    HomesFolder{{"var"sv, "home"sv}, 2, ""sv},
+};
 
 // Folders at these paths below a home: claimed whole, or each child on its own.
 struct HomePath {
@@ -134,6 +145,13 @@ constexpr bool tablesByteComparable() {
     for (const HomePath& path : homePaths)
         if (!byteComparable(path.relative))
             return false;
+    for (const HomesFolder& folder : homesFolders) {
+        if (!byteComparable(folder.notAHome))
+            return false;
+        for (std::size_t i = 0; i < folder.pieceCount; ++i)
+            if (!byteComparable(folder.pieces[i]))
+                return false;
+    }
     for (const Restriction& restriction : restrictedFolders) {
         if (!byteComparable(restriction.folder))
             return false;
@@ -142,8 +160,7 @@ constexpr bool tablesByteComparable() {
                 return false;
     }
     return byteComparable(std::array{nodeModules, pythonEnvironment, pythonEnvironmentMarker, derivedData,
-                                     deviceSupportSuffix, deviceSupportParent, usersFolder, homeFolder,
-                                     sharedHome, downloads}) &&
+                                     deviceSupportSuffix, deviceSupportParent, downloads}) &&
            byteComparable(pythonEnvironmentNames) && byteComparable(unrealProjectCaches) &&
            byteComparable(buildOutputNames) && byteComparable(systemRoots) && byteComparable(homeCaches);
 }

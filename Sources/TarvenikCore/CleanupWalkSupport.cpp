@@ -1,8 +1,93 @@
 #include "TarvenikCore/CleanupWalkSupport.h"
+#include "TarvenikCore/PathPieces.h"
 
 #include <algorithm>
 
 namespace tarvenik::cleanup_walk {
+
+// ---- Homes ------------------------------------------------------------------------------------
+
+HomeRule::HomeRule(std::string_view userHome) {
+    if (userHome.starts_with('/')) {
+        userHome_ = userHome;
+        userPieces_ = pathPieces(userHome_);
+    }
+}
+
+HomeState HomeRule::top() const {
+    HomeState state;
+    state.form = HomeState::Form::top;
+    state.live = static_cast<std::uint8_t>((1u << cleanup_tables::homesFolders.size()) - 1);
+    if (!userPieces_.empty())
+        state.live |= HomeState::userHomeBit;
+    return state;
+}
+
+HomeState HomeRule::child(HomeState parent, std::string_view name, std::string& relative) const {
+    if (name.empty() || parent.form == HomeState::Form::none)
+        return parent;
+    HomeState state = parent;
+    state.depth = parent.depth + 1;
+    if (parent.inHome()) {
+        if (!relative.empty())
+            relative.push_back('/');
+        relative.append(name);
+    }
+    if (parent.live == 0)
+        return state;
+
+    std::uint8_t live = 0;
+    bool isUserHome = false;
+    if ((parent.live & HomeState::userHomeBit) && parent.depth < userPieces_.size() &&
+        userPieces_[parent.depth] == name) {
+        if (parent.depth + 1 == userPieces_.size())
+            isUserHome = true;
+        else
+            live |= HomeState::userHomeBit;
+    }
+    bool isFormHome = false;
+    for (std::size_t i = 0; i < cleanup_tables::homesFolders.size(); ++i) {
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if (!(parent.live & bit))
+            continue;
+        const cleanup_tables::HomesFolder& folder = cleanup_tables::homesFolders[i];
+        if (parent.depth < folder.pieceCount) {
+            if (folder.pieces[parent.depth] == name)
+                live |= bit;
+        } else if (name != folder.notAHome) {
+            isFormHome = true;
+        }
+    }
+    if (isUserHome || (isFormHome && !parent.inHome())) {
+        relative.clear();
+        state.form = HomeState::Form::inHome;
+        state.homeDepth = state.depth;
+        state.live = live & HomeState::userHomeBit;
+        return state;
+    }
+    if (parent.inHome()) {
+        state.live = live & HomeState::userHomeBit;
+        return state;
+    }
+    state.live = live;
+    state.form = live ? HomeState::Form::onTheWay : HomeState::Form::none;
+    return state;
+}
+
+HomeState HomeRule::ofPath(std::string_view path, std::string& relative) const {
+    relative.clear();
+    if (path == "/" || path.empty())
+        return top();
+    // The forms are "/Users/<name>" and so on: a path that begins with "//" has none of them.
+    if (!path.starts_with('/') || path.starts_with("//"))
+        return {};
+    HomeState state = top();
+    for (std::string_view piece : pathPieces(path))
+        state = child(state, piece, relative);
+    return state;
+}
+
+// ---- Categories -------------------------------------------------------------------------------
 
 // Stable sort, larger size first, with the stop condition polled between pieces of work:
 // sorted runs, then pairwise merges.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +34,48 @@ inline bool isSystemRootName(std::string_view name) {
             return true;
     return false;
 }
+
+// Where a path stands relative to a home folder, followed one path piece at a time so that a
+// walk never re-reads paths. A home is a child of one of the homes folders, or the running
+// user's own home wherever it lies; where they nest, the user's own home decides.
+struct HomeState {
+    enum class Form : std::uint8_t {
+        none,     // no home here or below
+        top,      // "/" or "": a child's path may be a system root
+        onTheWay, // a home may lie below
+        inHome,   // a home or below one: the walk's relative text is valid
+    };
+    Form form = Form::none;
+    std::uint8_t live = 0; // which homes folders (bit i), and the user's home (userHomeBit), are still ahead
+    std::uint32_t depth = 0;     // pieces of the path
+    std::uint32_t homeDepth = 0; // inHome: pieces of the home's path
+
+    static constexpr std::uint8_t userHomeBit = 0x80;
+    bool inHome() const { return form == Form::inHome; }
+};
+static_assert(cleanup_tables::homesFolders.size() < 8);
+
+class HomeRule {
+public:
+    // `userHome`: the running user's home; "", "/" and relative paths recognise none.
+    explicit HomeRule(std::string_view userHome);
+    HomeRule(const HomeRule&) = delete;
+    HomeRule& operator=(const HomeRule&) = delete;
+
+    // The state of "/" (and of "").
+    HomeState top() const;
+    // The state of a child named `name` of a folder in state `parent`; `relative` holds the
+    // parent's text below its home on entry and the child's on return. An empty name changes
+    // nothing, as a doubled "/" does not.
+    HomeState child(HomeState parent, std::string_view name, std::string& relative) const;
+    // The state of a whole path (a walk's root): "/" and "" as top(); a path that does not
+    // begin with exactly one "/" is none.
+    HomeState ofPath(std::string_view path, std::string& relative) const;
+
+private:
+    std::string userHome_;
+    std::vector<std::string_view> userPieces_; // into userHome_
+};
 
 inline bool isAscii(std::string_view text) {
     unsigned char bits = 0;

@@ -44,9 +44,10 @@ constexpr std::array systemAreas{
 
 constexpr std::array homeSystemAreas{"library/keychains"sv};
 
-constexpr std::array exceptions{"/usr/local"sv};
+// Inside a system area but not part of it; "/var/home" holds the homes where "/home" links there.
+constexpr std::array exceptions{"/usr/local"sv, "/var/home"sv};
 
-// Standard folders; the last five are this platform's own.
+// Standard folders; the last six are this platform's own.
 constexpr std::array structuralFolders{
     "/"sv,
     "/applications"sv,
@@ -69,6 +70,7 @@ constexpr std::array structuralFolders{
     "/mnt"sv,
     "/media"sv,
     "/srv"sv,
+    "/var/home"sv,
 };
 
 constexpr std::array homeStructural{
@@ -109,6 +111,8 @@ std::string whoseHome(std::string_view path, std::string fallback) {
         return "/users/" + std::string(parts[1]);
     if (parts.size() >= 2 && parts[0] == "home")
         return "/home/" + std::string(parts[1]);
+    if (parts.size() >= 3 && parts[0] == "var" && parts[1] == "home")
+        return "/var/home/" + std::string(parts[2]);
     if (!parts.empty() && parts[0] == "root")
         return "/root";
     return fallback;
@@ -152,13 +156,13 @@ std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_v
     for (std::string_view area : systemAreas)
         areas.emplace_back(area);
 
+    // The exceptions lift the system areas above them, not a home's own.
     bool inException = false;
     for (std::string_view exception : exceptions)
         inException = inException || isAtOrInside(p, exception);
-    if (!inException)
-        for (const std::string& area : areas)
-            if (isAtOrInside(p, area))
-                return Protection::systemArea;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if ((i < homeSystemAreas.size() || !inException) && isAtOrInside(p, areas[i]))
+            return Protection::systemArea;
 
     for (const std::string& area : areas)
         if (isStrictlyInside(area, p))
@@ -167,7 +171,7 @@ std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_v
     for (std::string_view folder : structuralFolders)
         if (p == folder)
             return Protection::structural;
-    if (isDirectlyIn(p, "/users/") || isDirectlyIn(p, "/home/"))
+    if (isDirectlyIn(p, "/users/") || isDirectlyIn(p, "/home/") || isDirectlyIn(p, "/var/home/"))
         return Protection::structural;
 
     for (std::string_view relative : homeStructural) {

@@ -21,7 +21,8 @@ public:
 
     // Paths compare lower-cased (canonically composed), with the system data volume's
     // prefix mapped away and trailing "/" removed. The home areas are those of the user in
-    // whose home folder ("/Users/<name>", "/home/<name>", or "/root") the path lies; `home`
+    // whose home folder ("/Users/<name>", "/home/<name>", "/var/home/<name>" or "/root") the
+    // path lies; `home`
     // counts only for paths outside every user's folder.
     static std::optional<Protection> protection(std::string_view path, std::string_view home);
     static bool isProtected(std::string_view path, std::string_view home) {

@@ -81,8 +81,9 @@ std::vector<std::string> itemsOfRule(const CleanupAdvisor::Categories& categorie
     return {};
 }
 
-CleanupAdvisor::Categories builtIn(const Tree& tree, std::int64_t minimumSize = MB) {
-    auto result = CleanupAdvisor::suggestions(tree.root(), minimumSize);
+CleanupAdvisor::Categories builtIn(const Tree& tree, std::int64_t minimumSize = MB,
+                                   std::string_view home = {}) {
+    auto result = CleanupAdvisor::suggestions(tree.root(), minimumSize, home);
     EXPECT_TRUE(result);
     return result.value_or(CleanupAdvisor::Categories{});
 }
@@ -196,11 +197,12 @@ TEST(CleanupAdvisorTotal, CategoryOrderIsStableForEqualTotals) {
     EXPECT_EQ(idsOf(list), (Paths{"builtin.installers", "builtin.logs", "builtin.appCaches"}));
 }
 
-TEST(CleanupAdvisorHome, RecognisesHomesByTheFormOfThePath) {
+TEST(CleanupAdvisorHome, RecognisesHomesByTheFormOfThePathAndTheUsersOwn) {
     using HR = CleanupAdvisor::HomeRelative;
     struct Case {
         const char* path;
         std::optional<HR> expected;
+        const char* userHome = "";
     } cases[] = {
         {"/Users/u", HR{"/Users/u", ""}},
         {"/Users/u/Library/Caches", HR{"/Users/u", "Library/Caches"}},
@@ -214,9 +216,26 @@ TEST(CleanupAdvisorHome, RecognisesHomesByTheFormOfThePath) {
         {"/home/Shared/x", HR{"/home/Shared", "x"}},
         {"/home", std::nullopt},
         {"/usr/local", std::nullopt},
+        {"/var/home/u/.cache/pip", HR{"/var/home/u", ".cache/pip"}},
+        {"/var/home", std::nullopt},
+        {"/var/lib/u", std::nullopt},
+        {"/var/homes/u", std::nullopt},
+        // The running user's own home wherever it lies; where it nests in a home by form, it decides.
+        {"/root/.cache", std::nullopt},
+        {"/root/.cache", HR{"/root", ".cache"}, "/root"},
+        {"/data/me//Downloads", HR{"/data/me", "Downloads"}, "/data/me/"},
+        {"/data/me", HR{"/data/me", ""}, "/data/me"},
+        {"/data/meme", std::nullopt, "/data/me"},
+        {"/data", std::nullopt, "/data/me"},
+        {"/home/staff/me/.npm", HR{"/home/staff/me", ".npm"}, "/home/staff/me"},
+        {"/home/staff/you/.npm", HR{"/home/staff", "you/.npm"}, "/home/staff/me"},
+        {"/home/u/x", HR{"/home/u", "x"}, "/data/me"},
+        {"/srv/x", std::nullopt, "/"},
+        {"/srv/x", std::nullopt, "srv"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CleanupAdvisor::homeRelative(c.path), c.expected) << c.path;
+        EXPECT_EQ(CleanupAdvisor::homeRelative(c.path, c.userHome), c.expected)
+            << c.path << " with " << c.userHome;
 }
 
 // ---- The built-in walk ------------------------------------------------------------------
@@ -276,9 +295,20 @@ TEST(CleanupBuiltIn, InstallersOnlyDirectlyInAHomesDownloads) {
     t.file("Users/u/Downloads/disk.iso", 4 * MB, 0, Kind::symlink);
     t.file("Users/Shared/Downloads/z.dmg", 3 * MB);
     t.file("home/l/Downloads/ubuntu.iso", 5 * MB);
+    // This platform's packages; an AppImage is an application, run from where it lies.
+    t.file("home/l/Downloads/tool.deb", 9 * MB);
+    t.file("home/l/Downloads/tool.RPM", 8 * MB);
+    t.file("home/l/Downloads/app.flatpakref", 7 * MB);
+    t.file("home/l/Downloads/app.flatpak", 6 * MB);
+    t.file("home/l/Downloads/app.snap", 5 * MB);
+    t.file("home/l/Downloads/App.AppImage", 20 * MB);
+    t.file("home/l/Downloads/app.snapshot", 20 * MB);
     t.finish();
-    EXPECT_EQ(itemsOf(builtIn(t), CleanupKind::installers),
-              (Paths{"/home/l/Downloads/ubuntu.iso", "/Users/u/Downloads/Setup.DMG"}));
+    EXPECT_EQ(
+        itemsOf(builtIn(t), CleanupKind::installers),
+        (Paths{"/home/l/Downloads/tool.deb", "/home/l/Downloads/tool.RPM", "/home/l/Downloads/app.flatpakref",
+               "/home/l/Downloads/app.flatpak", "/home/l/Downloads/ubuntu.iso", "/home/l/Downloads/app.snap",
+               "/Users/u/Downloads/Setup.DMG"}));
 }
 
 TEST(CleanupBuiltIn, MarkerFilesDecideEnvironmentsAndBuildOutputs) {
@@ -383,6 +413,67 @@ TEST(CleanupBuiltIn, HomesAreRecognisedFromAnyRootAboveThem) {
         t.file("Library/Caches/c/x", 2 * MB);
         t.finish();
         EXPECT_TRUE(itemsOf(builtIn(t), CleanupKind::appCaches).empty()) << rootPath;
+    }
+}
+
+TEST(CleanupBuiltIn, OneHomeGivesTheSameSuggestionsWhereverItIsRecognised) {
+    // One home's clutter, placed below "/" where homes lie on this platform, or anywhere as
+    // the running user's own home; elsewhere only what needs no home is suggested.
+    auto place = [](const std::string& home, std::string_view userHome) {
+        Tree t;
+        const std::string h = home.substr(1) + "/";
+        t.file(h + ".cache/pip/x", 5 * MB);
+        t.file(h + ".npm/_cacache/x", 4 * MB);
+        t.file(h + "Downloads/tool.deb", 3 * MB);
+        t.file(h + "Downloads/tool.rpm", 3 * MB);
+        t.file(h + "Downloads/App.AppImage", 30 * MB);
+        t.file(h + "web/node_modules/x", 2 * MB);
+        t.file(h + "rust/Cargo.toml", 1);
+        t.file(h + "rust/target/x", 2 * MB);
+        // A system root's own stays closed, beside the homes inside it.
+        t.file("var/lib/node_modules/x", 2 * MB);
+        t.file("var/cache/.cache/x", 2 * MB);
+        t.file("usr/lib/node_modules/x", 2 * MB);
+        t.finish();
+        std::map<std::string, Paths> byCategory;
+        for (const CleanupCategory& category : builtIn(t, MB, userHome))
+            for (const std::string& path : pathsOf(category))
+                byCategory[category.id()].push_back(path.substr(home.size()));
+        return byCategory;
+    };
+    const std::map<std::string, Paths> everything{
+        {"builtin.packageCaches", {"/.cache", "/.npm/_cacache"}},
+        {"builtin.installers", {"/Downloads/tool.deb", "/Downloads/tool.rpm"}},
+        {"builtin.nodeModules", {"/web/node_modules"}},
+        {"builtin.buildOutputs", {"/rust/target"}},
+    };
+    EXPECT_EQ(place("/home/me", "/home/other"), everything);
+    EXPECT_EQ(place("/var/home/me", "/home/other"), everything);
+    EXPECT_EQ(place("/data/people/me", "/data/people/me"), everything);
+    EXPECT_EQ(place("/root", "/root"), everything);
+    EXPECT_EQ(place("/var/lib/service", "/var/lib/service/"), everything);
+    const std::map<std::string, Paths> withoutAHome{
+        {"builtin.nodeModules", {"/web/node_modules"}},
+        {"builtin.buildOutputs", {"/rust/target"}},
+    };
+    EXPECT_EQ(place("/data/people/me", "/home/other"), withoutAHome);
+    EXPECT_EQ(place("/root", ""), withoutAHome);
+    // Inside a system root nothing but the way to the home is walked.
+    EXPECT_EQ(place("/var/lib/service", "/home/other"), (std::map<std::string, Paths>{}));
+
+    // A scan of the home itself, or of the folder of homes.
+    for (const char* rootPath : {"/var/home/me", "/var/home", "/var"}) {
+        Tree t(rootPath);
+        std::string below = std::string("/var/home/me").substr(std::string(rootPath).size());
+        if (!below.empty())
+            below = below.substr(1) + "/";
+        t.file(below + ".cache/x", 2 * MB);
+        t.file(below + "Downloads/a.deb", 2 * MB);
+        t.finish();
+        auto result = builtIn(t);
+        EXPECT_EQ(itemsOf(result, CleanupKind::packageCaches), (Paths{"/var/home/me/.cache"})) << rootPath;
+        EXPECT_EQ(itemsOf(result, CleanupKind::installers), (Paths{"/var/home/me/Downloads/a.deb"}))
+            << rootPath;
     }
 }
 
@@ -600,12 +691,22 @@ TEST(CleanupRules, BundlesMatchWholeAndSystemRootsAreSkipped) {
     t.file("proc/z.plist", 10);
     t.file("Users/u/Library/Mail/m.plist", 10); // the rule walk has no Library restrictions
     t.file("Users/u/.config/c.plist", 10);
+    t.file("var/lib/d.plist", 10);        // a system root
+    t.file("var/home/v/e.plist", 10);     // but for the homes inside it
+    t.file("var/home/f.plist", 10);       // and only they
+    t.file("opt/svc/.cache/g.plist", 10); // and the user's own, given
+    t.file("opt/other/h.plist", 10);
     t.finish();
     EXPECT_EQ(itemsOfRule(byRules(t, {rule("apps", "*.app")}), "apps"), (Paths{"/work/Bar.app"}));
     EXPECT_EQ(itemsOfRule(byRules(t, {rule("plists", "*.plist")}), "plists"),
-              (Paths{"/work/x.plist", "/Users/u/Library/Mail/m.plist", "/Users/u/.config/c.plist"}));
-    // Nothing of /usr and /proc, though "*" takes every other child of the root.
-    EXPECT_EQ(itemsOfRule(byRules(t, {rule("all", "*")}), "all"), (Paths{"/work", "/Users"}));
+              (Paths{"/var/home/v/e.plist", "/work/x.plist", "/Users/u/Library/Mail/m.plist",
+                     "/Users/u/.config/c.plist"}));
+    EXPECT_EQ(itemsOfRule(byRules(t, {rule("plists", "*.plist")}, "/opt/svc"), "plists"),
+              (Paths{"/var/home/v/e.plist", "/work/x.plist", "/Users/u/Library/Mail/m.plist",
+                     "/Users/u/.config/c.plist", "/opt/svc/.cache/g.plist"}));
+    // Nothing of /usr and /proc, though "*" takes every other child of the root; of /var only
+    // the homes.
+    EXPECT_EQ(itemsOfRule(byRules(t, {rule("all", "*")}), "all"), (Paths{"/work", "/Users", "/var/home/v"}));
 }
 
 TEST(CleanupMerged, RuleItemsInsideBuiltInItemsAreLeftOut) {
@@ -660,7 +761,7 @@ TEST(CleanupWalks, DeepChainIsWalkedWithoutRecursion) {
     FileNode* log = tree->makeNode("x.log", Kind::file, 3 * MB, 1);
     tree->setChildren(parent, std::vector<FileNode*>{log, modules});
 
-    auto builtIn = CleanupAdvisor::suggestions(root, MB);
+    auto builtIn = CleanupAdvisor::suggestions(root, MB, "/Users/u");
     ASSERT_TRUE(builtIn);
     ASSERT_EQ(builtIn->size(), 1u);
     EXPECT_EQ((*builtIn)[0].items, std::vector<FileNode*>{modules});
@@ -679,7 +780,7 @@ TEST(CleanupWalks, StopConditionInterruptsEveryWalk) {
     auto tree = fx::syntheticTree({.nodeCount = 50000, .seed = 3, .rootPath = "/Users/u"});
     std::vector<CleanupRule> rules{rule("all", "*")};
     auto stopAfter = [](int calls) { return [calls, n = 0]() mutable { return ++n > calls; }; };
-    EXPECT_FALSE(CleanupAdvisor::suggestions(tree->root(), MB, stopAfter(2)));
+    EXPECT_FALSE(CleanupAdvisor::suggestions(tree->root(), MB, "/Users/u", stopAfter(2)));
     EXPECT_FALSE(CleanupAdvisor::ruleSuggestions(tree->root(), rules, "/Users/u", someNow, stopAfter(0)));
     EXPECT_FALSE(CleanupAdvisor::suggestions(tree->root(), rules, MB, "/Users/u", someNow, stopAfter(5)));
     EXPECT_TRUE(

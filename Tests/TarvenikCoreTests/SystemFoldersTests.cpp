@@ -115,8 +115,29 @@ TEST(SystemFolders, ThisPlatformsSystemAreasHomesAndStandardFolders) {
             {"/opt/app", std::nullopt},
             {"/Users", P::structural}, // no home below /Users is given here
             {"/Users/u", P::containsSystemArea},
+            // Image-based systems keep the homes in /var/home: the rest of /var stays the system's.
+            {"/var", P::systemArea},
+            {"/var/lib", P::systemArea},
+            {"/var/lib/x", P::systemArea},
+            {"/var/homework", P::systemArea},
+            {"/var/home", P::structural},
+            {"/var/home/v", P::containsSystemArea}, // its own keychains, as for /home/<name>
+            {"/var/home/v/Downloads", P::structural},
+            {"/var/home/v/Downloads/x.deb", std::nullopt},
+            {"/var/home/v/.cache", std::nullopt},
+            {"/var/home/v/Library/Keychains", P::systemArea},
         },
         "/home/u");
+    expectAll(
+        {
+            {"/var/home", P::containsSystemArea}, // as /home holds the given home
+            {"/var/home/u", P::containsSystemArea},
+            {"/var/home/u/Documents", P::structural},
+            {"/var/home/u/Documents/report.txt", std::nullopt},
+            {"/var/home/u/Library/Keychains/login", P::systemArea},
+            {"/var/lib", P::systemArea},
+        },
+        "/var/home/u");
     // A home under /home with an empty home argument is still that user's.
     EXPECT_EQ(SystemFolders::protection("/home/x/Music", ""), P::structural);
     EXPECT_EQ(SystemFolders::protection("/mnt", "/"), P::structural);

@@ -48,7 +48,9 @@ std::shared_ptr<FileTree> homeTree(int projects) {
 // The three passes the model runs in the background.
 std::vector<std::function<Result(FileNode*, const StopCheck&)>> passes() {
     return {
-        [](FileNode* root, const StopCheck& stop) { return CleanupAdvisor::suggestions(root, 0, stop); },
+        [](FileNode* root, const StopCheck& stop) {
+            return CleanupAdvisor::suggestions(root, 0, "/Users/u", stop);
+        },
         [](FileNode* root, const StopCheck& stop) {
             return CleanupAdvisor::ruleSuggestions(root, someRules(), "/Users/u", now, stop);
         },
