@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -424,7 +423,7 @@ TEST(DiskScanner, CancelledBeforeTheScan) {
 TEST(DiskScanner, ProgressIsPacedOnEvery256thEntry) {
     fx::DiskFixture fixture;
     DiskScanner scanner;
-    scanner.setWalk(DiskScanner::Walk::fts); // pacing and path-length errors of the fts walk
+    scanner.setWalk(DiskScanner::Walk::fts); // the pacing of the fts walk
     // Each reading is 30 ms after the previous one, so every fourth poll is 100 ms or more
     // after the last report.
     std::int64_t clock = 0;
@@ -469,7 +468,7 @@ TEST(DiskScanner, ProgressIsPacedOnEvery256thEntry) {
 TEST(DiskScanner, CancelDuringTheWalkStopsAtTheNextPoll) {
     fx::DiskFixture fixture;
     DiskScanner scanner;
-    scanner.setWalk(DiskScanner::Walk::fts); // pacing and path-length errors of the fts walk
+    scanner.setWalk(DiskScanner::Walk::fts); // the pacing of the fts walk
     std::int64_t clock = 0;
     scanner.setClock([&] { return clock += 200'000'000; }); // every poll reports
     std::vector<ScanProgress> reports;
@@ -481,29 +480,6 @@ TEST(DiskScanner, CancelDuringTheWalkStopsAtTheNextPoll) {
               }),
               "cancelled: The scan was cancelled.");
     EXPECT_EQ(reports.size(), 1u); // no further report, and none at the end
-}
-
-TEST(DiskScanner, ChainDeeperThanTheLongestPath) {
-    fx::TempDir dir;
-    const std::string base = dir / "chain";
-    const std::size_t depth = 3000;
-    fx::makeDeepChain(base, depth, "dddd");
-    // The fts walk counts what lies beyond the longest path as errors (the parallel walk
-    // reads on, which its own tests cover).
-    ScanResult scan = scanPath(base, std::nullopt, {}, DiskScanner::Walk::fts);
-    EXPECT_GE(scan.final.errorCount, 1);
-    std::size_t reached = 0;
-    std::size_t longest = 0;
-    for (FileNode* node = scan.root(); node; node = node->childCount() ? node->children()[0] : nullptr) {
-        EXPECT_LE(node->childCount(), 1u);
-        longest = base.size() + reached * 5;
-        ++reached;
-    }
-    EXPECT_LT(reached, depth + 1);
-    EXPECT_GT(reached, 100u);
-    EXPECT_LT(longest, static_cast<std::size_t>(PATH_MAX));
-    EXPECT_EQ(scan.final.directoriesScanned, static_cast<std::int64_t>(reached));
-    EXPECT_EQ(scan.root()->itemCount(), 0);
 }
 
 TEST(DiskScanner, DefaultExclusions) {

@@ -251,32 +251,18 @@ TEST(ParallelWalk, DeepChainWithinTheLongestPath) {
 }
 
 TEST(ParallelWalk, ChainBeyondTheLongestPathIsReadOn) {
-    // The one allowed difference: fts counts errors where paths grow too long; the parallel
-    // walk opens folders relative to their parents and reads the whole chain.
+    // Both walks read the whole chain: the parallel walk opens folders relative to their
+    // parents, the fts walk goes on from where paths grow too long.
     fx::TempDir dir;
     const std::string base = dir / "chain";
     const std::size_t depth = 2000;
     fx::makeDeepChain(base, depth, "dddd");
-    Scan fts = run(DiskScanner::Walk::fts, base);
+    EXPECT_EQ(walksDiffer(base, std::nullopt, {}, {0, 2}), "");
     Scan parallel = run(DiskScanner::Walk::parallel, base);
-    ASSERT_TRUE(fts.tree && parallel.tree);
-    EXPECT_GE(fts.final.errorCount, 1);
+    ASSERT_TRUE(parallel.tree);
     EXPECT_EQ(parallel.final.errorCount, 0);
     EXPECT_EQ(parallel.final.directoriesScanned, static_cast<std::int64_t>(depth + 1));
     EXPECT_EQ(parallel.final.bytesScanned, parallel.tree->root()->size());
-    // Down to where fts stopped, the chains are the same.
-    const FileNode* a = fts.tree->root();
-    const FileNode* b = parallel.tree->root();
-    std::size_t level = 0;
-    while (a->childCount() == 1) {
-        ASSERT_EQ(b->childCount(), 1u) << level;
-        a = a->children()[0];
-        b = b->children()[0];
-        EXPECT_EQ(a->name(), b->name()); // times and sizes differ: they cover what each walk saw
-        ++level;
-    }
-    EXPECT_GT(level, 100u);
-    EXPECT_LT(level, depth);
 }
 
 TEST(ParallelWalk, WideFolderKeepsTheListingOrder) {
