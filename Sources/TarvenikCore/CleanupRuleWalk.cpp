@@ -309,7 +309,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     stack.push_back({root, root->children(), 0, rootIsTop, false, rootIsTop ? homes.top() : HomeState{},
                      rootClaimed, rootLimits.open, rootLimits.anyPass, true, folded.size(),
                      rootLimits.offset});
-    std::string homeRelative; // unused: only whether a home lies ahead counts here
+    std::string belowHome; // unused: here only whether a home lies ahead counts
 
     NodeName name;
     while (!stack.empty()) {
@@ -333,12 +333,12 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         HomeState childHomes;
         if (passage) {
             // Inside a system root only the way to a home is walked, and the home.
-            childHomes = homes.child(frame.homes, rawName, homeRelative);
+            childHomes = homes.child(frame.homes, rawName, belowHome);
             if (childHomes.form == HomeState::Form::none || kind != FileNode::Kind::directory)
                 continue;
             passage = childHomes.form == HomeState::Form::onTheWay;
         } else if (frame.pathIsSlashOrEmpty) {
-            childHomes = homes.child(frame.homes, rawName, homeRelative);
+            childHomes = homes.child(frame.homes, rawName, belowHome);
         }
 
         bool matched = false;

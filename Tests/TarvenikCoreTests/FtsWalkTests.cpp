@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <climits>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -50,11 +51,17 @@ Counts countsOf(const std::string& description) {
     return c;
 }
 
-// Runs the probe's fts scan of `path` under strace, with `inject` as strace's injection.
-std::string scanUnderStrace(const std::string& path, const std::string& inject) {
-    std::vector<std::string> args{
-        "strace", "-qq", "-o", "/dev/null", "-e", "trace=getdents64", "-e", inject, TARVENIK_SCAN_PROBE,
-        "fts",    path};
+// Runs the probe's fts scan of `path` under strace with the given injections; the trace of
+// getdents64 and newfstatat goes to `traceFile`.
+std::string scanUnderStrace(const std::string& path, const std::vector<std::string>& injections,
+                            const std::string& traceFile = "/dev/null") {
+    std::vector<std::string> args{"strace", "-qq", "-o", traceFile, "-e", "trace=getdents64,newfstatat"};
+    for (const std::string& inject : injections) {
+        args.push_back("-e");
+        args.push_back(inject);
+    }
+    for (const char* arg : {TARVENIK_SCAN_PROBE, "fts", path.c_str()})
+        args.emplace_back(arg);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -121,12 +128,12 @@ TEST(FtsWalk, AListingThatBreaksOffIsCountedAsAnError) {
     const std::string expected = describe(DiskScanner::Walk::fts, root);
     const Counts whole = countsOf(expected);
     ASSERT_EQ(whole.errors, 0) << expected;
-    EXPECT_EQ(scanUnderStrace(root, "inject=getdents64:error=EIO:when=1000"), expected);
+    EXPECT_EQ(scanUnderStrace(root, {"inject=getdents64:error=EIO:when=1000"}), expected);
 
     int shortened = 0;
     for (int call = 1; call <= 16; ++call) {
         SCOPED_TRACE("failing call " + std::to_string(call));
-        std::string got = scanUnderStrace(root, "inject=getdents64:error=EIO:when=" + std::to_string(call));
+        std::string got = scanUnderStrace(root, {"inject=getdents64:error=EIO:when=" + std::to_string(call)});
         Counts c = countsOf(got);
         if (got == expected)
             continue; // past the walk's last call
@@ -136,6 +143,40 @@ TEST(FtsWalk, AListingThatBreaksOffIsCountedAsAnError) {
         shortened += c.files + c.folders < whole.files + whole.folders ? 1 : 0;
     }
     EXPECT_GE(shortened, 5); // the failures did cut listings short
+}
+
+TEST(FtsWalk, AnEntryWithoutStatusDoesNotHideABrokenListing) {
+    // An entry whose lstat fails leaves its error in errno as readdir's does; with the same
+    // error from both, the folder's names are counted again to tell.
+    fx::TempDir dir;
+    const std::string root = dir / "tree";
+    for (int i = 0; i < 4000; ++i)
+        fx::writeFile(root + "/x/entry-with-a-longer-name-" + std::to_string(i), 10);
+    const std::string trace = dir / "trace";
+    ASSERT_EQ(countsOf(scanUnderStrace(root, {}, trace)).errors, 0);
+    // Which calls list "x" and examine its entries, in this program's own order.
+    std::ifstream lines(trace);
+    int stats = 0, listings = 0, firstEntryStat = 0, secondListingOfX = 0;
+    bool inX = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("newfstatat(")) {
+            ++stats;
+            if (!firstEntryStat && line.find("/x/entry-") != std::string::npos)
+                firstEntryStat = stats;
+        } else if (line.starts_with("getdents64(")) {
+            ++listings;
+            if (firstEntryStat && !inX)
+                inX = true, secondListingOfX = listings;
+        }
+    }
+    ASSERT_GT(firstEntryStat, 0);
+    ASSERT_GT(secondListingOfX, 0);
+    std::string got =
+        scanUnderStrace(root, {"inject=newfstatat:error=EIO:when=" + std::to_string(firstEntryStat),
+                               "inject=getdents64:error=EIO:when=" + std::to_string(secondListingOfX)});
+    Counts c = countsOf(got);
+    EXPECT_LT(c.files, 3999) << got;
+    EXPECT_EQ(c.errors, 2) << got;
 }
 
 TEST(FtsWalk, OutOfDescriptorsWaitsThenReadsOrFails) {
@@ -180,7 +221,7 @@ TEST(FtsWalk, EntriesBelowTheLongestPathAreReached) {
     // below that the walk goes on relative to open folders, as the parallel walk does.
     fx::TempDir dir;
     const std::string base = dir / "chain";
-    const std::size_t depth = 3000;
+    const std::size_t depth = 2000; // beyond PATH_MAX twice over: the walk there changes anchors
     fx::makeDeepChain(base, depth, "dddd");
     // Beside the chain, down there: files, folders, a link and a second name of a file above,
     // made relative to the chain's folders (paths that long are refused).
@@ -206,13 +247,27 @@ TEST(FtsWalk, EntriesBelowTheLongestPathAreReached) {
     ASSERT_EQ(write(inner, "0123456789", 10), 10);
     close(inner);
     close(sub);
+    ASSERT_EQ(mkdirat(fd, "locked", 0755), 0);
+    int locked = openat(fd, "locked", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(openat(locked, "secret", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    close(locked);
+    ASSERT_EQ(fchmodat(fd, "locked", 0, 0), 0);
     close(fd);
-    ASSERT_GT(base.size() + 5 * depth, static_cast<std::size_t>(3 * PATH_MAX));
+    ASSERT_GT(base.size() + 5 * depth, static_cast<std::size_t>(2 * PATH_MAX));
 
     const std::string fts = describe(DiskScanner::Walk::fts, base);
     Counts c = countsOf(fts);
     EXPECT_EQ(c.errors, 0);
-    EXPECT_EQ(c.folders, static_cast<long>(depth + 3)); // the chain, its base, "sub" and "empty"
-    EXPECT_EQ(c.files, 5);                              // top-file, leaf, link, second-name, x
+    EXPECT_EQ(c.folders, static_cast<long>(depth + 4)); // the chain, its base, "sub", "empty", "locked"
+    EXPECT_EQ(c.files, 6);                              // top-file, leaf, link, second-name, x, secret
     EXPECT_EQ(fts, describe(DiskScanner::Walk::parallel, base));
+    // A folder down there that cannot be read counts as one error, as in fts.
+    fx::ChildResult child = fx::runAsNobody([&] {
+        std::string ftsView = describe(DiskScanner::Walk::fts, base);
+        std::string parallelView = describe(DiskScanner::Walk::parallel, base);
+        return std::to_string(countsOf(ftsView).errors) +
+               (ftsView == parallelView ? " same" : "\n" + ftsView);
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.output, "1 same");
 }
