@@ -46,7 +46,8 @@ struct HomeState {
         inHome,   // a home or below one: the walk's relative text is valid
     };
     Form form = Form::none;
-    std::uint8_t live = 0; // which homes folders (bit i), and the user's home (userHomeBit), are still ahead
+    // The homes still ahead: homesFolders[i] as bit i, the user's own as userHomeBit.
+    std::uint8_t live = 0;
     std::uint32_t depth = 0;     // pieces of the path
     std::uint32_t homeDepth = 0; // inHome: pieces of the home's path
 

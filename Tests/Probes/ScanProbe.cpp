@@ -5,6 +5,8 @@
 #include "Support/Fixtures.h"
 #include "TarvenikCore/DiskScanner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -28,5 +30,8 @@ int main(int argc, char** argv) {
                                                          : "error: cannotOpen " + error.path() + "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return 0;
+    std::fflush(stdout);
+    // Nothing more may list a folder once the scan is over (a leak checker at exit would), so
+    // that a tracer's count of calls stays the walk's.
+    _exit(0);
 }
