@@ -71,9 +71,9 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
                                       "whole. You can add the items inside it."));
         break;
     case TrashFailure::mountInside:
-        reason = text(
-            QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Another disk is mounted inside it, so it can’t go "
-                                                        "as a whole. You can add the items inside it."));
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
+                                        "Another disk is mounted inside it, so it can’t go "
+                                        "as a whole. You can add the items inside it."));
         break;
     case TrashFailure::inTrash:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is already in the Trash."));

@@ -146,6 +146,7 @@ TEST(MountPlaces, NamePathsByTheirFileSystemAndFindMountsBelowInAnyView) {
         {"/home/me/dat", false},      // whole components only
         {"/srv/data/usb", false},     // the folder beneath the disk holds nothing mounted
         {"/", true},
+        {"/mnt", false}, // what is hidden under it lies in the file system beneath
     };
     for (const Below& c : belowCases)
         EXPECT_EQ(places.hasMountBelow(c.path), c.expected) << c.path;

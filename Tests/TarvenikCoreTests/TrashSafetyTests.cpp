@@ -363,6 +363,29 @@ TEST(TrashSafety, LimitsByPathNameTrashFoldersAndMountsInside) {
     EXPECT_EQ(TrashLimits().refusal("/data/scan"), TrashFailure::none);
 }
 
+// Paths of a second view (/data/scan shows /srv/real) are known by the place they show: the
+// disk mounted in the other view and the Trash named by the other path both count.
+TEST(TrashSafety, LimitsKnowAPlaceByEveryPathThatShowsIt) {
+    const TrashLimits limits(MountTable::parse("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                               "2 1 8:1 /srv/real /data/scan rw - ext4 /dev/sda1 rw\n"
+                                               "3 1 0:50 / /srv/real/par/c/m rw - tmpfs tmpfs rw\n"),
+                             {"/srv/real/home/.local/share/Trash"});
+    struct Case {
+        const char* path;
+        TrashFailure expected;
+    } cases[] = {
+        {"/data/scan/par/c", TrashFailure::mountInside},
+        {"/data/scan/par", TrashFailure::mountInside},
+        {"/data/scan/par/c/m", TrashFailure::none},
+        {"/data/scan/home/.local/share/Trash/files/x", TrashFailure::inTrash},
+        {"/data/scan/home/.local/share", TrashFailure::none},
+        {"/srv/real/par", TrashFailure::mountInside},
+        {"/srv/other", TrashFailure::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(limits.refusal(c.path), c.expected) << c.path;
+}
+
 // The Trash names what it refuses by the paths of a scan whose root lies behind a link.
 TEST(TrashSafety, LimitsFollowAScanRootBehindALink) {
     TempDir work(paths::dataFolder());

@@ -249,15 +249,16 @@ MountPlaces::MountPlaces(const std::vector<MountEntry>& entries) : entries_(entr
     // Every mount, seen or not, is mounted on a place of the file system it sits on.
     for (std::size_t i = 0; i < count; ++i) {
         mountPoints_.push_back(entries_[i].mountPoint);
-        if (parent[i] == none)
-            continue;
-        const MountEntry& on = entries_[parent[i]];
-        if (isWithin(entries_[i].mountPoint, on.mountPoint))
-            mountedOn_.push_back(
-                {on.major, on.minor, joinedPath(on.root, relativeTo(entries_[i].mountPoint, on.mountPoint))});
+        const MountEntry* on = parent[i] == none ? nullptr : &entries_[parent[i]];
+        if (on && isWithin(entries_[i].mountPoint, on->mountPoint))
+            mountedOn_.push_back({on->major, on->minor,
+                                  joinedPath(on->root, relativeTo(entries_[i].mountPoint, on->mountPoint))});
+        else
+            unplaced_.push_back(entries_[i].mountPoint);
     }
     std::sort(mountedOn_.begin(), mountedOn_.end());
     std::sort(mountPoints_.begin(), mountPoints_.end());
+    std::sort(unplaced_.begin(), unplaced_.end());
 }
 
 std::optional<FileSystemPlace> MountPlaces::placeOf(std::string_view path) const {
@@ -285,16 +286,22 @@ std::optional<FileSystemPlace> MountPlaces::placeOf(std::string_view path) const
 bool MountPlaces::hasMountBelow(std::string_view path) const {
     if (path.empty() || path.front() != '/')
         return false;
-    // By the path as written: a mount point below it.
+    auto anyBelow = [](const std::vector<std::string>& sorted, const std::string& prefix) {
+        for (auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+             it != sorted.end() && it->starts_with(prefix); ++it)
+            if (it->size() > prefix.size())
+                return true;
+        return false;
+    };
+    // A path no mount of the table holds, and mounts whose place the table does not tell, go
+    // by the path as written.
     const std::string prefix = path == "/" ? std::string("/") : std::string(path) + "/";
-    for (auto it = std::lower_bound(mountPoints_.begin(), mountPoints_.end(), prefix);
-         it != mountPoints_.end() && it->starts_with(prefix); ++it)
-        if (it->size() > prefix.size())
-            return true;
-    // By the place it shows: a mount on a place below that one, however it was reached.
     std::optional<FileSystemPlace> place = placeOf(path);
     if (!place)
-        return false;
+        return anyBelow(mountPoints_, prefix);
+    if (anyBelow(unplaced_, prefix))
+        return true;
+    // By the place it shows: a mount on a place below that one, however it was reached.
     const FileSystemPlace key{place->major, place->minor,
                               place->path == "/" ? std::string("/") : place->path + "/"};
     for (auto it = std::lower_bound(mountedOn_.begin(), mountedOn_.end(), key);

@@ -88,6 +88,7 @@ private:
     std::vector<Seen> seen_;                 // by mount point: the mount seen there
     std::vector<FileSystemPlace> mountedOn_; // sorted: the places mounts are mounted on
     std::vector<std::string> mountPoints_;   // sorted, as written in the table
+    std::vector<std::string> unplaced_;      // sorted: mount points of mounts with no place known
 };
 
 } // namespace tarvenik
