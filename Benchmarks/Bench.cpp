@@ -2,8 +2,12 @@
 
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -96,13 +100,36 @@ double secondsSince(std::int64_t startNanos) {
     return static_cast<double>(nowNanos() - startNanos) / 1e9;
 }
 
+std::string scanFailureText(const tarvenik::ScanError& error) {
+    if (error.kind() != tarvenik::ScanError::Kind::cannotOpen)
+        return error.description();
+    // The scanner keeps no error number: the step that failed on the path is taken again.
+    const std::string& path = error.path();
+    int cause = 0;
+    struct stat st;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        cause = EINVAL;
+    } else if (::lstat(path.c_str(), &st) != 0) {
+        cause = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            cause = errno;
+        else
+            ::close(fd);
+    }
+    std::string text = "Couldn’t open “" + escapeBytes(path) + "”: ";
+    text += cause != 0 ? std::strerror(cause) : "the walk stopped, and the path opens again now";
+    return text;
+}
+
 std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner, const std::string& path,
                                                  const tarvenik::PathSet& exclusions,
                                                  const tarvenik::ProgressCallback& progress) {
     try {
         return scanner.scan(path, std::nullopt, exclusions, progress);
     } catch (const tarvenik::ScanError& error) {
-        std::fprintf(stderr, "%s\n", error.description().c_str());
+        std::fprintf(stderr, "%s\n", scanFailureText(error).c_str());
         return nullptr;
     }
 }

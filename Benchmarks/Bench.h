@@ -41,7 +41,10 @@ std::int64_t peakRssBytes();
 double secondsSince(std::int64_t startNanos);
 std::int64_t nowNanos();
 
-// Walks `path` with `scanner` excluding `exclusions`. On failure prints the scanner's message
+// What a failed scan prints: the path that could not be opened and the system's cause.
+std::string scanFailureText(const tarvenik::ScanError& error);
+
+// Walks `path` with `scanner` excluding `exclusions`. On failure prints scanFailureText
 // to stderr and returns null (the command then exits with 1).
 std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner, const std::string& path,
                                                  const tarvenik::PathSet& exclusions,

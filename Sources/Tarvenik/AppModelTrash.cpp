@@ -65,10 +65,15 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
     case TrashFailure::mountPoint:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Another disk is mounted there."));
         break;
-    case TrashFailure::mountInside:
+    case TrashFailure::subvolume:
         reason = text(QT_TRANSLATE_NOOP(
-            "tarvenik::TrashFailure",
-            "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside it."));
+            "tarvenik::TrashFailure", "It is a separate part of its disk (a subvolume), so it can’t go as a "
+                                      "whole. You can add the items inside it."));
+        break;
+    case TrashFailure::mountInside:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
+                                        "Another disk is mounted inside it, so it can’t go "
+                                        "as a whole. You can add the items inside it."));
         break;
     case TrashFailure::inTrash:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It is already in the Trash."));
@@ -102,9 +107,8 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
                                         "An item with that name already exists at the original place."));
         break;
     case TrashFailure::noReplaceUnsupported:
-        reason =
-            text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
-                                   "Its disk can’t move it without the risk of replacing another item."));
+        reason = text(QT_TRANSLATE_NOOP(
+            "tarvenik::TrashFailure", "Its disk can’t move it without the risk of replacing another item."));
         break;
     case TrashFailure::originalOnOtherDisk:
         reason = text(
@@ -390,6 +394,7 @@ void AppModel::undoLastTrash() {
     QStringList failures;
     std::int64_t restored = 0;
     std::vector<const TrashBatch::Item*> back;
+    std::vector<std::string> stayedNames; // the first few of what stays in the Trash
     for (const TrashBatch::Item& item : batch.items) {
         std::optional<QString> reason;
         if (!item.trashed) {
@@ -399,6 +404,8 @@ void AppModel::undoLastTrash() {
         }
         if (reason) {
             failures << failureLine(item.node->name(), *reason);
+            if (stayedNames.size() < sampleNameCount)
+                stayedNames.push_back(unicode::displayText(item.node->name()));
             continue;
         }
         restored += item.node->size();
@@ -418,13 +425,14 @@ void AppModel::undoLastTrash() {
                 item->node->reinsert(*tree_, item->parent);
         });
 
-    // The batch's record gives way to one for what stayed in the Trash: the old date and
-    // names, the items and bytes that did not come back.
+    // The batch's record gives way to one for what stayed in the Trash: the old date, and the
+    // items, bytes and names of what did not come back (the names of items back in place would
+    // be wrong there).
     history_.remove(batch.record.id);
     const std::int64_t remaining = batch.record.bytes - restored;
     if (remaining > 0)
         history_.add(CleanupRecord(Uuid::random(), batch.record.date, remaining, failures.size(),
-                                   batch.record.sampleNames));
+                                   std::move(stayedNames)));
     notify(&AppModel::historyChanged);
     (void)history_.save(services_.folders.programFolder());
 

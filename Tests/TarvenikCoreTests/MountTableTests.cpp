@@ -109,3 +109,63 @@ TEST(MountTable, ReadsThisProcessTable) {
         EXPECT_EQ(point.substr(0, 1), "/") << point;
     EXPECT_FALSE(MountTable::read("/nonexistent/mountinfo"));
 }
+
+// Places named through the table's roots and devices: a second view of a subvolume, a disk
+// mounted in one view only, and mounts hidden under a later mount at the same place.
+TEST(MountPlaces, NamePathsByTheirFileSystemAndFindMountsBelowInAnyView) {
+    const MountPlaces places(MountTable::parse("1 0 0:28 /@ / rw - btrfs /dev/sda3 rw\n"
+                                               "2 1 0:28 /@home /home rw - btrfs /dev/sda3 rw\n"
+                                               "3 1 0:28 /@home/me/data /srv/data rw - btrfs /dev/sda3 rw\n"
+                                               "4 2 8:17 / /home/me/data/usb rw - vfat /dev/sdb1 rw\n"
+                                               "5 1 0:41 / /mnt rw - tmpfs tmpfs rw\n"
+                                               "6 5 0:42 / /mnt/old rw - tmpfs tmpfs rw\n"
+                                               "7 5 0:43 / /mnt rw - tmpfs tmpfs rw\n")
+                                 .entries());
+    struct Place {
+        const char* path;
+        std::optional<FileSystemPlace> expected;
+    } placeCases[] = {
+        {"/", FileSystemPlace{0, 28, "/@"}},
+        {"/home/me", FileSystemPlace{0, 28, "/@home/me"}},
+        {"/srv/data/usb", FileSystemPlace{0, 28, "/@home/me/data/usb"}}, // the folder beneath the disk
+        {"/home/me/data/usb/x", FileSystemPlace{8, 17, "/x"}},
+        {"/mnt/old/x", FileSystemPlace{0, 43, "/old/x"}}, // the mount on top, not the hidden ones
+        {"relative", std::nullopt},
+    };
+    for (const Place& c : placeCases)
+        EXPECT_EQ(places.placeOf(c.path), c.expected) << c.path;
+
+    struct Below {
+        const char* path;
+        bool expected;
+    } belowCases[] = {
+        {"/srv/data", true},          // the disk mounted at /home/me/data/usb
+        {"/srv", true},               // and /srv/data itself
+        {"/home/me", true},           // by its own path
+        {"/home/me/data/usb", false}, // the disk's own top
+        {"/home/me/dat", false},      // whole components only
+        {"/srv/data/usb", false},     // the folder beneath the disk holds nothing mounted
+        {"/", true},
+        {"/mnt", false}, // what is hidden under it lies in the file system beneath
+    };
+    for (const Below& c : belowCases)
+        EXPECT_EQ(places.hasMountBelow(c.path), c.expected) << c.path;
+    EXPECT_FALSE(MountPlaces().hasMountBelow("/"));
+    EXPECT_FALSE(MountPlaces().placeOf("/"));
+}
+
+TEST(MountTable, FromMountPointsStacksAndNestsByPath) {
+    MountTable table = MountTable::fromMountPoints({"/media/usb/", "/", "/media//usb", "/media/usb/card"});
+    ASSERT_EQ(table.entries().size(), 4u);
+    EXPECT_EQ(table.mountPoints(),
+              (std::vector<std::string>{"/media/usb", "/", "/media/usb", "/media/usb/card"}));
+    std::vector<int> parents;
+    for (const MountEntry& entry : table.entries())
+        parents.push_back(entry.parentId);
+    // The first lies on "/", the second over the first, the card on the second (the one seen).
+    EXPECT_EQ(parents, (std::vector<int>{2, 0, 1, 3}));
+    const MountPlaces places(table.entries());
+    EXPECT_EQ(places.placeOf("/media/usb/card/x"), (FileSystemPlace{0, 4, "/x"}));
+    EXPECT_EQ(places.placeOf("/media/usb/x"), (FileSystemPlace{0, 3, "/x"}));
+    EXPECT_TRUE(places.hasMountBelow("/media"));
+}

@@ -52,6 +52,55 @@ TEST(TrashSafety, AFolderWithAnotherDiskMountedInsideStaysWhereItIs) {
     EXPECT_EQ(entries(f.home + "/info"), (std::vector<std::string>{"beside.trashinfo"}));
 }
 
+// A folder holding a mount, reached by a path the mount table does not name: through a bind
+// mount of its file system, or with the mount made in the other view, or with the folder on
+// the way to the mount hidden under a later mount. The Trash and the Delete List's reasons both
+// know it by what it is, not by its path.
+TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
+    TempDir work(paths::dataFolder());
+    const std::string r = work / "r";
+    const std::string r2 = work / "r2";
+    for (const char* folder : {"home/.local/share", "data/par/c/m", "data/other/m", "hid/c/m"})
+        fixtures::makeDirs(r + "/" + folder);
+    fixtures::makeDirs(r2);
+    std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
+        auto tmpfs = [](const std::string& at) {
+            return mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") == 0;
+        };
+        if (mount(r.c_str(), r2.c_str(), nullptr, MS_BIND, nullptr) != 0 || !tmpfs(r + "/data/par/c/m") ||
+            !tmpfs(r2 + "/data/other/m") || !tmpfs(r + "/hid/c/m"))
+            return "unsupported";
+        writeText(r + "/data/par/c/m/p", "precious");
+        writeText(r2 + "/data/other/m/p", "precious");
+        writeText(r + "/hid/c/m/p", "precious");
+        if (!tmpfs(r + "/hid")) // hides hid/c/m in the first view only
+            return "unsupported";
+        FreedesktopTrash trash(r2 + "/home/.local/share/Trash");
+        const TrashLimits limits = trash.limits(r2);
+        std::string out;
+        for (const std::string& path :
+             {r2 + "/data/par/c", r2 + "/data/par", r + "/data/other", r2 + "/hid/c", r2 + "/hid"}) {
+            TrashResult result = trash.moveToTrash({path, Kind::folder});
+            out += path.substr(work.path().size()) + ": " + (result.moved() ? "moved" : result.reason()) +
+                   (limits.refusal(path) == TrashFailure::mountInside ? " (listed)" : "") + "\n";
+        }
+        for (const std::string& kept : {r + "/data/par/c/m/p", r2 + "/data/other/m/p"})
+            out += readText(kept) + "\n";
+        umount2((r + "/hid").c_str(), MNT_DETACH);
+        out += readText(r + "/hid/c/m/p");
+        return out;
+    });
+    if (!output || *output == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    const std::string refused = ": Another disk is mounted inside it, so it can’t go as a whole. You can add "
+                                "the items inside it. (listed)\n";
+    EXPECT_EQ(*output, "/r2/data/par/c" + refused + "/r2/data/par" + refused + "/r/data/other" + refused +
+                           "/r2/hid/c" + refused + "/r2/hid" + refused + "precious\nprecious\nprecious");
+    EXPECT_EQ(entries(r + "/home/.local/share/Trash/files"), (std::vector<std::string>{}));
+    for (const char* folder : {"data/par/c/m", "data/other/m", "hid/c/m"})
+        EXPECT_TRUE(S_ISDIR(modeOf(r + "/" + folder))) << folder;
+}
+
 TEST(TrashSafety, TheTrashFoldersAndWhatTheyHoldAreRefused) {
     TrashFixture f;
     fixtures::writeFile(f.work / "src/trashed", 5);
@@ -97,7 +146,7 @@ TEST(TrashSafety, TopDirectoryTrashFoldersAreRefusedToo) {
     }
     ASSERT_EQ(chmod((top / ".Trash").c_str(), 01777), 0);
     fixtures::writeFile(top / "plain/file", 3);
-    FreedesktopTrash trash(f.home, [&] { return std::vector<std::string>{"/", top.path()}; });
+    FreedesktopTrash trash(f.home, [&] { return MountTable::fromMountPoints({"/", top.path()}); });
     for (const std::string relative : {".Trash-U", ".Trash-U/files", ".Trash-U/files/old",
                                        ".Trash-U/info/old.trashinfo", ".Trash/U", ".Trash/U/files/old"}) {
         std::string path = top / relative;
@@ -314,6 +363,29 @@ TEST(TrashSafety, LimitsByPathNameTrashFoldersAndMountsInside) {
     EXPECT_EQ(TrashLimits().refusal("/data/scan"), TrashFailure::none);
 }
 
+// Paths of a second view (/data/scan shows /srv/real) are known by the place they show: the
+// disk mounted in the other view and the Trash named by the other path both count.
+TEST(TrashSafety, LimitsKnowAPlaceByEveryPathThatShowsIt) {
+    const TrashLimits limits(MountTable::parse("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                               "2 1 8:1 /srv/real /data/scan rw - ext4 /dev/sda1 rw\n"
+                                               "3 1 0:50 / /srv/real/par/c/m rw - tmpfs tmpfs rw\n"),
+                             {"/srv/real/home/.local/share/Trash"});
+    struct Case {
+        const char* path;
+        TrashFailure expected;
+    } cases[] = {
+        {"/data/scan/par/c", TrashFailure::mountInside},
+        {"/data/scan/par", TrashFailure::mountInside},
+        {"/data/scan/par/c/m", TrashFailure::none},
+        {"/data/scan/home/.local/share/Trash/files/x", TrashFailure::inTrash},
+        {"/data/scan/home/.local/share", TrashFailure::none},
+        {"/srv/real/par", TrashFailure::mountInside},
+        {"/srv/other", TrashFailure::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(limits.refusal(c.path), c.expected) << c.path;
+}
+
 // The Trash names what it refuses by the paths of a scan whose root lies behind a link.
 TEST(TrashSafety, LimitsFollowAScanRootBehindALink) {
     TempDir work(paths::dataFolder());
@@ -321,7 +393,7 @@ TEST(TrashSafety, LimitsFollowAScanRootBehindALink) {
     fixtures::makeSymlink(work / "real/home", work / "home");
     const std::string mount = work / "real/home/media/usb";
     FreedesktopTrash trash(work / "real/home/.local/share/Trash", [&] {
-        return std::vector<std::string>{"/", mount};
+        return MountTable::fromMountPoints({"/", mount});
     });
     TrashLimits limits = trash.limits(work / "home");
     EXPECT_EQ(limits.refusal(work / "home/media"), TrashFailure::mountInside);

@@ -307,6 +307,76 @@ TEST(Trash, AMountPointIsNotMoved) {
     EXPECT_TRUE(S_ISDIR(modeOf(other)));
 }
 
+// Nothing on a read-only mount can move, and the reason says so: a disk of its own (no Trash
+// can be made there) and a read-only bind mount of the home Trash's file system alike.
+TEST(Trash, AnItemOnAReadOnlyMountIsRefusedAsReadOnly) {
+    TrashFixture f;
+    fixtures::writeFile(f.work / "src/file", 10);
+    fixtures::makeDirs(f.work / "disk");
+    const std::string src = f.work / "src";
+    const std::string disk = f.work / "disk";
+    std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
+        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return "unsupported";
+        writeText(disk + "/file", "data");
+        if (mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m") != 0 ||
+            mount(src.c_str(), src.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, src.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return "unsupported";
+        FreedesktopTrash trash(f.home);
+        std::string out;
+        for (const std::string& path : {disk + "/file", src + "/file"}) {
+            TrashResult result = trash.moveToTrash({path, Kind::file});
+            out += (result.moved() ? std::string("moved") : result.reason()) + "|";
+        }
+        return out + readText(disk + "/file");
+    });
+    if (!output || *output == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*output, "Its disk is read-only.|Its disk is read-only.|data");
+    EXPECT_TRUE(S_ISREG(modeOf(src + "/file")));
+    EXPECT_EQ(entries(f.home + "/info"), (std::vector<std::string>{}));
+    EXPECT_EQ(entries(f.home + "/files"), (std::vector<std::string>{}));
+}
+
+// The top of a btrfs subvolume has a device of its own but is no mount: it is refused as a
+// part of its disk, while a real mount point keeps its own reason.
+TEST(Trash, TheTopOfASubvolumeIsRefusedAsAPartOfItsDisk) {
+    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs"))
+        GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
+    TempDir work(paths::dataFolder());
+    const std::string image = work / "disk.img";
+    const std::string mnt = work / "mnt";
+    fixtures::makeDirs(mnt);
+    if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
+        GTEST_SKIP() << "mkfs.btrfs could not make a file system";
+    std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
+        if (!fixtures::runCommand("mount -o loop '" + image + "' '" + mnt + "'"))
+            return "unsupported";
+        std::string out;
+        if (fixtures::runCommand("btrfs subvolume create '" + mnt + "/sub'") &&
+            ::mkdir((mnt + "/disk").c_str(), 0755) == 0 &&
+            mount("tmpfs", (mnt + "/disk").c_str(), "tmpfs", 0, "size=1m") == 0) {
+            writeText(mnt + "/sub/file", "kept");
+            FreedesktopTrash trash(mnt + "/home/Trash");
+            for (const char* name : {"sub", "disk"}) {
+                TrashResult result = trash.moveToTrash({mnt + "/" + name, Kind::folder});
+                out += (result.moved() ? std::string("moved") : result.reason()) + "|";
+            }
+            out += readText(mnt + "/sub/file");
+            umount2((mnt + "/disk").c_str(), MNT_DETACH);
+        } else {
+            out = "unsupported";
+        }
+        umount2(mnt.c_str(), MNT_DETACH);
+        return out;
+    });
+    if (!output || *output == "unsupported")
+        GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
+    EXPECT_EQ(*output, "It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can "
+                       "add the items inside it.|Another disk is mounted there.|kept");
+}
+
 TEST(Trash, NoPermissionMeansAFailureAndTheItemStays) {
     TempDir work(paths::dataFolder());
     std::string item = work / "locked/item";
@@ -447,7 +517,7 @@ TEST(Trash, TopDirectoryTrashIsUsedOnlyWhenSafe) {
         fixtures::makeDirs(top + "/sub");
         fixtures::writeFile(top + "/sub/item", 10);
         c.prepare(top);
-        FreedesktopTrash trash(f.home, [&] { return std::vector<std::string>{"/", "/dev", top}; });
+        FreedesktopTrash trash(f.home, [&] { return MountTable::fromMountPoints({"/", "/dev", top}); });
         TrashResult result = trash.moveToTrash({top + "/sub/item", Kind::file});
         if (c.expectedTrash) {
             std::string expected = c.expectedTrash;
@@ -472,7 +542,7 @@ TEST(Trash, TopDirectoryTrashIsUsedOnlyWhenSafe) {
 
     // A mount table without the item's file system: no top directory on its device.
     fixtures::writeFile(scratch / "lost/item", 1);
-    FreedesktopTrash blind(f.home, [] { return std::vector<std::string>{"/"}; });
+    FreedesktopTrash blind(f.home, [] { return MountTable::fromMountPoints({"/"}); });
     EXPECT_EQ(blind.moveToTrash({scratch / "lost/item", Kind::file}).failure, TrashFailure::noTrash);
     EXPECT_TRUE(exists(scratch / "lost/item"));
 }

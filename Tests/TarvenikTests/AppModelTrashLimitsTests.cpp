@@ -18,7 +18,7 @@ protected:
     TrashLimitsModelTest() {
         auto trash = std::make_shared<FreedesktopTrash>("/data/scan/home/.local/share/Trash", [this] {
             ++mountReads;
-            return mounts;
+            return mountInfo.empty() ? MountTable::fromMountPoints(mounts) : MountTable::parse(mountInfo);
         });
         model = std::make_unique<AppModel>(platform.services(), trash);
     }
@@ -41,6 +41,7 @@ protected:
     }
 
     std::vector<std::string> mounts{"/", "/data/scan/media/usb", "/data/scan/disk"};
+    std::string mountInfo; // the table as the kernel writes it, in place of `mounts`
     int mountReads = 0;
 };
 
@@ -82,6 +83,22 @@ TEST_F(TrashLimitsModelTest, BlockReasonsComeFromOneReadingPerTreeAndPerMountCha
     platform.mountWatcher->simulateChange();
     EXPECT_EQ(m.collectBlockReason(node("plain")), q(mountedInside));
     EXPECT_EQ(mountReads, readsAfterOpening + 1);
+}
+
+// The scanned folder is a second view (a bind mount) of /srv/real, where a disk is mounted on
+// plain/stick: no path of the table lies in the scan, yet "plain" holds that disk.
+TEST_F(TrashLimitsModelTest, AFolderShownThroughABindMountKnowsTheDiskMountedInsideIt) {
+    mountInfo = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                "2 1 8:1 /srv/real /data/scan rw - ext4 /dev/sda1 rw\n"
+                "3 1 0:50 / /srv/real/plain/stick rw - tmpfs tmpfs rw\n"
+                "4 1 8:2 / /srv/real/media rw - ext4 /dev/sdb1 rw\n";
+    openTree(tree());
+    AppModel& m = *model;
+    EXPECT_EQ(m.collectBlockReason(node("plain")), q(mountedInside));
+    EXPECT_EQ(m.collectBlockReason(node("plain/file")), std::nullopt);
+    // In this view media is the folder beneath that disk, which holds nothing mounted.
+    EXPECT_EQ(m.collectBlockReason(node("media")), std::nullopt);
+    EXPECT_EQ(m.collectBlockReason(node("disk")), std::nullopt);
 }
 
 TEST_F(TrashLimitsModelTest, RefusedItemsDoNotGoOnTheList) {

@@ -335,7 +335,7 @@ TEST_F(TrashModelTest, UndoWithTheSecondFailingKeepsTheRestOfTheModel) {
     EXPECT_EQ(left.date, batchRecord.date);
     EXPECT_EQ(left.bytes, 20);
     EXPECT_EQ(left.itemCount, 1);
-    EXPECT_EQ(left.sampleNames, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(left.sampleNames, (std::vector<std::string>{"b"})); // a and c are back in place
     EXPECT_EQ(storedHistory(), m.history());
     m.waitForBackgroundWork();
     auto stored = ScanCache::load("/data/scan");
@@ -343,20 +343,27 @@ TEST_F(TrashModelTest, UndoWithTheSecondFailingKeepsTheRestOfTheModel) {
     EXPECT_EQ(fixtures::dumpTree(stored->root()), fixtures::dumpTree(m.root()));
 }
 
-TEST_F(TrashModelTest, UndoRecordsOnlyWhatStayedWithBytes) {
+TEST_F(TrashModelTest, UndoRecordsOnlyWhatStayedWithBytesAndNames) {
     AppModel& m = makeTrashModel();
     openTree(keepTree());
     struct Case {
         std::vector<const char*> items;
         std::vector<std::string> failing;
         std::optional<std::int64_t> leftBytes;
+        std::vector<std::string> leftNames;
     };
     const std::vector<Case> cases{
-        {{"keep/a", "keep/b"}, {}, std::nullopt}, // all back
+        {{"keep/a", "keep/b"}, {}, std::nullopt, {}}, // all back
         {{"keep/a", "keep/e", "keep/f"},
          {"/data/scan/keep/e", "/data/scan/keep/f"},
-         std::nullopt}, // 0 bytes stay
-        {{"keep/a", "keep/d"}, {"/data/scan/keep/d"}, 5},
+         std::nullopt,
+         {}}, // 0 bytes stay
+        {{"keep/a", "keep/d"}, {"/data/scan/keep/d"}, 5, {"d"}},
+        // The first three of what stayed, in the order of the list.
+        {{"keep/a", "keep/b", "keep/c", "keep/d", "keep/e"},
+         {"/data/scan/keep/b", "/data/scan/keep/c", "/data/scan/keep/d", "/data/scan/keep/e"},
+         55,
+         {"b", "c", "d"}},
     };
     for (const Case& c : cases) {
         m.clearCollector();
@@ -373,6 +380,7 @@ TEST_F(TrashModelTest, UndoRecordsOnlyWhatStayedWithBytes) {
         if (c.leftBytes) {
             ASSERT_EQ(m.history().records.size(), before + 1);
             EXPECT_EQ(m.history().records.back().bytes, *c.leftBytes);
+            EXPECT_EQ(m.history().records.back().sampleNames, c.leftNames);
         } else {
             EXPECT_EQ(m.history().records.size(), before);
         }

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <functional>
+#include <unordered_map>
 
 namespace tarvenik {
 
@@ -38,6 +41,47 @@ template <typename Number> bool parseNumber(std::string_view text, Number& out) 
 
 bool isOctal(char c) {
     return c >= '0' && c <= '7';
+}
+
+// `path` is `prefix` or lies below it, by whole components (both absolute, canonical).
+bool isWithin(std::string_view path, std::string_view prefix) {
+    if (prefix == "/")
+        return path.starts_with('/');
+    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+// The rest of `path` below `prefix`, "" for the prefix itself; `path` is within `prefix`.
+std::string_view relativeTo(std::string_view path, std::string_view prefix) {
+    if (path.size() == prefix.size())
+        return {};
+    return path.substr(prefix == "/" ? 1 : prefix.size() + 1);
+}
+
+std::string joinedPath(std::string_view base, std::string_view relative) {
+    std::string out(base);
+    if (relative.empty())
+        return out;
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(relative);
+    return out;
+}
+
+// One "/" between components and none at the end ("/" stays).
+std::string canonicalPath(std::string_view path) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        std::size_t end = path.find('/', pos);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > pos) {
+            out.push_back('/');
+            out.append(path.substr(pos, end - pos));
+        }
+        pos = end + 1;
+    }
+    return out.empty() ? std::string("/") : out;
 }
 
 } // namespace
@@ -128,12 +172,145 @@ std::optional<MountTable> MountTable::read(const std::string& file) {
     return parse(text);
 }
 
+MountTable MountTable::fromMountPoints(const std::vector<std::string>& mountPoints) {
+    std::vector<std::string> places;
+    for (const std::string& place : mountPoints)
+        places.push_back(canonicalPath(place));
+    std::vector<MountEntry> entries(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        MountEntry& entry = entries[i];
+        entry.mountId = static_cast<int>(i) + 1;
+        entry.minor = static_cast<unsigned>(i) + 1;
+        entry.root = "/";
+        entry.mountPoint = places[i];
+        entry.fsType = "none";
+        entry.source = "none";
+        // The deepest place above it, or an earlier mount at its own place; at one place the
+        // later mount lies over the earlier.
+        std::size_t best = places.size();
+        for (std::size_t j = 0; j < places.size(); ++j) {
+            const bool under = places[j] == places[i] ? j < i : isWithin(places[i], places[j]);
+            if (under && (best == places.size() || places[j].size() > places[best].size() ||
+                          (places[j].size() == places[best].size() && j > best)))
+                best = j;
+        }
+        entry.parentId = best == places.size() ? 0 : static_cast<int>(best) + 1;
+    }
+    return MountTable(std::move(entries));
+}
+
 std::vector<std::string> MountTable::mountPoints() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
     for (const MountEntry& entry : entries_)
         out.push_back(entry.mountPoint);
     return out;
+}
+
+MountPlaces::MountPlaces(const std::vector<MountEntry>& entries) : entries_(entries) {
+    const std::size_t count = entries_.size();
+    std::unordered_map<int, std::size_t> byId;
+    for (std::size_t i = 0; i < count; ++i)
+        byId[entries_[i].mountId] = i;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> parent(count, none);
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto it = byId.find(entries_[i].parentId); it != byId.end() && it->second != i)
+            parent[i] = it->second;
+
+    // A mount is seen when nothing is stacked on it and the mount its stack sits on is seen.
+    std::vector<bool> covered(count, false);
+    for (std::size_t i = 0; i < count; ++i)
+        if (parent[i] != none && entries_[parent[i]].mountPoint == entries_[i].mountPoint)
+            covered[parent[i]] = true;
+    enum class Sight : unsigned char { unknown, seen, hidden };
+    std::vector<Sight> sight(count, Sight::unknown);
+    std::function<Sight(std::size_t, std::size_t)> see = [&](std::size_t i, std::size_t depth) {
+        if (sight[i] != Sight::unknown)
+            return sight[i];
+        Sight result = Sight::hidden; // also for a loop in a damaged table
+        if (!covered[i] && depth <= count) {
+            std::size_t bottom = i;
+            for (std::size_t step = 0; step <= count && parent[bottom] != none &&
+                                       entries_[parent[bottom]].mountPoint == entries_[i].mountPoint;
+                 ++step)
+                bottom = parent[bottom];
+            result = parent[bottom] == none ? Sight::seen : see(parent[bottom], depth + 1);
+        }
+        sight[i] = result;
+        return result;
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        if (see(i, 0) == Sight::seen)
+            seen_.push_back({entries_[i].mountPoint, i});
+    std::stable_sort(seen_.begin(), seen_.end(),
+                     [](const Seen& a, const Seen& b) { return a.mountPoint < b.mountPoint; });
+
+    // Every mount, seen or not, is mounted on a place of the file system it sits on.
+    for (std::size_t i = 0; i < count; ++i) {
+        mountPoints_.push_back(entries_[i].mountPoint);
+        const MountEntry* on = parent[i] == none ? nullptr : &entries_[parent[i]];
+        if (on && isWithin(entries_[i].mountPoint, on->mountPoint))
+            mountedOn_.push_back({on->major, on->minor,
+                                  joinedPath(on->root, relativeTo(entries_[i].mountPoint, on->mountPoint))});
+        else
+            unplaced_.push_back(entries_[i].mountPoint);
+    }
+    std::sort(mountedOn_.begin(), mountedOn_.end());
+    std::sort(mountPoints_.begin(), mountPoints_.end());
+    std::sort(unplaced_.begin(), unplaced_.end());
+}
+
+std::optional<FileSystemPlace> MountPlaces::placeOf(std::string_view path) const {
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    // The deepest mount point on the way, from the path itself up to "/".
+    std::size_t end = path.size();
+    while (true) {
+        const std::string_view prefix = end == 0 ? std::string_view("/") : path.substr(0, end);
+        auto it = std::upper_bound(seen_.begin(), seen_.end(), prefix,
+                                   [](std::string_view key, const Seen& s) { return key < s.mountPoint; });
+        if (it != seen_.begin() && std::prev(it)->mountPoint == prefix) {
+            const MountEntry& mount = entries_[std::prev(it)->entry];
+            return FileSystemPlace{mount.major, mount.minor,
+                                   joinedPath(mount.root, relativeTo(path, prefix))};
+        }
+        if (end == 0)
+            return std::nullopt;
+        end = path.rfind('/', end - 1);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+    }
+}
+
+bool MountPlaces::hasMountBelow(std::string_view path) const {
+    if (path.empty() || path.front() != '/')
+        return false;
+    auto anyBelow = [](const std::vector<std::string>& sorted, const std::string& prefix) {
+        for (auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix);
+             it != sorted.end() && it->starts_with(prefix); ++it)
+            if (it->size() > prefix.size())
+                return true;
+        return false;
+    };
+    // A path no mount of the table holds, and mounts whose place the table does not tell, go
+    // by the path as written.
+    const std::string prefix = path == "/" ? std::string("/") : std::string(path) + "/";
+    std::optional<FileSystemPlace> place = placeOf(path);
+    if (!place)
+        return anyBelow(mountPoints_, prefix);
+    if (anyBelow(unplaced_, prefix))
+        return true;
+    // By the place it shows: a mount on a place below that one, however it was reached.
+    const FileSystemPlace key{place->major, place->minor,
+                              place->path == "/" ? std::string("/") : place->path + "/"};
+    for (auto it = std::lower_bound(mountedOn_.begin(), mountedOn_.end(), key);
+         it != mountedOn_.end() && it->major == key.major && it->minor == key.minor &&
+         it->path.starts_with(key.path);
+         ++it)
+        if (it->path.size() > key.path.size())
+            return true;
+    return false;
 }
 
 } // namespace tarvenik

@@ -1,8 +1,9 @@
 #pragma once
 
 // The kernel's mount table (/proc/self/mountinfo): every mount the process can see, with the
-// fields the scanner's exclusions and the volume list need.
+// fields the scanner's exclusions, the volume list and the Trash need.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
     // Undoes the kernel's octal escapes (a backslash and three octal digits); any other
     // backslash stays as it is.
     static std::string decodeField(std::string_view field);
+    // A table of these mount points alone (absolute paths, table order), each a file system of
+    // its own mounted whole, on the one before it at the same place or else on the deepest
+    // mount point above it.
+    static MountTable fromMountPoints(const std::vector<std::string>& mountPoints);
 
     const std::vector<MountEntry>& entries() const { return entries_; }
     // Every mount point in table order, duplicates (stacked mounts) included.
@@ -47,6 +52,43 @@ public:
 
 private:
     std::vector<MountEntry> entries_;
+};
+
+// A place in a file system: the file system (the mount table's major:minor) and the path
+// inside it, as the table's root field writes it.
+struct FileSystemPlace {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::string path;
+    auto operator<=>(const FileSystemPlace&) const = default;
+};
+
+// Where the paths of a mount namespace lie in their file systems. A file system mounted twice
+// (a bind mount, a subvolume mounted again) shows one place under two paths; naming places
+// through the table's root and major:minor fields tells that it is the same place, with no
+// disk access once worked out.
+class MountPlaces {
+public:
+    MountPlaces() = default;
+    explicit MountPlaces(const std::vector<MountEntry>& entries);
+
+    // The place an absolute path without links shows, through the mounts seen on the way;
+    // none when no mount of the table holds it.
+    std::optional<FileSystemPlace> placeOf(std::string_view path) const;
+    // Some mount of the table lies strictly below what `path` shows, whichever path it was
+    // mounted by (also one hidden under a later mount): moving that folder takes it along.
+    bool hasMountBelow(std::string_view path) const;
+
+private:
+    struct Seen {
+        std::string mountPoint;
+        std::size_t entry;
+    };
+    std::vector<MountEntry> entries_;
+    std::vector<Seen> seen_;                 // by mount point: the mount seen there
+    std::vector<FileSystemPlace> mountedOn_; // sorted: the places mounts are mounted on
+    std::vector<std::string> mountPoints_;   // sorted, as written in the table
+    std::vector<std::string> unplaced_;      // sorted: mount points of mounts with no place known
 };
 
 } // namespace tarvenik

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <ctime>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace tarvenik {
@@ -216,12 +218,37 @@ std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
     return out;
 }
 
-bool hasMountInside(const std::vector<std::string>& mounts, const std::string& folder) {
-    const std::string prefix = folder == "/" ? folder : folder + "/";
-    return std::any_of(mounts.begin(), mounts.end(), [&](const std::string& mount) {
-        std::string canonical = normalized(mount);
-        return canonical.size() > prefix.size() && canonical.compare(0, prefix.size(), prefix) == 0;
-    });
+// A mount lies inside the folder when the folder is one of the folders on the way to its mount
+// point. Compared by device and inode: the same folder reached through a bind mount has
+// another path but the same identity.
+bool hasMountInside(const std::vector<std::string>& mounts, FileIdentity folder) {
+    std::unordered_set<std::string> checked;
+    for (const std::string& mount : mounts) {
+        std::vector<std::string> parts;
+        if (!splitPath(mount, parts))
+            continue;
+        // From the mount point's parent up; "/" is no item. A folder checked before had its
+        // own folders on the way checked with it.
+        for (std::size_t depth = parts.size(); depth-- > 1;) {
+            std::string ancestor = joined(parts, 0, depth, true);
+            struct stat st;
+            if (!checked.insert(ancestor).second)
+                break;
+            if (::lstat(ancestor.c_str(), &st) == 0 && identityOf(st) == folder)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An item on another device than its folder: the root of a mount, or (not a mount) the top of
+// a part of the same file system with a device of its own, such as a btrfs subvolume.
+TrashFailure otherDeviceFailure(int parent, const char* name) {
+    struct statx st;
+    if (::statx(parent, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) == 0 &&
+        (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && !(st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return TrashFailure::subvolume;
+    return TrashFailure::mountPoint;
 }
 
 std::string withDetail(std::string_view key, const std::string& detail) {
@@ -254,6 +281,9 @@ std::string_view trashFailureKey(TrashFailure failure) {
         return "It is in use by the system.";
     case TrashFailure::mountPoint:
         return "Another disk is mounted there.";
+    case TrashFailure::subvolume:
+        return "It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can add the "
+               "items inside it.";
     case TrashFailure::mountInside:
         return "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside "
                "it.";
@@ -292,16 +322,20 @@ std::string PutBackResult::reason() const {
     return withDetail(trashFailureKey(failure), detail);
 }
 
-std::vector<std::string> systemMountPoints() {
+MountTable systemMountTable() {
     std::optional<MountTable> table = MountTable::read();
-    return table ? table->mountPoints() : std::vector<std::string>{};
+    return table ? std::move(*table) : MountTable();
 }
 
-FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountPointSource mountPoints,
+std::vector<std::string> systemMountPoints() {
+    return systemMountTable().mountPoints();
+}
+
+FreedesktopTrash::FreedesktopTrash(std::string homeTrash, MountTableSource mounts,
                                    FreedesktopTrashOptions options)
     : homeTrash_(homeTrash.empty() ? paths::dataFolder() + "/Trash" : std::move(homeTrash)),
-      mountPoints_(mountPoints ? std::move(mountPoints) : MountPointSource(systemMountPoints)),
-      options_(std::move(options)) {}
+      mounts_(mounts ? std::move(mounts) : MountTableSource(systemMountTable)), options_(std::move(options)) {
+}
 
 TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     TrashResult result;
@@ -330,20 +364,28 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     if (::fstat(parent.get(), &parentStat) != 0)
         return fail(fromErrno(errno, TrashFailure::itemMissing));
     if (parentStat.st_dev != item.st_dev)
-        return fail({TrashFailure::mountPoint});
+        return fail({otherDeviceFailure(parent.get(), name.c_str())});
 
     // Moving a Trash's own folders would lose its records, and an item in files/ would only
     // leave a dangling record: compared by identity, so no link or bind mount hides them.
-    const std::vector<std::string> mounts = mountPoints_();
+    const MountTable table = mounts_();
+    const std::vector<std::string> mounts = table.mountPoints();
     onTheWay.push_back(identityOf(item));
     const std::vector<FileIdentity> trashFolders = trashFolderIdentities(homeTrash_, mounts, parts);
     if (std::any_of(onTheWay.begin(), onTheWay.end(), [&](const FileIdentity& folderOnTheWay) {
             return std::find(trashFolders.begin(), trashFolders.end(), folderOnTheWay) != trashFolders.end();
         }))
         return fail({TrashFailure::inTrash});
-    // A file system mounted inside would go with the folder, unseen by the scan.
-    if (folder && hasMountInside(mounts, itemPath))
+    // A file system mounted inside would go with the folder, unseen by the scan: found by the
+    // identity of the folders on the way to each mount point, and through the table's places
+    // for a mount that a later one hides.
+    if (folder &&
+        (hasMountInside(mounts, identityOf(item)) || MountPlaces(table.entries()).hasMountBelow(itemPath)))
         return fail({TrashFailure::mountInside});
+    // Renaming needs a writable mount; without one no Trash can take it.
+    struct statvfs parentVolume;
+    if (::fstatvfs(parent.get(), &parentVolume) == 0 && (parentVolume.f_flag & ST_RDONLY))
+        return fail({TrashFailure::readOnly});
 
     TrashPlace place;
     if (Problem problem = locateTrash(homeTrash_, mounts, item.st_dev, parts, place))

@@ -7,6 +7,7 @@
 // would need a copy (another file system) or could replace what stands at the destination is a
 // failure with a short reason for the user, and the item stays where it was.
 
+#include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/TrashLimits.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ enum class TrashFailure {
     readOnly,              // EROFS
     busy,                  // EBUSY
     mountPoint,            // another file system is mounted on the item
+    subvolume,             // the top of a part of its file system with its own device, not a mount
     mountInside,           // another file system is mounted somewhere inside the folder
     inTrash,               // the item is a Trash folder of this user or lies inside one
     noSpace,               // ENOSPC / EDQUOT while recording it in the Trash
@@ -110,10 +112,11 @@ public:
     virtual PutBackResult putBack(const TrashedItem& item) = 0;
 };
 
-// Mount points of the system in mount order (a later entry lies over an earlier one at the
-// same place); raw bytes, escapes decoded.
-using MountPointSource = std::function<std::vector<std::string>()>;
-// The mount points of this process's mount table (empty when it cannot be read).
+// The mount table the Trash goes by (MountTable::fromMountPoints for places alone).
+using MountTableSource = std::function<MountTable()>;
+// This process's mount table (empty when it cannot be read).
+MountTable systemMountTable();
+// Its mount points in table order.
 std::vector<std::string> systemMountPoints();
 
 // Ways to make FreedesktopTrash behave as on other systems, for tests.
@@ -134,15 +137,16 @@ struct FreedesktopTrashOptions {
 //  - The .trashinfo is created first (O_EXCL, unique name: "name", "name.2", …), written and
 //    synced; then the item moves into files/ under the same name. Every failure removes the
 //    .trashinfo again.
-//  - Refused: a Trash folder of this user and anything in one, and a folder with another file
-//    system mounted inside it (that data was never scanned and would go with it).
+//  - Refused: a Trash folder of this user and anything in one, a folder with another file
+//    system mounted inside it (that data was never scanned and would go with it; decided by
+//    device and inode, so a folder reached through a bind mount is refused too), and an item
+//    on a read-only mount.
 //  - Put back takes the item only while the Trash still holds the very files the move left
 //    (device and inode of the item and its .trashinfo, and Path= naming the old place).
 class FreedesktopTrash final : public TrashService {
 public:
-    // `homeTrash` defaults to paths::dataFolder() + "/Trash"; `mountPoints` to
-    // systemMountPoints.
-    explicit FreedesktopTrash(std::string homeTrash = {}, MountPointSource mountPoints = {},
+    // `homeTrash` defaults to paths::dataFolder() + "/Trash"; `mounts` to systemMountTable.
+    explicit FreedesktopTrash(std::string homeTrash = {}, MountTableSource mounts = {},
                               FreedesktopTrashOptions options = {});
 
     TrashResult moveToTrash(const TrashRequest& request) override;
@@ -153,7 +157,7 @@ public:
 
 private:
     std::string homeTrash_;
-    MountPointSource mountPoints_;
+    MountTableSource mounts_;
     FreedesktopTrashOptions options_;
 };
 

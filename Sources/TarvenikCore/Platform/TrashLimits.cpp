@@ -5,75 +5,100 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace tarvenik {
 
 using namespace trash;
 
+namespace {
+
+// `path` is `prefix` or lies below it, by whole components (both canonical).
+bool isWithin(std::string_view path, std::string_view prefix) {
+    if (prefix == "/")
+        return path.starts_with('/');
+    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+// `path`, or one of the folders above it, is in the sorted list, by whole components.
+template <typename Found> bool atOrBelowAny(std::string_view path, Found found) {
+    for (std::size_t end = 1; end <= path.size(); ++end)
+        if ((end == path.size() || path[end] == '/') && found(path.substr(0, end)))
+            return true;
+    return false;
+}
+
+} // namespace
+
 TrashLimits FreedesktopTrash::limits(const std::string& scanRoot) {
-    std::vector<std::string> mounts = mountPoints_();
+    const MountTable table = mounts_();
     std::vector<std::string> trashFolders{homeTrash_};
     if (char* real = ::realpath(homeTrash_.c_str(), nullptr)) {
         trashFolders.emplace_back(real);
         std::free(real);
     }
     const std::string uidName = uidText();
-    for (const std::string& mount : mounts) {
+    for (const std::string& mount : table.mountPoints()) {
         trashFolders.push_back(childPath(childPath(mount, ".Trash"), uidName));
         trashFolders.push_back(childPath(mount, ".Trash-" + uidName));
     }
-    // A scan root behind a link names everything by the path it was given: the real paths of
-    // what lies below it are named that way too.
+    // A scan root behind a link names everything by the path it was given.
     const std::string given = normalized(scanRoot);
     char* resolved = given.empty() ? nullptr : ::realpath(given.c_str(), nullptr);
     const std::string real = resolved ? resolved : "";
     std::free(resolved);
-    if (!real.empty() && real != given) {
-        auto alias = [&](std::vector<std::string>& paths) {
-            const std::size_t count = paths.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::string path = normalized(paths[i]);
-                if (path == real || (path.size() > real.size() && path.compare(0, real.size(), real) == 0 &&
-                                     (real == "/" || path[real.size()] == '/')))
-                    paths.push_back(given + path.substr(real == "/" ? 0 : real.size()));
-            }
-        };
-        alias(mounts);
-        alias(trashFolders);
-    }
-    return TrashLimits(std::move(mounts), std::move(trashFolders));
+    if (real.empty() || real == given)
+        return TrashLimits(table, std::move(trashFolders));
+    return TrashLimits(table, std::move(trashFolders), given, real);
 }
 
-TrashLimits::TrashLimits(std::vector<std::string> mountPoints, std::vector<std::string> trashFolders) {
-    auto canonical = [](std::vector<std::string> paths) {
-        std::vector<std::string> out;
-        for (const std::string& path : paths)
-            if (std::string c = normalized(path); !c.empty())
-                out.push_back(std::move(c));
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    };
-    mountPoints_ = canonical(std::move(mountPoints));
-    trashFolders_ = canonical(std::move(trashFolders));
-}
+TrashLimits::TrashLimits(const std::vector<std::string>& mountPoints, std::vector<std::string> trashFolders)
+    : TrashLimits(MountTable::fromMountPoints(mountPoints), std::move(trashFolders)) {}
 
-TrashFailure TrashLimits::refusal(std::string_view path) const {
-    if (path.empty() || path.front() != '/')
-        return TrashFailure::none;
-    // The path itself and each folder above it, as whole components.
-    for (std::size_t end = 1; end <= path.size(); ++end) {
-        if (end < path.size() && path[end] != '/')
+TrashLimits::TrashLimits(const MountTable& mounts, std::vector<std::string> trashFolders,
+                         std::string givenRoot, std::string realRoot)
+    : mounts_(mounts.entries()), givenRoot_(normalized(givenRoot)), realRoot_(normalized(realRoot)) {
+    if (givenRoot_.empty() || realRoot_.empty())
+        givenRoot_.clear();
+    for (const std::string& path : trashFolders) {
+        std::string folder = normalized(path);
+        if (folder.empty())
             continue;
-        if (std::binary_search(trashFolders_.begin(), trashFolders_.end(), path.substr(0, end)))
-            return TrashFailure::inTrash;
+        if (std::optional<FileSystemPlace> place = mounts_.placeOf(folder))
+            trashPlaces_.push_back(std::move(*place));
+        trashFolders_.push_back(std::move(folder));
     }
-    const std::string prefix = path == "/" ? std::string("/") : std::string(path) + "/";
-    for (auto it = std::lower_bound(mountPoints_.begin(), mountPoints_.end(), prefix);
-         it != mountPoints_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it)
-        if (it->size() > prefix.size())
-            return TrashFailure::mountInside;
-    return TrashFailure::none;
+    std::sort(trashFolders_.begin(), trashFolders_.end());
+    trashFolders_.erase(std::unique(trashFolders_.begin(), trashFolders_.end()), trashFolders_.end());
+    std::sort(trashPlaces_.begin(), trashPlaces_.end());
+    trashPlaces_.erase(std::unique(trashPlaces_.begin(), trashPlaces_.end()), trashPlaces_.end());
+}
+
+TrashFailure TrashLimits::refusal(std::string_view asked) const {
+    if (asked.empty() || asked.front() != '/')
+        return TrashFailure::none;
+    std::string rebased;
+    if (!givenRoot_.empty() && isWithin(asked, givenRoot_)) {
+        // The given root is never "/", which has no link to lie behind.
+        rebased = realRoot_ == "/" ? std::string() : realRoot_;
+        rebased.append(asked.substr(givenRoot_.size()));
+        if (rebased.empty())
+            rebased = "/";
+    }
+    const std::string_view path = rebased.empty() ? asked : std::string_view(rebased);
+
+    // The path itself and each folder above it, by name and by the place it shows.
+    if (atOrBelowAny(path, [&](std::string_view folder) {
+            return std::binary_search(trashFolders_.begin(), trashFolders_.end(), folder);
+        }))
+        return TrashFailure::inTrash;
+    if (std::optional<FileSystemPlace> place = mounts_.placeOf(path);
+        place && atOrBelowAny(place->path, [&](std::string_view folder) {
+            FileSystemPlace key{place->major, place->minor, std::string(folder)};
+            return std::binary_search(trashPlaces_.begin(), trashPlaces_.end(), key);
+        }))
+        return TrashFailure::inTrash;
+    return mounts_.hasMountBelow(path) ? TrashFailure::mountInside : TrashFailure::none;
 }
 
 } // namespace tarvenik

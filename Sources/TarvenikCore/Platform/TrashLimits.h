@@ -1,7 +1,9 @@
 #pragma once
 
-// The Trash's refusals that a path alone decides, for questions asked many times (a list row
-// asks on every paint).
+// The Trash's refusals that the mount table and paths decide, for questions asked many times (a
+// list row asks on every paint).
+
+#include "TarvenikCore/Platform/MountTable.h"
 
 #include <string>
 #include <string_view>
@@ -11,21 +13,30 @@ namespace tarvenik {
 
 enum class TrashFailure; // Trash.h
 
-// What the Trash refuses that can be told from paths alone: items at or below a Trash folder,
-// and folders with another file system mounted inside. Taken once (per scan, per mount change)
-// so that asking costs no disk access; the Trash itself checks again by device and inode.
+// What the Trash refuses that can be told without disk access: items at or below a Trash
+// folder, and folders with another file system mounted inside. Taken once (per scan, per mount
+// change) so that asking costs no disk access; the Trash itself checks again by device and
+// inode. A place shown by two paths (a bind mount) is known by either: paths are named through
+// the mount table's roots and devices.
 class TrashLimits {
 public:
     TrashLimits() = default;
-    // Absolute paths, raw bytes; any order.
-    TrashLimits(std::vector<std::string> mountPoints, std::vector<std::string> trashFolders);
+    // Absolute paths, raw bytes; any order. Each mount point a file system of its own.
+    TrashLimits(const std::vector<std::string>& mountPoints, std::vector<std::string> trashFolders);
+    // `givenRoot`, when not empty, names by another path (behind a link) what lies at
+    // `realRoot`: asked paths below it are taken as lying below `realRoot`.
+    TrashLimits(const MountTable& mounts, std::vector<std::string> trashFolders, std::string givenRoot = {},
+                std::string realRoot = {});
 
     // `inTrash`, `mountInside` or `none` for an absolute path.
     TrashFailure refusal(std::string_view path) const;
 
 private:
-    std::vector<std::string> mountPoints_;  // sorted, canonical
-    std::vector<std::string> trashFolders_; // sorted, canonical
+    MountPlaces mounts_;
+    std::vector<std::string> trashFolders_;    // sorted, canonical
+    std::vector<FileSystemPlace> trashPlaces_; // sorted: the places the Trash folders show
+    std::string givenRoot_;
+    std::string realRoot_;
 };
 
 } // namespace tarvenik
