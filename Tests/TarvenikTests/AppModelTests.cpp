@@ -447,6 +447,8 @@ TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
         std::string out = dismissAll(m).join(u("|")).toStdString();
         out += "|in memory: " + AppModel::rawValue(m.sidebarMode()).toStdString() + ", " +
                std::to_string(m.cleanupRules().size()) + " rules";
+        std::string stored;
+        out += readRegularFile(settingsFile, stored) ? "|settings unreadable" : "|settings file: " + stored;
         return out;
     });
     if (!result)
@@ -458,7 +460,7 @@ TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
             rest + u("|") +
             u("Tarvenik couldn’t save your cleanup rules in “%1”")
                 .arg(QString::fromStdString(platform.folders.programFolder())) +
-            rest + u("|in memory: tree, 2 rules"));
+            rest + u("|in memory: tree, 2 rules|settings file: {}"));
 }
 
 // The history is saved after each move to the Trash; the first failure is told, the next not.

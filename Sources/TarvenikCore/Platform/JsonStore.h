@@ -54,7 +54,7 @@ FileBytes readStoreFile(const std::string& path, std::size_t limit = std::size_t
 std::string asideName(const std::string& path, std::int64_t unixSeconds);
 
 // Renames `path` to its aside name for the current time (with "-2", "-3"… when that is taken),
-// never replacing anything. Returns the new path, or the error.
+// never replacing anything; the new path goes to `keptAs`. Returns the error of the rename.
 std::error_code keepAside(const std::string& path, std::string& keptAs);
 
 // Loads the store at `path` for the start of the program: `decodes` receives the bytes of a
