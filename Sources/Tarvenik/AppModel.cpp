@@ -60,8 +60,17 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
     ScanCache::setDirectory(services_.folders.programFolder() + "/Scans");
     utilityPool_.setThreadPriority(QThread::LowPriority);
 
-    // 1. Fields take their initial values above; the sidebar mode comes from the settings.
+    // 1. Fields take their initial values above; the sidebar mode comes from the settings. A
+    // damaged settings file and failed writes of the settings are told once.
     SettingsStore& settings = *services_.settings;
+    if (std::optional<StoreDamage> damage = settings.damage())
+        reportDamage(StoredFile::settings, *damage);
+    if (const std::optional<StoreSaveFailure>& failure = settings.firstSaveFailure())
+        reportSaveFailure(StoredFile::settings, *failure);
+    observers_.push_back(
+        connect(&settings, &SettingsStore::saveFailed, this, [this](const StoreSaveFailure& failure) {
+            reportSaveFailure(StoredFile::settings, failure);
+        }));
     sidebarMode_ = settings.stringValue(SettingsKey::sidebarMode) == QLatin1String("tree")
                        ? SidebarMode::tree
                        : SidebarMode::list;
@@ -71,10 +80,16 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
     // 3.-4. Saved folders, volumes, access.
     refreshVolumes();
     checkFullDiskAccess();
-    // 5.-6. The two JSON stores.
+    // 5.-6. The two JSON stores; a damaged file is moved aside now, so the notice can say where.
     const std::string folder = services_.folders.programFolder();
-    setHistory(CleanupHistory::load(folder));
-    assign(cleanupRules_, CleanupRuleList::load(folder).rules, &AppModel::cleanupRulesChanged);
+    std::optional<StoreDamage> historyDamage, rulesDamage;
+    setHistory(CleanupHistory::loadAtStart(folder, historyDamage));
+    assign(cleanupRules_, CleanupRuleList::loadAtStart(folder, rulesDamage).rules,
+           &AppModel::cleanupRulesChanged);
+    if (historyDamage)
+        reportDamage(StoredFile::history, *historyDamage);
+    if (rulesDamage)
+        reportDamage(StoredFile::rules, *rulesDamage);
     // 7. The first reading of the startup disk comes once the start-up has returned.
     startSpaceMonitor();
     // 8. Onboarding on the first run.
@@ -233,10 +248,6 @@ void AppModel::setSelected(FileNode* node) {
 
 void AppModel::setIsConfirmingTrash(bool on) {
     assign(isConfirmingTrash_, on, &AppModel::isConfirmingTrashChanged);
-}
-
-void AppModel::setAlertMessage(std::optional<QString> message) {
-    assign(alertMessage_, std::move(message), &AppModel::alertMessageChanged);
 }
 
 void AppModel::setShowChanges(bool on) {

@@ -13,6 +13,7 @@
 //   AppModelTrash.cpp     Delete List, move to Trash, undo
 //   AppModelSpace.cpp     startup-disk monitor and the low-space rule
 //   AppModelRulePreview.cpp  the rule editor's count of matches
+//   AppModelNotices.cpp   the alert's queue, notices about the stored files
 
 #include "Tarvenik/ChangeAnimation.h"
 #include "Tarvenik/CoachStep.h"
@@ -42,6 +43,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -243,6 +245,8 @@ public:
     void setHovered(FileNode* node);
     void setSelected(FileNode* node);
     void setIsConfirmingTrash(bool on);
+    // A text while another one shows waits its turn; clearing the shown one (the alert's
+    // dismissal) brings the next waiting text.
     void setAlertMessage(std::optional<QString> message);
     void setShowChanges(bool on);
     // A different query schedules a search after the typing pause.
@@ -467,6 +471,14 @@ private:
     // Rule preview.
     void issueRuleCount(const CleanupRule& rule, qint64 generation);
 
+    // Notices about the stored files: a damaged one found at start, and the first failed save
+    // of each store in a run.
+    enum class StoredFile { settings, rules, history };
+    void reportDamage(StoredFile file, const StoreDamage& damage);
+    void reportSaveFailure(StoredFile file, const StoreSaveFailure& failure);
+    // Saves the history to the program's folder; a failure is reported.
+    void saveHistory();
+
     // Startup disk.
     void startSpaceMonitor();
     void spaceMonitorPass();
@@ -549,6 +561,10 @@ private:
     qint64 rulePreviewGeneration_ = 0;
     // Sheets, alerts, tours and preview.
     std::optional<QString> alertMessage_;
+    // Messages that came while another was shown, in order: each shows once the one before
+    // it is dismissed.
+    std::deque<QString> waitingAlerts_;
+    std::set<StoredFile> reportedSaveFailures_;
     bool showOnboarding_ = false;
     std::optional<CoachStep> coachStep_;
     bool showShortcuts_ = false;

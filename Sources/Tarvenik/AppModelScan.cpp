@@ -400,8 +400,10 @@ void AppModel::saveCache() {
 // ---- Rules ------------------------------------------------------------------------------------
 
 void AppModel::saveCleanupRules() {
-    // A failed save is ignored: the list in memory keeps the change.
-    (void)CleanupRuleList(cleanupRules_).save(services_.folders.programFolder());
+    // After a failed save the list in memory keeps the change; the user hears of it once.
+    const std::string folder = services_.folders.programFolder();
+    if (std::error_code error = CleanupRuleList(cleanupRules_).save(folder))
+        reportSaveFailure(StoredFile::rules, {folder, error});
     refreshCleanup();
 }
 

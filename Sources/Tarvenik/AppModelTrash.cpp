@@ -349,7 +349,7 @@ void AppModel::trashCollected() {
                              static_cast<std::int64_t>(items.size()), std::move(sampleNames));
         history_.add(record);
         notify(&AppModel::historyChanged);
-        (void)history_.save(services_.folders.programFolder()); // a failed save is ignored
+        saveHistory();
         // Replaces any earlier batch, which can no longer be undone.
         assignAlways(lastTrash_,
                      std::optional<TrashBatch>(TrashBatch{std::move(record), std::move(items), tree_}),
@@ -434,7 +434,7 @@ void AppModel::undoLastTrash() {
         history_.add(CleanupRecord(Uuid::random(), batch.record.date, remaining, failures.size(),
                                    std::move(stayedNames)));
     notify(&AppModel::historyChanged);
-    (void)history_.save(services_.folders.programFolder());
+    saveHistory();
 
     {
         AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));

@@ -139,6 +139,17 @@ CleanupHistory CleanupHistory::load(std::string_view folder) {
     return loadFile(filePath(folder));
 }
 
+CleanupHistory CleanupHistory::loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage) {
+    CleanupHistory loaded;
+    damage = jsonstore::loadStoreFile(filePath(folder), [&](std::string_view bytes) {
+        std::optional<CleanupHistory> decoded = decode(bytes);
+        if (decoded)
+            loaded = std::move(*decoded);
+        return decoded.has_value();
+    });
+    return loaded;
+}
+
 std::error_code CleanupHistory::saveFile(const std::string& path) const {
     auto content = encode();
     if (!content)

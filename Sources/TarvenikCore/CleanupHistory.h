@@ -3,6 +3,7 @@
 // The history of moves to the Trash: one record per move, stored as "cleanup-history.json"
 // in the program's folder.
 
+#include "TarvenikCore/Platform/StoreDamage.h"
 #include "TarvenikCore/Platform/Uuid.h"
 
 #include <cstddef>
@@ -63,6 +64,10 @@ struct CleanupHistory {
     // Never fails: a missing, unreadable or malformed file gives the empty history.
     static CleanupHistory load(std::string_view folder);
     static CleanupHistory loadFile(const std::string& path);
+    // The start-up's load: as load(), but a present file that cannot be used is moved aside at
+    // once (name.bad-<UTC time>, as the first save would) and reported in `damage`, so the user
+    // can be told where it went. Loading without it changes nothing on disk.
+    static CleanupHistory loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage);
     // Creates the folder, keeps an undecodable file aside (name.bad-<UTC time>), then writes
     // atomically. A record whose date is not finite cannot be written (EINVAL).
     std::error_code save(std::string_view folder) const;

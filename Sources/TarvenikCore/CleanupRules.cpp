@@ -255,6 +255,17 @@ CleanupRuleList CleanupRuleList::load(std::string_view folder) {
     return loadFile(filePath(folder));
 }
 
+CleanupRuleList CleanupRuleList::loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage) {
+    CleanupRuleList loaded;
+    damage = jsonstore::loadStoreFile(filePath(folder), [&](std::string_view bytes) {
+        std::optional<CleanupRuleList> decoded = decode(bytes);
+        if (decoded)
+            loaded = std::move(*decoded);
+        return decoded.has_value();
+    });
+    return loaded;
+}
+
 std::error_code CleanupRuleList::saveFile(const std::string& path) const {
     return jsonstore::saveStoreFile(path, encode(),
                                     [](std::string_view bytes) { return decode(bytes).has_value(); });

@@ -4,6 +4,7 @@
 // (patterns, validity, the folder limit), the wildcard matcher, and the stored rule list
 // "cleanup-rules.json" in the program's folder.
 
+#include "TarvenikCore/Platform/StoreDamage.h"
 #include "TarvenikCore/Platform/Uuid.h"
 
 #include <array>
@@ -79,6 +80,10 @@ struct CleanupRuleList {
     // Never fails: a missing, unreadable or undecodable file gives version 1 with no rules.
     static CleanupRuleList load(std::string_view folder);
     static CleanupRuleList loadFile(const std::string& path);
+    // The start-up's load: as load(), but a present file that cannot be used is moved aside at
+    // once (name.bad-<UTC time>, as the first save would) and reported in `damage`, so the user
+    // can be told where it went. Loading without it changes nothing on disk.
+    static CleanupRuleList loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage);
     // Creates the folder, keeps an undecodable file aside (name.bad-<UTC time>), then writes
     // atomically. Returns the error of any step.
     std::error_code save(std::string_view folder) const;

@@ -247,3 +247,31 @@ TEST(CleanupHistory, UndecodableFileIsKeptAsideBeforeTheFirstSave) {
     ASSERT_FALSE(h.save(dir.path())); // a good file is replaced, not kept
     EXPECT_EQ(asideCount(dir.path()), 1u);
 }
+
+TEST(CleanupHistory, LoadingAtStartKeepsADamagedFileAsideAndSaysWhere) {
+    const std::string good = *historyOf(2).encode();
+    const std::vector<std::pair<std::string, bool>> cases{
+        {good, false},
+        {"", false},
+        {"garbage", true},
+        {good.substr(0, good.size() - 3), true}, // truncated
+        {R"({"records":[{"id":"x"}]})", true},   // a record of the wrong shape
+        {R"({"records":"none"})", true},         // a value of the wrong type
+    };
+    for (const auto& [content, damaged] : cases) {
+        SCOPED_TRACE(content);
+        fx::TempDir dir;
+        const std::string path = CleanupHistory::filePath(dir.path());
+        ASSERT_FALSE(writeFileAtomically(path, content));
+        std::optional<StoreDamage> damage;
+        CleanupHistory loaded = CleanupHistory::loadAtStart(dir.path(), damage);
+        EXPECT_EQ(loaded.records.size(), content == good ? 2u : 0u);
+        EXPECT_EQ(asideCount(dir.path()), damaged ? 1u : 0u);
+        ASSERT_EQ(damage.has_value(), damaged);
+        if (damaged) {
+            EXPECT_EQ(damage->path, path);
+            EXPECT_EQ(damage->keptAs.rfind(path + ".bad-", 0), 0u);
+            EXPECT_EQ(readAll(damage->keptAs), content);
+        }
+    }
+}

@@ -371,3 +371,74 @@ TEST(CleanupRuleList, SaveFailsWithoutLosingTheBadFile) {
     fx::writeFile(dir / "file", 1);
     EXPECT_TRUE(CleanupRuleList().save(dir / "file/sub"));
 }
+
+// At start a damaged file is moved aside at once, so the user can be told where it went; what
+// is merely missing or empty is no damage, and a folder in the way is left to fail the save.
+TEST(CleanupRuleList, LoadingAtStartKeepsADamagedFileAsideAndSaysWhere) {
+    const std::string good = CleanupRuleList({ruleWith("*.log")}).encode();
+    struct Case {
+        const char* name;
+        std::optional<std::string> content; // none: no file
+        bool damaged;
+    };
+    const std::vector<Case> cases{
+        {"missing", std::nullopt, false},
+        {"empty", "", false},
+        {"good", good, false},
+        {"garbage", "\x01\xff not json", true},
+        {"truncated", good.substr(0, good.size() / 2), true},
+        {"wrong type", R"({"rules":[{"name":42}]})", true},
+        {"rules not a list", R"({"rules":{}})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::TempDir dir;
+        const std::string path = CleanupRuleList::filePath(dir.path());
+        if (c.content) {
+            ASSERT_FALSE(writeFileAtomically(path, *c.content));
+        }
+        std::optional<StoreDamage> damage;
+        CleanupRuleList loaded = CleanupRuleList::loadAtStart(dir.path(), damage);
+        EXPECT_EQ(loaded.rules.size(), c.content == good ? 1u : 0u);
+        ASSERT_EQ(damage.has_value(), c.damaged);
+        if (!c.damaged) {
+            EXPECT_EQ(entriesStartingWith(dir.path(), "cleanup-rules.json.bad-").size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(damage->path, path);
+        EXPECT_FALSE(damage->error);
+        auto aside = entriesStartingWith(dir.path(), "cleanup-rules.json.bad-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(damage->keptAs, dir / aside[0]);
+        EXPECT_EQ(readAll(damage->keptAs), *c.content);
+        EXPECT_EQ(entriesStartingWith(dir.path(), "cleanup-rules.json").size(), 1u) << "the name is free";
+    }
+
+    fx::TempDir dir;
+    fx::makeDirs(CleanupRuleList::filePath(dir.path()));
+    std::optional<StoreDamage> damage;
+    EXPECT_TRUE(CleanupRuleList::loadAtStart(dir.path(), damage).rules.empty());
+    EXPECT_FALSE(damage) << "a folder in the way is not moved";
+}
+
+TEST(CleanupRuleList, ADamagedFileThatCannotBeMovedStaysAndSaysWhy) {
+    fx::TempDir dir;
+    const std::string folder = dir / "store";
+    fx::makeDirs(folder);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string path = CleanupRuleList::filePath(folder);
+    ASSERT_FALSE(writeFileAtomically(path, "not json"));
+    ::chmod(path.c_str(), 0644);
+    auto child = fx::runAsNobody([&] {
+        std::optional<StoreDamage> damage;
+        CleanupRuleList::loadAtStart(folder, damage);
+        if (!damage)
+            return std::string("no damage");
+        return damage->path + "|" + damage->keptAs + "|" + std::to_string(damage->error.value());
+    });
+    ASSERT_EQ(child.status, 0);
+    EXPECT_EQ(child.output, path + "||" + std::to_string(EACCES));
+    EXPECT_EQ(readAll(path), "not json");
+    EXPECT_TRUE(entriesStartingWith(folder, "cleanup-rules.json.bad-").empty());
+}

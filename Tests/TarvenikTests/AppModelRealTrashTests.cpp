@@ -51,6 +51,7 @@ TEST_F(RealTrashTest, AVanishedItemIsAFailureLineAndTheOthersMove) {
               QUrl::fromLocalFile(QString::fromStdString(trashFolder() + "/files/f2")));
 
     // Undo while something new stands at f2's old place: it is never replaced.
+    m.setAlertMessage(std::nullopt); // the user closed the notice
     fixtures::writeFile(disk + "/f2", 10, 'n');
     m.undoLastTrash();
     EXPECT_TRUE(exists(disk + "/f0"));

@@ -1,9 +1,16 @@
 // The model's start-up, its observation rule, onboarding and coach marks.
 
 #include "AppModelTests.h"
+#include "ModelTreeFixture.h"
 
+#include "Support/PrivateMounts.h"
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/Platform/AtomicFile.h"
+
+#include <dirent.h>
+#include <sys/mount.h>
 
 namespace tarvenik::testing {
 namespace {
@@ -251,6 +258,231 @@ TEST_F(CoachMarkTest, SkipAndGoHome) {
     m.finishCoachMarks(); // "Skip Tips"
     EXPECT_FALSE(m.coachStep());
     EXPECT_TRUE(platform.settings->boolValue(SettingsKey::coachMarksDone));
+}
+
+// ---- Notices about the stored files ----------------------------------------------------------
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+std::string jsonstoreFolder(const std::string& file) {
+    return file.substr(0, file.rfind('/'));
+}
+
+// Every message the alert shows, in order, each dismissed as the user's "OK" does.
+QStringList dismissAll(AppModel& m) {
+    QStringList shown;
+    while (m.alertMessage() && shown.size() < 10) {
+        shown << *m.alertMessage();
+        m.setAlertMessage(std::nullopt);
+    }
+    return shown;
+}
+
+std::string fileText(const std::string& path) {
+    std::string text;
+    EXPECT_FALSE(readRegularFile(path, text)) << path;
+    return text;
+}
+
+// The names in `folder` that start with `prefix`, as paths.
+std::vector<std::string> pathsStartingWith(const std::string& folder, std::string_view prefix) {
+    std::vector<std::string> found;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string_view(e->d_name).starts_with(prefix))
+                found.push_back(folder + "/" + e->d_name);
+        closedir(d);
+    }
+    return found;
+}
+
+TEST_F(ModelTest, MessagesWaitTheirTurnInsteadOfReplacingEachOther) {
+    AppModel& m = makeModel();
+    SignalCounter counter(&m);
+    m.setAlertMessage(u("first"));
+    m.setAlertMessage(u("second"));
+    m.setAlertMessage(u("first"));  // the one shown: not again
+    m.setAlertMessage(u("second")); // waiting already
+    m.setAlertMessage(u("third"));
+    EXPECT_EQ(m.alertMessage(), u("first"));
+    EXPECT_EQ(counter.count("alertMessageChanged"), 1);
+    EXPECT_EQ(dismissAll(m), (QStringList{u("first"), u("second"), u("third")}));
+    EXPECT_EQ(counter.count("alertMessageChanged"), 4);
+}
+
+// Garbage, a cut-off file or a value of the wrong type: each damaged store is kept aside at
+// start and named in one notice of its own; the user's next rule is saved beside the kept copy.
+TEST_F(ModelTest, DamagedStoresAreKeptAsideAndEachToldOnce) {
+    const std::string goodRules = CleanupRuleList({CleanupRule(Uuid::random(), "Logs", "*.log",
+                                                               CleanupRule::Target::files, "", 0, 0, true)})
+                                      .encode();
+    const std::string goodHistory =
+        *CleanupHistory({CleanupRecord(Uuid::random(), 100.0, 5'000, 2, {"a"})}).encode();
+    struct Case {
+        const char* name;
+        std::string settings, rules, history;
+    };
+    const std::vector<Case> cases{
+        {"garbage", "\x01garbage", "garbage", "\xff\xfe"},
+        {"truncated", R"({"SidebarMode": "tr)", goodRules.substr(0, goodRules.size() / 2),
+         goodHistory.substr(0, goodHistory.size() - 2)},
+        {"wrong type", R"(["SidebarMode"])", R"({"rules":[{"name":42}]})", R"({"records":[{"date":"x"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::TempDir place;
+        const std::string configFile = place / "config/Tarvenik/settings.json";
+        platform.folders.data = place / "data";
+        const std::string folder = platform.folders.programFolder();
+        const std::string rulesFile = CleanupRuleList::filePath(folder);
+        const std::string historyFile = CleanupHistory::filePath(folder);
+        ASSERT_TRUE(paths::makeFolders(jsonstoreFolder(configFile)));
+        ASSERT_TRUE(paths::makeFolders(folder));
+        ASSERT_FALSE(writeFileAtomically(configFile, c.settings));
+        ASSERT_FALSE(writeFileAtomically(rulesFile, c.rules));
+        ASSERT_FALSE(writeFileAtomically(historyFile, c.history));
+
+        PlatformServices services = platform.services();
+        services.settings = std::make_shared<JsonSettingsStore>(configFile);
+        auto m = std::make_unique<AppModel>(services);
+        EXPECT_TRUE(m->cleanupRules().empty());
+        EXPECT_TRUE(m->history().records.empty());
+
+        const auto keptSettings = pathsStartingWith(jsonstoreFolder(configFile), "settings.json.bad-");
+        const auto keptRules = pathsStartingWith(folder, "cleanup-rules.json.bad-");
+        const auto keptHistory = pathsStartingWith(folder, "cleanup-history.json.bad-");
+        ASSERT_EQ(keptSettings.size(), 1u);
+        ASSERT_EQ(keptRules.size(), 1u);
+        ASSERT_EQ(keptHistory.size(), 1u);
+        EXPECT_EQ(fileText(keptSettings[0]), c.settings);
+        EXPECT_EQ(fileText(keptRules[0]), c.rules);
+        EXPECT_EQ(fileText(keptHistory[0]), c.history);
+        const auto kept = [](const std::string& path) {
+            return u(" The damaged file was kept as “%1”.").arg(QString::fromStdString(path));
+        };
+        EXPECT_EQ(dismissAll(*m),
+                  (QStringList{u("Your settings couldn’t be read, so Tarvenik started with the default "
+                                 "settings.") +
+                                   kept(keptSettings[0]),
+                               u("Your cleanup history couldn’t be read, so Tarvenik started with an empty "
+                                 "history.") +
+                                   kept(keptHistory[0]),
+                               u("Your cleanup rules couldn’t be read, so Tarvenik started without them.") +
+                                   kept(keptRules[0])}));
+
+        // The user's rules are saved from now on; the kept copy stays as it was.
+        CleanupRule rule(Uuid::random(), "Big", "*.iso", CleanupRule::Target::files, "", 0, 0, true);
+        m->saveCleanupRule(rule);
+        m->waitForBackgroundWork();
+        EXPECT_EQ(CleanupRuleList::loadFile(rulesFile).rules, std::vector<CleanupRule>{rule});
+        EXPECT_EQ(pathsStartingWith(folder, "cleanup-rules.json.bad-"), keptRules);
+        EXPECT_EQ(fileText(keptRules[0]), c.rules);
+        EXPECT_FALSE(m->alertMessage());
+
+        // The next start finds nothing wrong.
+        m.reset();
+        services.settings = std::make_shared<JsonSettingsStore>(configFile);
+        m = std::make_unique<AppModel>(services);
+        EXPECT_FALSE(m->alertMessage()) << m->alertMessage()->toStdString();
+        EXPECT_EQ(m->cleanupRules(), std::vector<CleanupRule>{rule});
+        m.reset();
+    }
+}
+
+// A damaged file that cannot even be moved aside stays, and is never written over: one notice
+// says so, and stands for the saves that then fail.
+TEST_F(ModelTest, ADamagedFileThatStaysIsToldOnceForItsSavesToo) {
+    const std::string folder = platform.folders.programFolder();
+    fixtures::makeDirs(folder);
+    const std::string rulesFile = CleanupRuleList::filePath(folder);
+    ASSERT_FALSE(writeFileAtomically(rulesFile, "garbage"));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / "data").c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(rulesFile.c_str(), 0644);
+    fixtures::ChildResult child = fixtures::runAsNobody([&] {
+        AppModel m(platform.services());
+        m.saveCleanupRule(
+            CleanupRule(Uuid::random(), "Big", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
+        m.waitForBackgroundWork();
+        return dismissAll(m).join(u("|")).toStdString() +
+               "|rules in memory: " + std::to_string(m.cleanupRules().size());
+    });
+    EXPECT_EQ(
+        QString::fromStdString(child.output),
+        u("Your cleanup rules couldn’t be read, so Tarvenik started without them. The file “%1” was left "
+          "as it is and won’t be written over: Permission denied.|rules in memory: 1")
+            .arg(QString::fromStdString(rulesFile)));
+    EXPECT_EQ(fileText(rulesFile), "garbage");
+}
+
+// A read-only configuration and data folder: every change stays in memory, and the user hears
+// once per file where and why it could not be saved.
+TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
+    const std::string config = dir / "config";
+    const std::string data = platform.folders.data;
+    fixtures::makeDirs(config);
+    std::optional<std::string> result = fixtures::runInPrivateMounts([&]() -> std::string {
+        for (const std::string& at : {config, data})
+            if (mount("tarvenik-test", at.c_str(), "tmpfs", 0, "size=1m") != 0)
+                return "no tmpfs";
+        const std::string settingsFile = config + "/Tarvenik/settings.json";
+        if (!paths::makeFolders(config + "/Tarvenik") || writeFileAtomically(settingsFile, "{}") ||
+            !paths::makeFolders(platform.folders.programFolder()))
+            return "cannot prepare";
+        for (const std::string& at : {config, data})
+            if (mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return "cannot make read-only";
+        PlatformServices services = platform.services();
+        services.settings = std::make_shared<JsonSettingsStore>(settingsFile);
+        AppModel m(services);
+        for (auto mode : {SidebarMode::tree, SidebarMode::list, SidebarMode::tree})
+            m.setSidebarMode(mode);
+        for (const char* pattern : {"*.iso", "*.dmg"})
+            m.saveCleanupRule(
+                CleanupRule(Uuid::random(), "Big", pattern, CleanupRule::Target::files, "", 0, 0, true));
+        m.waitForBackgroundWork();
+        std::string out = dismissAll(m).join(u("|")).toStdString();
+        out += "|in memory: " + AppModel::rawValue(m.sidebarMode()).toStdString() + ", " +
+               std::to_string(m.cleanupRules().size()) + " rules";
+        std::string stored;
+        out += readRegularFile(settingsFile, stored) ? "|settings unreadable" : "|settings file: " + stored;
+        return out;
+    });
+    if (!result)
+        GTEST_SKIP() << "this machine gives no private mount namespace";
+    const QString rest = u(": Read-only file system. Your changes are kept only until Tarvenik quits.");
+    EXPECT_EQ(
+        QString::fromStdString(*result),
+        u("Tarvenik couldn’t save your settings in “%1”").arg(QString::fromStdString(config + "/Tarvenik")) +
+            rest + u("|") +
+            u("Tarvenik couldn’t save your cleanup rules in “%1”")
+                .arg(QString::fromStdString(platform.folders.programFolder())) +
+            rest + u("|in memory: tree, 2 rules|settings file: {}"));
+}
+
+// The history is saved after each move to the Trash; the first failure is told, the next not.
+TEST_F(TreeModelTest, AHistoryThatCannotBeSavedIsToldOncePerRun) {
+    const std::string folder = platform.folders.programFolder();
+    fixtures::makeDirs(CleanupHistory::filePath(folder) + "/in-the-way");
+    AppModel& m = makeTrashModel();
+    EXPECT_FALSE(m.alertMessage()) << "a folder in the way is no damaged file";
+    fixtures::TreeBuilder built("/notices", "notices");
+    built.file(built.root(), "a.bin", 1000);
+    built.file(built.root(), "b.bin", 2000);
+    openTree(built.finish());
+    for (const char* name : {"a.bin", "b.bin"}) {
+        m.addToCollector(node(name), false);
+        m.trashCollected();
+    }
+    m.waitForBackgroundWork();
+    EXPECT_EQ(m.history().records.size(), 2u);
+    EXPECT_EQ(dismissAll(m),
+              QStringList{u("Tarvenik couldn’t save your cleanup history in “%1”: Is a directory. "
+                            "Your changes are kept only until Tarvenik quits.")
+                              .arg(QString::fromStdString(folder))});
 }
 
 } // namespace

@@ -140,6 +140,7 @@ TEST(SettingsStore, UndecodableFileIsKeptAsideAndDefaultsApply) {
         ASSERT_FALSE(store.setAsidePath().empty());
         EXPECT_EQ(store.setAsidePath().rfind(path + ".bad-", 0), 0u) << store.setAsidePath();
         EXPECT_EQ(contentOf(store.setAsidePath()), c.content) << "the damaged file is kept as it was";
+        EXPECT_EQ(store.damage(), (StoreDamage{path, store.setAsidePath(), {}})) << "for the user's notice";
 
         store.setValue("OnboardingDone", true);
         EXPECT_EQ(namesIn(dir.path()).size(), 2u);
@@ -163,9 +164,18 @@ TEST(SettingsStore, UnwritableFolderKeepsValuesInMemoryAndReportsTheError) {
     const std::string blocker = dir / "config";
     fixtures::writeFile(blocker); // a file where the folder should be
     JsonSettingsStore store(blocker + "/Tarvenik/settings.json");
+    EXPECT_FALSE(store.damage()) << "nothing was there to damage";
+    std::vector<StoreSaveFailure> heard;
+    QObject::connect(&store, &SettingsStore::saveFailed,
+                     [&](const StoreSaveFailure& failure) { heard.push_back(failure); });
     EXPECT_TRUE(store.setValue("SidebarMode", QStringLiteral("tree")));
+    EXPECT_TRUE(store.setValue("OnboardingDone", true));
     EXPECT_TRUE(store.lastError());
     EXPECT_EQ(store.stringValue("SidebarMode"), "tree");
+    // Every failed write is signalled; the first is kept for a listener that comes later.
+    const StoreSaveFailure expected{blocker + "/Tarvenik", std::error_code(ENOTDIR, std::generic_category())};
+    EXPECT_EQ(heard, (std::vector<StoreSaveFailure>{expected, expected}));
+    EXPECT_EQ(store.firstSaveFailure(), expected);
 }
 
 TEST(SettingsStore, AFileThatCannotBeReadIsNeverWrittenOver) {
@@ -177,9 +187,10 @@ TEST(SettingsStore, AFileThatCannotBeReadIsNeverWrittenOver) {
         JsonSettingsStore store(path);
         store.setValue("SidebarMode", QStringLiteral("tree"));
         return std::string(store.lastError() ? "error " : "ok ") +
-               (store.setAsidePath().empty() ? "kept" : "moved");
+               (store.setAsidePath().empty() ? "kept " : "moved ") +
+               (store.damage() ? std::to_string(store.damage()->error.value()) : "-");
     });
-    EXPECT_EQ(child.output, "error kept");
+    EXPECT_EQ(child.output, "error kept " + std::to_string(EACCES));
     EXPECT_EQ(contentOf(path), R"({"OnboardingDone": true})");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"settings.json"});
 }

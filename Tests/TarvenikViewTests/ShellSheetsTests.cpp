@@ -124,17 +124,27 @@ TEST_F(ShellSheetsTest, NoticeShowsTheMessageAsPlainTextAndOkClearsIt) {
     EXPECT_EQ(label->text(), message);
     EXPECT_EQ(label->textFormat(), Qt::PlainText) << "a name is never markup";
 
-    // A later message while it shows replaces the text.
+    // A later message while it shows waits for it: "OK" closes this alert and opens the next.
     model->setAlertMessage(QStringLiteral("Second"));
-    EXPECT_EQ(label->text(), QStringLiteral("Second"));
-
+    EXPECT_EQ(label->text(), message);
     ASSERT_EQ(notice->buttons().size(), 1);
     EXPECT_EQ(notice->buttons()[0]->text(), QStringLiteral("OK"));
     notice->buttons()[0]->click();
-    EXPECT_EQ(model->alertMessage(), std::nullopt);
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("Second"));
+    QPointer<QMessageBox> second = sheets().notice();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, notice);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->text(), QStringLiteral("Second"));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(notice);
+    ASSERT_TRUE(second);
+    second->buttons()[0]->click();
+    EXPECT_EQ(model->alertMessage(), std::nullopt);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
 
     model->setAlertMessage(QStringLiteral("Third"));
     ASSERT_TRUE(sheets().notice());

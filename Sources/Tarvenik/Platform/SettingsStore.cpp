@@ -2,17 +2,13 @@
 
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/AtomicFile.h"
+#include "TarvenikCore/Platform/JsonStore.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QtDebug>
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -55,6 +51,12 @@ void SettingsStore::addDefaults(QVariantMap& registered, const QVariantMap& defa
         if (!settings::sameValue(before, value(it.key())))
             emit valueChanged(it.key());
     }
+}
+
+void SettingsStore::reportSaveFailure(const StoreSaveFailure& failure) {
+    if (!firstSaveFailure_)
+        firstSaveFailure_ = failure;
+    emit saveFailed(failure);
 }
 
 namespace settings {
@@ -166,29 +168,6 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Moves an unusable file out of the way under a name that says when; never replaces a file.
-std::string setAside(const std::string& path) {
-    const std::string base =
-        path + ".bad-" +
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString();
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return target;
-        if (errno == EEXIST)
-            continue;
-        if (errno == EINVAL || errno == ENOSYS) { // no RENAME_NOREPLACE here
-            struct stat st;
-            if (lstat(target.c_str(), &st) == 0)
-                continue;
-            if (::rename(path.c_str(), target.c_str()) == 0)
-                return target;
-        }
-        return {};
-    }
-    return {};
-}
-
 } // namespace
 
 JsonSettingsStore::JsonSettingsStore(std::string filePath, QObject* parent)
@@ -229,17 +208,18 @@ void JsonSettingsStore::load() {
         qWarning("Settings file %s cannot be read: %s", path_.c_str(), ec.message().c_str());
         lastError_ = ec;
         writable_ = false;
+        damage_ = StoreDamage{path_, {}, ec};
         return;
     }
     // Not a regular file, too large or not a JSON object: keep it aside, start from defaults.
-    setAside_ = setAside(path_);
-    if (setAside_.empty()) {
-        lastError_ = std::error_code(errno ? errno : EIO, std::generic_category());
+    if (std::error_code moved = jsonstore::keepAside(path_, setAside_)) {
+        lastError_ = moved;
         writable_ = false;
         qWarning("Settings file %s does not decode and cannot be moved aside", path_.c_str());
     } else {
         qWarning("Settings file %s does not decode; moved to %s", path_.c_str(), setAside_.c_str());
     }
+    damage_ = StoreDamage{path_, setAside_, lastError_};
 }
 
 bool JsonSettingsStore::save() {
@@ -251,13 +231,16 @@ bool JsonSettingsStore::save() {
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     std::string folder = folderOf(path_);
     if (!paths::makeFolders(folder)) {
-        lastError_ = std::error_code(errno, std::generic_category());
+        lastError_ = std::error_code(errno ? errno : EIO, std::generic_category());
         qWarning("Settings folder %s cannot be made: %s", folder.c_str(), lastError_.message().c_str());
-        return false;
+    } else {
+        lastError_ =
+            writeFileAtomically(path_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        if (lastError_)
+            qWarning("Settings file %s cannot be written: %s", path_.c_str(), lastError_.message().c_str());
     }
-    lastError_ = writeFileAtomically(path_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (lastError_)
-        qWarning("Settings file %s cannot be written: %s", path_.c_str(), lastError_.message().c_str());
+        reportSaveFailure({folder, lastError_});
     return !lastError_;
 }
 

@@ -3,6 +3,8 @@
 // The program's settings: typed values under text keys, defaults that apply while the user has
 // stored nothing of their own, and one change signal per key so every window follows at once.
 
+#include "TarvenikCore/Platform/StoreDamage.h"
+
 #include <QLatin1String>
 #include <QObject>
 #include <QString>
@@ -47,6 +49,12 @@ public:
     // Adds or replaces registered defaults; they are never written to disk.
     virtual void registerDefaults(const QVariantMap& defaults) = 0;
 
+    // A damaged or unreadable file found when the store was made (where it was kept, or why it
+    // stayed); none when it loaded or there was none.
+    virtual std::optional<StoreDamage> damage() const { return std::nullopt; }
+    // The first write of this store that failed; none while every write worked.
+    const std::optional<StoreSaveFailure>& firstSaveFailure() const { return firstSaveFailure_; }
+
     // Typed reads: `fallback` when nothing is stored or registered, or the value has another
     // type (a number counts as a flag: non-zero is true).
     bool boolValue(const QString& key, bool fallback = false) const;
@@ -57,16 +65,24 @@ public:
 signals:
     // The value `value(key)` answers has changed (type or content).
     void valueChanged(const QString& key);
+    // A write failed (every time one does); the values stay in memory.
+    void saveFailed(const tarvenik::StoreSaveFailure& failure);
 
 protected:
+    // Remembers the first failure and signals it.
+    void reportSaveFailure(const StoreSaveFailure& failure);
     // For registerDefaults(): adds `defaults` to a store's `registered` ones (values whose
     // type cannot be kept are left out) and signals every key whose answer changed.
     void addDefaults(QVariantMap& registered, const QVariantMap& defaults);
+
+private:
+    std::optional<StoreSaveFailure> firstSaveFailure_;
 };
 
 // The real store: a JSON object in one file, rewritten atomically (0600, folder 0700) on every
 // change. A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the
-// defaults apply; a file that exists but cannot be read is never written over.
+// defaults apply; a file that exists but cannot be read is never written over. Both are
+// reported by damage(), every failed write by saveFailed().
 class JsonSettingsStore final : public SettingsStore {
     Q_OBJECT
 public:
@@ -82,6 +98,7 @@ public:
     bool setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
     void registerDefaults(const QVariantMap& defaults) override;
+    std::optional<StoreDamage> damage() const override { return damage_; }
 
     const std::string& filePath() const { return path_; }
     // Where an undecodable file was moved at start; empty when none was.
@@ -95,6 +112,7 @@ private:
 
     std::string path_;
     std::string setAside_;
+    std::optional<StoreDamage> damage_;
     QVariantMap stored_;
     QVariantMap defaults_;
     std::error_code lastError_;

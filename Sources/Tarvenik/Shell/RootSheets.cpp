@@ -16,7 +16,8 @@ namespace tarvenik {
 LockedSheet::LockedSheet(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::WindowModal);
     // No close button where the window manager honours the hint.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                   ~Qt::WindowCloseButtonHint);
 }
 
 void LockedSheet::dismiss() {
@@ -95,7 +96,7 @@ void RootSheets::followAlert() {
             notice_->done(QMessageBox::Ok);
         return;
     }
-    if (notice_) { // a new message while one shows: the alert shows the new text
+    if (notice_) { // the model replaced the message while one shows: the alert shows the new text
         notice_->setText(*message);
         return;
     }
@@ -112,8 +113,12 @@ void RootSheets::followAlert() {
     QPushButton* ok = notice_->addButton(tr("OK"), QMessageBox::RejectRole);
     notice_->setDefaultButton(ok);
     notice_->setEscapeButton(ok);
-    // Any dismissal clears the message; the next message opens the alert again.
-    connect(notice_, &QDialog::finished, this, [this] { model_.setAlertMessage(std::nullopt); });
+    // Any dismissal clears the message; the next message, also one that was waiting, opens
+    // the alert again (this one is closing: it is forgotten first).
+    connect(notice_, &QDialog::finished, this, [this] {
+        notice_ = nullptr;
+        model_.setAlertMessage(std::nullopt);
+    });
     notice_->open();
 }
 

@@ -56,6 +56,38 @@ void tidyOnFirstUse(const std::string& folder) {
         removeStaleTemporaryFiles(folder);
 }
 
+// Takes (or tests for) the write lock on the whole file. An open-file-description lock: it
+// belongs to this descriptor, so it conflicts with every other opening of the file, in this
+// process or another, and goes away with the last descriptor (a crashed writer's too).
+bool lockWholeFile(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Creates the temporary file and holds its lock for as long as it is written, so a clean-up
+// in another process never takes it for stale. A clean-up that removed the file between its
+// creation and the lock left it without a name: then another one is made.
+int createTemporary(const std::string& folder, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + "/" + std::string(atomicTempPrefix) + "XXXXXX";
+        int fd = mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        const bool locked = lockWholeFile(fd);
+        // A file system without these locks is written unlocked; its clean-up keeps everything.
+        const bool contended = !locked && (errno == EAGAIN || errno == EACCES);
+        struct stat st;
+        if (!contended && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        // Removed meanwhile, or being removed by the clean-up that holds its lock.
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Makes the rename itself durable: the folder's entry, not only the file's bytes.
 void syncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,8 +103,8 @@ std::error_code writeFileAtomically(const std::string& path,
                                     const std::function<bool(const ChunkSink&)>& produce) {
     const std::string folder = folderOf(path);
     tidyOnFirstUse(folder);
-    std::string temp = folder + "/" + std::string(atomicTempPrefix) + "XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    int fd = createTemporary(folder, temp);
     if (fd < 0)
         return lastError();
     fchmod(fd, 0600);
@@ -116,18 +148,17 @@ std::error_code writeFileAtomically(const std::string& path,
         ok = false;
         failure = errno;
     }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
+    // The descriptor, and with it the lock, stays open until the file has its final name or
+    // is gone; fsync has reported every write error by then.
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         failure = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temp.c_str());
+    ::close(fd);
+    if (!ok)
         return std::error_code(failure ? failure : EIO, std::generic_category());
-    }
     syncFolder(folder);
     return {};
 }
@@ -143,8 +174,23 @@ void removeStaleTemporaryFiles(const std::string& folder) {
     int dfd = dirfd(dir);
     while (dirent* entry = readdir(dir)) {
         std::string_view name(entry->d_name);
-        if (name.substr(0, atomicTempPrefix.size()) == atomicTempPrefix)
-            unlinkat(dfd, entry->d_name, 0);
+        if (name.substr(0, atomicTempPrefix.size()) != atomicTempPrefix)
+            continue;
+        // Only a regular file can be ours; nothing else is opened (a device could act on it).
+        struct stat before;
+        if (::fstatat(dfd, entry->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
+            continue;
+        int fd = ::openat(dfd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A writer holds the lock while it writes: only a file nobody writes is stale. The
+        // name is removed while the lock is held, and only while it still names that file.
+        struct stat opened, now;
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
+            lockWholeFile(fd) && ::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+            ::unlinkat(dfd, entry->d_name, 0);
+        ::close(fd);
     }
     closedir(dir);
 }

@@ -3,7 +3,8 @@
 // Atomic replacement of a file: a unique temporary file in the same folder (mkstemp),
 // written, fsync'd and renamed over the target, then the folder fsync'd. A reader sees the old
 // file or the new one, whole. Files are created 0600. The first write into a folder in a
-// process removes the temporary files an interrupted write left there.
+// process removes the temporary files an interrupted write left there; a writer holds a lock on
+// its temporary file while it writes, so another process's write in progress is never removed.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,8 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 
 // Prefix of the temporary files, so stale ones can be found and removed at start.
 inline constexpr std::string_view atomicTempPrefix = ".tarvenik-tmp-";
-// Removes temporary files left in `folder` by an interrupted write.
+// Removes temporary files left in `folder` by an interrupted write: those whose write lock it
+// can take at once (a writer's lock goes with its process). Files it cannot open are kept.
 void removeStaleTemporaryFiles(const std::string& folder);
 
 // Reads a whole regular file with read() (no mapping; O_NONBLOCK so a FIFO never blocks).

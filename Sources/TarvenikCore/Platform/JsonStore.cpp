@@ -33,17 +33,18 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-std::error_code setAside(const std::string& path) {
-    std::string base = asideName(path, static_cast<std::int64_t>(std::time(nullptr)));
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        int result = renameWithoutReplacing(path, target);
-        if (result == 0)
-            return {};
-        if (result != EEXIST)
-            return errnoCode(result);
+// Whether a save keeps the present file aside before writing over it: a file that cannot be
+// read or does not decode. An empty file is not worth keeping; a folder in the way makes the
+// write fail instead.
+bool worthKeeping(const std::string& path, const FileBytes& existing,
+                  const std::function<bool(std::string_view)>& decodes) {
+    if (existing.status == FileBytes::Status::read)
+        return !existing.bytes.empty() && !decodes(existing.bytes);
+    if (existing.status == FileBytes::Status::unreadable) {
+        struct stat st;
+        return !(::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     }
-    return errnoCode(EEXIST);
+    return false;
 }
 
 } // namespace
@@ -160,19 +161,37 @@ std::error_code saveStoreFile(const std::string& path, std::string_view content,
                               const std::function<bool(std::string_view)>& decodes) {
     if (!paths::makeFolders(parentFolder(path)))
         return errnoCode(errno ? errno : EIO);
-    FileBytes existing = readStoreFile(path);
-    bool keepAside = false;
-    if (existing.status == FileBytes::Status::read)
-        keepAside = !existing.bytes.empty() && !decodes(existing.bytes);
-    else if (existing.status == FileBytes::Status::unreadable) {
-        struct stat st;
-        // A folder in the way makes the write fail below; anything else unreadable is kept.
-        keepAside = !(::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
-    }
-    if (keepAside)
-        if (std::error_code ec = setAside(path))
+    if (worthKeeping(path, readStoreFile(path), decodes)) {
+        std::string keptAs;
+        if (std::error_code ec = keepAside(path, keptAs))
             return ec;
+    }
     return writeFileAtomically(path, content);
+}
+
+std::error_code keepAside(const std::string& path, std::string& keptAs) {
+    std::string base = asideName(path, static_cast<std::int64_t>(std::time(nullptr)));
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        int result = renameWithoutReplacing(path, target);
+        if (result == 0) {
+            keptAs = std::move(target);
+            return {};
+        }
+        if (result != EEXIST)
+            return errnoCode(result);
+    }
+    return errnoCode(EEXIST);
+}
+
+std::optional<StoreDamage> loadStoreFile(const std::string& path,
+                                         const std::function<bool(std::string_view)>& decodes) {
+    FileBytes existing = readStoreFile(path);
+    if (!worthKeeping(path, existing, decodes))
+        return std::nullopt;
+    StoreDamage damage{path, {}, {}};
+    damage.error = keepAside(path, damage.keptAs);
+    return damage;
 }
 
 } // namespace tarvenik::jsonstore

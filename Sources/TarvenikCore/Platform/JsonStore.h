@@ -4,6 +4,8 @@
 // themselves (nlohmann's get<std::int64_t>() turns 1.5 into 1 and 2^64-1 into -1), writing
 // that survives invalid UTF-8, and saving that never overwrites a file it could not read.
 
+#include "TarvenikCore/Platform/StoreDamage.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -50,6 +52,17 @@ FileBytes readStoreFile(const std::string& path, std::size_t limit = std::size_t
 
 // "<path>.bad-YYYYMMDDTHHMMSSZ" for the given UTC time (seconds since 1970).
 std::string asideName(const std::string& path, std::int64_t unixSeconds);
+
+// Renames `path` to its aside name for the current time (with "-2", "-3"… when that is taken),
+// never replacing anything; the new path goes to `keptAs`. Returns the error of the rename.
+std::error_code keepAside(const std::string& path, std::string& keptAs);
+
+// Loads the store at `path` for the start of the program: `decodes` receives the bytes of a
+// readable file and returns whether they decoded. A file that saveStoreFile would keep aside
+// (unreadable, or rejected by `decodes`) is moved aside at once and described in the result, so
+// the user can be told where it went; a missing or empty file is no damage.
+std::optional<StoreDamage> loadStoreFile(const std::string& path,
+                                         const std::function<bool(std::string_view)>& decodes);
 
 // Saves `content` at `path`: creates the missing parent folders, renames a present file
 // that `decodes` rejects (or that cannot be read) aside first, then writes atomically.
