@@ -1,7 +1,9 @@
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -26,6 +28,7 @@ constexpr double homeSide = 14;
 constexpr double separatorSide = 8;
 constexpr int insetX = 12;
 constexpr int insetY = 8;
+constexpr double crumbPadX = 6;
 
 QFont crumbFont(bool current) {
     return TextStyles::font(TextStyle::callout, current ? QFont::DemiBold : QFont::Normal);
@@ -33,6 +36,7 @@ QFont crumbFont(bool current) {
 } // namespace
 
 Breadcrumb::Breadcrumb(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    RowAccessible::install();
     setMouseTracking(true);
     setContentsMargins(insetX, insetY, insetX, insetY);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -56,7 +60,8 @@ std::vector<Breadcrumb::Item> Breadcrumb::layout(const std::vector<QString>& nam
         const bool current = i + 1 == names.size();
         const QFontMetricsF metrics(crumbFont(current));
         place({{}, names[i], Item::Kind::crumb, static_cast<int>(i), current},
-              std::ceil(metrics.horizontalAdvance(names[i])) + 12, std::ceil(metrics.height()) + 6);
+              std::ceil(metrics.horizontalAdvance(names[i])) + 2 * crumbPadX,
+              std::ceil(metrics.height()) + 6);
     }
     return items;
 }
@@ -79,25 +84,38 @@ QSize Breadcrumb::minimumSizeHint() const {
     return {0, sizeHint().height()};
 }
 
-void Breadcrumb::rebuild() {
+void Breadcrumb::relayout() {
     std::vector<QString> names;
     if (FileNode* current = model_.current())
         for (const FileNode* node : current->ancestry())
             names.push_back(QString::fromStdString(unicode::displayText(node->name())));
     items_ = layout(names, contentsRect().height());
     hoveredItem_ = -1;
+}
+
+void Breadcrumb::rebuild() {
+    relayout();
     scrollToEnd();
+    emit itemsChanged();
+}
+
+double Breadcrumb::maxOffset() const {
+    return std::max(0.0, contentWidth() - contentsRect().width());
 }
 
 void Breadcrumb::scrollToEnd() {
     // The open folder's crumb is the last: align it with the trailing edge.
-    offset_ = std::max(0.0, contentWidth() - contentsRect().width());
+    offset_ = maxOffset();
+    pinnedToEnd_ = true;
     update();
 }
 
 void Breadcrumb::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rebuild();
+    // The same path: the row stays where the wheel left it, or at its end while it was there.
+    relayout();
+    offset_ = pinnedToEnd_ ? maxOffset() : std::clamp(offset_, 0.0, maxOffset());
+    update();
 }
 
 const Breadcrumb::Item* Breadcrumb::itemAt(QPointF point) const {
@@ -111,17 +129,23 @@ const Breadcrumb::Item* Breadcrumb::itemAt(QPointF point) const {
 void Breadcrumb::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const Item* item = itemAt(event->position());
-    if (!item)
-        return;
-    if (item->kind == Item::Kind::home)
+    if (const Item* item = itemAt(event->position()))
+        press(*item);
+}
+
+QRectF Breadcrumb::itemRect(const Item& item) const {
+    return item.rect.translated(contentsRect().left() - offset_, contentsRect().top());
+}
+
+void Breadcrumb::press(const Item& item) {
+    if (item.kind == Item::Kind::home)
         return model_.goHome();
     FileNode* current = model_.current();
-    if (!current)
+    if (!current || item.kind != Item::Kind::crumb)
         return;
     const std::vector<FileNode*> ancestry = current->ancestry();
-    if (item->depth >= 0 && item->depth < static_cast<int>(ancestry.size()))
-        model_.focus(ancestry[static_cast<std::size_t>(item->depth)], false);
+    if (item.depth >= 0 && item.depth < static_cast<int>(ancestry.size()))
+        model_.focus(ancestry[static_cast<std::size_t>(item.depth)], false);
 }
 
 void Breadcrumb::mouseMoveEvent(QMouseEvent* event) {
@@ -142,8 +166,9 @@ void Breadcrumb::leaveEvent(QEvent* event) {
 void Breadcrumb::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 4 : event->pixelDelta();
     const double step = delta.x() != 0 ? delta.x() : delta.y();
-    const double limit = std::max(0.0, contentWidth() - contentsRect().width());
+    const double limit = maxOffset();
     offset_ = std::clamp(offset_ - step, 0.0, limit);
+    pinnedToEnd_ = offset_ >= limit;
     update();
     event->accept();
 }
@@ -165,7 +190,8 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = contentsRect();
-    painter.setClipRect(QRect(0, 0, width(), height()));
+    // Crumbs scroll under the column's inset, not up to its edge.
+    painter.setClipRect(QRect(area.left(), 0, area.width(), height()));
     painter.translate(area.left() - offset_, area.top());
     const QPalette& pal = palette();
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -193,6 +219,8 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
                                ? Theme::primaryLabel(pal)
                                : Theme::secondaryLabel(pal));
             painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+            textfit::report(this, crumbFont(item.isCurrent), item.text, item.text,
+                            item.rect.width() - 2 * crumbPadX);
             break;
         }
     }

@@ -33,6 +33,10 @@ public:
     // How far the row is scrolled (0: its start shows).
     double offset() const { return offset_; }
     QString homeHelp() const;
+    // An item's rect in the widget, as scrolled now.
+    QRectF itemRect(const Item& item) const;
+    // What a click on an item does: the home button goes home, a crumb opens its folder.
+    void press(const Item& item);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,14 +50,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
+signals:
+    // A new path (not a scroll or resize).
+    void itemsChanged();
+
 private:
     void rebuild();
+    void relayout();
+    double maxOffset() const;
     void scrollToEnd();
     const Item* itemAt(QPointF point) const;
 
     AppModel& model_;
     std::vector<Item> items_;
     double offset_ = 0;
+    bool pinnedToEnd_ = true;
     int hoveredItem_ = -1;
 };
 

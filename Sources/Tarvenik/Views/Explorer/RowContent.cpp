@@ -5,7 +5,10 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Presentation/Palette.h"
+#include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QStringList>
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -91,6 +94,17 @@ QColor RowContent::barColour(const FileNode* node, const QPalette& palette) cons
     if (hue)
         return Palette::color(node, *hue, 1);
     return Theme::withOpacity(Theme::secondaryLabel(palette), 0.4);
+}
+
+QString RowContent::accessibleText(bool withShare) const {
+    QStringList parts{name, sizeText};
+    if (withShare)
+        parts << percentText;
+    if (isCollected)
+        parts << PendingDeletionTag::text();
+    if (isUnreadable)
+        parts << tr("Unreadable");
+    return parts.join(QStringLiteral(", "));
 }
 
 QString relativeFolder(const FileNode* node, const FileNode* scope, std::string_view home) {

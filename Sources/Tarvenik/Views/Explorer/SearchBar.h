@@ -38,6 +38,7 @@ private:
     BusyIndicator* busy_;
     QToolButton* clear_;
     FilterMenu* filter_;
+    bool keepOnActivation_ = false; // the field had the keyboard as its window went inactive
 };
 
 } // namespace tarvenik
