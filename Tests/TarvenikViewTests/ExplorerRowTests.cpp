@@ -477,8 +477,9 @@ TEST_F(SidebarTest, RowTextsAreCutOnlyWhenTheyDoNotFit) {
             EXPECT_GE(texts.size(), 8u);
             for (const textfit::DrawnText& t : texts) {
                 SCOPED_TRACE(t.full.toStdString());
-                if (t.shown != t.full)
+                if (t.shown != t.full) {
                     EXPECT_GT(t.fullWidth, t.room);
+                }
                 EXPECT_LE(t.shownWidth, t.room + 0.01);
             }
         }

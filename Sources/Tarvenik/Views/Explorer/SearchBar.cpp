@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
+#include <QWindow>
 
 namespace tarvenik {
 
@@ -115,19 +116,23 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
             // A window that comes up gives its first focus stop the keyboard; the field takes it
             // back only when it had it as the window went away.
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason &&
-                !keepOnActivation_)
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (!keepOnActivation_ && field_->hasFocus())
-                            field_->clearFocus();
-                    },
-                    Qt::QueuedConnection);
+                !keepOnActivation_) {
+                field_->clearFocus();
+                return false;
+            }
             keepOnActivation_ = false;
             update();
         }
         if (event->type() == QEvent::FocusOut) {
+            // Lost to another window: given back on return, unless the window's focus moves on
+            // meanwhile.
             keepOnActivation_ = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+            QObject::disconnect(focusWatch_);
+            if (QWindow* handle = window()->windowHandle(); handle && keepOnActivation_)
+                focusWatch_ = connect(handle, &QWindow::focusObjectChanged, this, [this](QObject* object) {
+                    if (object != field_)
+                        keepOnActivation_ = false;
+                });
             update();
         }
     }

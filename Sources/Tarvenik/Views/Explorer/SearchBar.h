@@ -39,6 +39,7 @@ private:
     QToolButton* clear_;
     FilterMenu* filter_;
     bool keepOnActivation_ = false; // the field had the keyboard as its window went inactive
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace tarvenik

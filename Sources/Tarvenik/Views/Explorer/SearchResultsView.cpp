@@ -22,7 +22,11 @@ void SearchResultsView::reload() {
 
 RowContent SearchResultsView::contentAt(int row) const {
     const FileNode* node = nodeAt(row);
-    return RowContent::make(appModel(), node, node->size());
+    RowContent content = RowContent::make(appModel(), node, node->size());
+    // Result rows carry neither markers nor a share.
+    content.isCollected = false;
+    content.isUnreadable = false;
+    return content;
 }
 
 QString SearchResultsView::folderTextAt(int row) const {

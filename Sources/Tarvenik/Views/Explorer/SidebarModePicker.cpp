@@ -4,7 +4,6 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
-#include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,20 +87,23 @@ SidebarModePicker::SidebarModePicker(AppModel& model, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* group = new QButtonGroup(this);
-    for (QToolButton* button : {list_, tree_}) {
-        group->addButton(button);
+    // No exclusive group: that would make the two one Tab stop, moved by arrows that the
+    // results screen's keys take. The model's mode checks exactly one.
+    for (QToolButton* button : {list_, tree_})
         layout->addWidget(button);
-    }
     setAccessibleName(tr("View"));
     list_->setAccessibleName(tr("List"));
     list_->setToolTip(tr("List: the contents of the open folder"));
     tree_->setAccessibleName(tr("Tree"));
     tree_->setToolTip(tr("Tree: every folder of the scan, expandable"));
-    connect(list_, &QToolButton::clicked, this,
-            [this] { model_.setSidebarMode(AppModel::SidebarMode::list); });
-    connect(tree_, &QToolButton::clicked, this,
-            [this] { model_.setSidebarMode(AppModel::SidebarMode::tree); });
+    connect(list_, &QToolButton::clicked, this, [this] {
+        model_.setSidebarMode(AppModel::SidebarMode::list);
+        refresh(); // a click on the chosen segment leaves it chosen
+    });
+    connect(tree_, &QToolButton::clicked, this, [this] {
+        model_.setSidebarMode(AppModel::SidebarMode::tree);
+        refresh();
+    });
     connect(&model, &AppModel::sidebarModeChanged, this, &SidebarModePicker::refresh);
     connect(&model, &AppModel::searchQueryChanged, this, &SidebarModePicker::refresh);
     refresh();
