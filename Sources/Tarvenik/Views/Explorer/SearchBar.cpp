@@ -118,7 +118,7 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason &&
                 !keepOnActivation_) {
                 field_->clearFocus();
-                return false;
+                return true; // the field never starts its cursor
             }
             keepOnActivation_ = false;
             update();
