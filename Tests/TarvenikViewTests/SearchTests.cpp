@@ -41,6 +41,11 @@ protected:
             texts.push_back(iface->child(i)->text(QAccessible::Name));
         return texts;
     }
+    void triggerFilter(const QString& shown) {
+        QAction* action = filterAction(shown);
+        ASSERT_TRUE(action);
+        action->trigger();
+    }
     QAction* filterAction(const QString& shown) {
         QMenu* menu = bar().filterMenu()->menu();
         const std::vector<QString> texts = shownTexts(menu);
@@ -132,16 +137,18 @@ TEST_F(SearchTest, FilterMenuWritesOneFieldAndShowsWhetherAFilterIsSet) {
                                                "Photos & Images", "Music & Audio", "Documents",
                                                "Archives & Disk Images", "Apps", "Developer"}));
 
-    filterAction(QStringLiteral("1 GB or larger"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("1 GB or larger")));
     EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
     EXPECT_EQ(m.searchQuery().text, "a");
     EXPECT_TRUE(bar().filterMenu()->isFilterSet());
-    filterAction(QStringLiteral("Music & Audio"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Music & Audio")));
     EXPECT_EQ(m.searchQuery().kind, FileKind::audio);
     EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
-    EXPECT_TRUE(filterAction(QStringLiteral("Music & Audio"))->isChecked());
-    filterAction(QStringLiteral("Any size"))->trigger();
-    filterAction(QStringLiteral("Any kind"))->trigger();
+    QAction* audio = filterAction(QStringLiteral("Music & Audio"));
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->isChecked());
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Any size")));
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Any kind")));
     EXPECT_EQ(m.searchQuery(), query);
     EXPECT_FALSE(bar().filterMenu()->isFilterSet());
 }
@@ -163,7 +170,8 @@ TEST_F(SearchTest, FilterMenuMarksTheChosenKindInBothPalettes) {
             menu->ensurePolished();
             menu->adjustSize();
             const QImage image = menu->grab().toImage();
-            const QRect rect = menu->actionGeometry(filterAction(entry));
+            QAction* action = filterAction(entry);
+            const QRect rect = action ? menu->actionGeometry(action) : QRect();
             return image.pixelColor(rect.left() + 4 + 11, rect.center().y());
         };
         const QColor chosen = markPixel(FileKind::video, QStringLiteral("Video"));

@@ -290,6 +290,7 @@ TEST_F(SidebarKeyboardTest, AccessibilityNamesEveryControlAndRow) {
     QAccessibleInterface* alpha = find(QAccessible::ListItem, QStringLiteral("alpha"));
     ASSERT_TRUE(alpha);
     EXPECT_TRUE(alpha->text(QAccessible::Name).contains(QStringLiteral("To be deleted")));
+    ASSERT_TRUE(find(QAccessible::ListItem, QStringLiteral("locked")));
     EXPECT_TRUE(find(QAccessible::ListItem, QStringLiteral("locked"))
                     ->text(QAccessible::Name)
                     .contains(QStringLiteral("Unreadable")));
@@ -297,6 +298,7 @@ TEST_F(SidebarKeyboardTest, AccessibilityNamesEveryControlAndRow) {
     EXPECT_EQ(alpha->child(0)->text(QAccessible::Name), QStringLiteral("Remove from Delete List"));
     QAccessibleInterface* bravo = find(QAccessible::ListItem, QStringLiteral("bravo.txt"));
     ASSERT_TRUE(bravo);
+    ASSERT_EQ(bravo->childCount(), 1);
     EXPECT_EQ(bravo->child(0)->text(QAccessible::Name), QStringLiteral("Add to Delete List"));
     bravo->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(m.isCollected(node("bravo.txt")));
@@ -319,6 +321,7 @@ TEST_F(SidebarKeyboardTest, AccessibilityNamesEveryControlAndRow) {
     EXPECT_EQ(disclosure->text(QAccessible::Name),
               expanded ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
     // A file has no disclosure, only its control.
+    ASSERT_TRUE(find(QAccessible::TreeItem, QStringLiteral("bravo.txt")));
     EXPECT_EQ(find(QAccessible::TreeItem, QStringLiteral("bravo.txt"))->childCount(), 1);
 
     // The search results read their name, size and place.
