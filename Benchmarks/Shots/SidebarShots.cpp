@@ -1,6 +1,7 @@
 // The sidebar: list, tree, search with a filter, and the node menu.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Explorer/SearchBar.h"
@@ -91,6 +92,15 @@ TARVENIK_SHOT(sidebar_focus_search) {
     dressUp(env);
     tarvenik::SidebarView view(env.model());
     saveFocused(env, view, view.searchBar()->field(), QStringLiteral("sidebar-focus-search"));
+}
+
+TARVENIK_SHOT(sidebar_focus_crumb) {
+    dressUp(env);
+    AppModel& m = env.model();
+    if (FileNode* first = m.root() ? m.root()->children()[0] : nullptr; first && first->canDrillDown())
+        m.focus(first, false);
+    tarvenik::SidebarView view(m);
+    saveFocused(env, view, view.breadcrumb(), QStringLiteral("sidebar-focus-crumb"));
 }
 
 TARVENIK_SHOT(sidebar_focus_filter) {

@@ -81,6 +81,45 @@ TEST_F(SidebarKeyboardTest, TabVisitsTheControlsInReadingOrder) {
     EXPECT_EQ(search[3], qobject_cast<SearchResultsList*>(view.content())->view());
 }
 
+// The breadcrumb is one stop that Tab and the arrows walk through: the home button, then each
+// crumb; Space and Return press the one the keyboard is on.
+TEST_F(SidebarKeyboardTest, BreadcrumbIsWalkedAndPressedFromTheKeyboard) {
+    AppModel& m = open();
+    m.focus(node("chain/link"), false);
+    SidebarView& view = show();
+    activate();
+    Breadcrumb* crumbs = view.breadcrumb();
+    auto keyboardText = [&] {
+        const int index = crumbs->keyboardItem();
+        if (index < 0)
+            return std::string("-");
+        const Breadcrumb::Item& item = crumbs->items()[static_cast<std::size_t>(index)];
+        return item.kind == Breadcrumb::Item::Kind::home ? std::string("home") : item.text.toStdString();
+    };
+    view.searchBar()->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.searchBar()->field(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(crumbs->hasFocus());
+    EXPECT_EQ(keyboardText(), "link");
+    QTest::keyClick(crumbs, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(keyboardText(), "chain");
+    QTest::keyClick(crumbs, Qt::Key_Left);
+    EXPECT_EQ(keyboardText(), "n");
+    QTest::keyClick(crumbs, Qt::Key_Left);
+    EXPECT_EQ(keyboardText(), "home");
+    QTest::keyClick(crumbs, Qt::Key_Right);
+    QTest::keyClick(crumbs, Qt::Key_Right);
+    QTest::keyClick(crumbs, Qt::Key_Space);
+    EXPECT_EQ(name(m.current()), "chain");
+    EXPECT_TRUE(crumbs->hasFocus());
+    EXPECT_EQ(keyboardText(), "chain");
+    QTest::keyClick(crumbs, Qt::Key_Left);
+    QTest::keyClick(crumbs, Qt::Key_Return);
+    EXPECT_EQ(m.current(), m.root());
+    // Past the last crumb Tab goes on to the search field.
+    QTest::keyClick(crumbs, Qt::Key_Tab);
+    EXPECT_TRUE(view.searchBar()->field()->hasFocus());
+}
+
 // Space and Return press a focused segment, the clear button and the filter button.
 TEST_F(SidebarKeyboardTest, SpaceAndReturnPressTheFocusedButton) {
     AppModel& m = open();

@@ -9,8 +9,10 @@
 
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +39,9 @@ QFont crumbFont(bool current) {
 
 Breadcrumb::Breadcrumb(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     RowAccessible::install();
+    // Reached by Tab (a click leaves the keyboard where it was); Tab and the arrows walk the
+    // home button and the crumbs, Space and Return press them.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setContentsMargins(insetX, insetY, insetX, insetY);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -96,6 +101,8 @@ void Breadcrumb::relayout() {
 void Breadcrumb::rebuild() {
     relayout();
     scrollToEnd();
+    // The keyboard stays on the bar at the open folder's crumb.
+    keyboardItem_ = hasFocus() ? nextButton(static_cast<int>(items_.size()), -1) : -1;
     emit itemsChanged();
 }
 
@@ -173,6 +180,71 @@ void Breadcrumb::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+int Breadcrumb::nextButton(int from, int step) const {
+    for (int i = from + step; i >= 0 && i < static_cast<int>(items_.size()); i += step)
+        if (items_[static_cast<std::size_t>(i)].kind != Item::Kind::separator)
+            return i;
+    return -1;
+}
+
+void Breadcrumb::setKeyboardItem(int index) {
+    keyboardItem_ = index;
+    if (index >= 0) {
+        // Scrolled into view, as little as needed.
+        const QRectF r = items_[static_cast<std::size_t>(index)].rect;
+        const double width = contentsRect().width();
+        if (r.left() < offset_)
+            offset_ = r.left();
+        else if (r.right() > offset_ + width)
+            offset_ = r.right() - width;
+        offset_ = std::clamp(offset_, 0.0, maxOffset());
+        pinnedToEnd_ = offset_ >= maxOffset();
+    }
+    update();
+}
+
+void Breadcrumb::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason)
+        setKeyboardItem(nextButton(static_cast<int>(items_.size()), -1));
+    else if (keyboardItem_ < 0 || event->reason() == Qt::TabFocusReason)
+        setKeyboardItem(nextButton(-1, 1));
+    else
+        update();
+}
+
+void Breadcrumb::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool Breadcrumb::focusNextPrevChild(bool next) {
+    if (hasFocus()) {
+        if (const int index = nextButton(keyboardItem_, next ? 1 : -1); index >= 0) {
+            setKeyboardItem(index);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void Breadcrumb::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        if (const int index = nextButton(keyboardItem_, key == Qt::Key_Right ? 1 : -1); index >= 0)
+            setKeyboardItem(index);
+        return;
+    }
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
+        const Item item = items_[static_cast<std::size_t>(keyboardItem_)];
+        press(item);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool Breadcrumb::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
@@ -223,6 +295,14 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
                             item.rect.width() - 2 * crumbPadX);
             break;
         }
+    }
+    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
+        // The keyboard's ring around its item.
+        constexpr double ring = 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::accent(pal), ring));
+        const QRectF r = items_[static_cast<std::size_t>(keyboardItem_)].rect;
+        painter.drawRoundedRect(r.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 5, 5);
     }
 }
 
