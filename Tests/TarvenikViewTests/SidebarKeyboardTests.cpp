@@ -47,6 +47,9 @@ TEST_F(SidebarKeyboardTest, TabVisitsTheControlsInReadingOrder) {
     AppModel& m = open();
     SidebarView& view = show();
     activate();
+    // The window coming up gives neither the breadcrumb nor the field the keyboard.
+    EXPECT_FALSE(view.breadcrumb()->hasFocus());
+    EXPECT_FALSE(view.searchBar()->field()->hasFocus());
     view.searchBar()->field()->setFocus(Qt::TabFocusReason);
     auto chain = [&](int steps, bool forward) {
         std::vector<QWidget*> stops{QApplication::focusWidget()};

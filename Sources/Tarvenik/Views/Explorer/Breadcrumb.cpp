@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
@@ -42,6 +43,7 @@ Breadcrumb::Breadcrumb(AppModel& model, QWidget* parent) : QWidget(parent), mode
     // Reached by Tab (a click leaves the keyboard where it was); Tab and the arrows walk the
     // home button and the crumbs, Space and Return press them.
     setFocusPolicy(Qt::TabFocus);
+    new ActivationFocusGuard(this);
     setMouseTracking(true);
     setContentsMargins(insetX, insetY, insetX, insetY);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/SearchBar.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/BusyIndicator.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
-#include <QWindow>
 
 namespace tarvenik {
 
@@ -57,8 +57,7 @@ SearchBar::SearchBar(AppModel& model, QWidget* parent)
     layout->setContentsMargins(8 + magnifierSide + 6, 5, 8, 5);
     layout->setSpacing(6);
     field_->setFrame(false);
-    // Focus comes from a click, Tab or the "Find…" command, not from the window's activation
-    // (see eventFilter).
+    // Focus comes from a click, Tab or the "Find…" command, not from the window's activation.
     field_->setFocusPolicy(Qt::StrongFocus);
     field_->setPlaceholderText(tr("Search in this folder"));
     field_->setAccessibleName(tr("Search in this folder"));
@@ -66,6 +65,7 @@ SearchBar::SearchBar(AppModel& model, QWidget* parent)
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     field_->installEventFilter(this);
+    new ActivationFocusGuard(field_);
     clear_->setAutoRaise(true);
     clear_->setFocusPolicy(Qt::TabFocus); // a click keeps the focus where it is
     clear_->setToolTip(tr("Clear search"));
@@ -112,29 +112,8 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
             field_->clearFocus();
             return true;
         }
-        if (event->type() == QEvent::FocusIn) {
-            // A window that comes up gives its first focus stop the keyboard; the field takes it
-            // back only when it had it as the window went away.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason &&
-                !keepOnActivation_) {
-                field_->clearFocus();
-                return true; // the field never starts its cursor
-            }
-            keepOnActivation_ = false;
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             update();
-        }
-        if (event->type() == QEvent::FocusOut) {
-            // Lost to another window: given back on return, unless the window's focus moves on
-            // meanwhile.
-            keepOnActivation_ = static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
-            QObject::disconnect(focusWatch_);
-            if (QWindow* handle = window()->windowHandle(); handle && keepOnActivation_)
-                focusWatch_ = connect(handle, &QWindow::focusObjectChanged, this, [this](QObject* object) {
-                    if (object != field_)
-                        keepOnActivation_ = false;
-                });
-            update();
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -38,8 +38,6 @@ private:
     BusyIndicator* busy_;
     QToolButton* clear_;
     FilterMenu* filter_;
-    bool keepOnActivation_ = false; // the field had the keyboard as its window went inactive
-    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace tarvenik
