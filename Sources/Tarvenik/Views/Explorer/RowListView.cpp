@@ -293,10 +293,8 @@ void RowListView::contextMenuEvent(QContextMenuEvent* event) {
     FileNode* node = index.isValid() ? nodeAt(index.row()) : nullptr;
     if (!node)
         return;
-    if (QMenu* menu = NodeMenu::build(model_, node, this)) {
-        menu_ = menu;
+    if (QMenu* menu = NodeMenu::build(model_, node, this))
         menu->popup(event->globalPos());
-    }
 }
 
 bool RowListView::openMenuForSelection() {
@@ -311,7 +309,6 @@ bool RowListView::openMenuForSelection() {
     const RowGeometry g = geometryAt(row);
     // Below the row's name, as a click there would place it.
     const QPointF at(g.icon.isValid() ? g.icon.left() : g.row.left(), g.row.bottom());
-    menu_ = menu;
     menu->popup(viewport()->mapToGlobal(at.toPoint()));
     return true;
 }

@@ -8,9 +8,7 @@
 #include "Tarvenik/Views/Explorer/RowLayout.h"
 
 #include <QListView>
-#include <QMenu>
 #include <QPoint>
-#include <QPointer>
 
 #include <cstdint>
 #include <optional>
@@ -50,8 +48,6 @@ public:
     // Opens the node menu of the model's selected item at its row, scrolled into view (the Menu
     // key, Shift+F10); false when the selection has no row here or no menu.
     bool openMenuForSelection();
-    // The menu open now, if any.
-    QMenu* openMenu() const { return menu_; }
 
 protected:
     // A click released on the row where it was pressed.
@@ -100,7 +96,6 @@ private:
     std::unordered_set<const FileNode*> collectedRows_;
     std::unordered_set<const FileNode*> fading_;
     double fadeProgress_ = 1;
-    QPointer<QMenu> menu_;
 };
 
 } // namespace tarvenik
