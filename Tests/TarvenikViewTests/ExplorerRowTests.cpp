@@ -161,6 +161,7 @@ TEST_F(SidebarTest, TooltipsByRegion) {
     TreeBuilder b("/g", "g");
     b.file(b.folder(b.root(), "node_modules"), "x.js", 100);
     b.file(b.root(), "plain.txt", 50);
+    b.file(b.root(), "<b>bold.txt", 40);
     b.file(b.root(), FileNode::hiddenSpaceName, 10, 0, FileNode::Kind::hidden);
     AppModel& m = open(b.finish());
     show();
@@ -181,10 +182,14 @@ TEST_F(SidebarTest, TooltipsByRegion) {
     auto tipAt = [&](QPoint point) {
         QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list->viewport(), &help);
-        return QToolTip::text();
+        return shownRichText(QToolTip::text());
     };
     EXPECT_EQ(tipAt(pointOf(*list, row, RowRegion::button)), DeleteListButton::state(m, modules).help);
-    EXPECT_EQ(tipAt(pointOf(*list, row, RowRegion::body)), list->toolTipAt(row, RowRegion::body));
+    tipAt(pointOf(*list, row, RowRegion::body));
+    EXPECT_EQ(QToolTip::text(), RowContent::toolTipMarkup(list->toolTipAt(row, RowRegion::body)));
+    // A name that looks like markup shows as named.
+    EXPECT_EQ(tipAt(pointOf(*list, list->rowOf(node("<b>bold.txt")), RowRegion::body)),
+              QStringLiteral("/g/<b>bold.txt"));
     QToolTip::hideText();
 
     m.setSidebarMode(AppModel::SidebarMode::tree);
@@ -453,7 +458,7 @@ TEST_F(SidebarTest, ListedTreeRowsKeepTheirNamesAtTheUsualWidth) {
     QHelpEvent help(QEvent::ToolTip, g.tag.center().toPoint(),
                     tree->viewport()->mapToGlobal(g.tag.center().toPoint()));
     QCoreApplication::sendEvent(tree->viewport(), &help);
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("To be deleted"));
+    EXPECT_EQ(shownRichText(QToolTip::text()), QStringLiteral("To be deleted"));
     QToolTip::hideText();
     EXPECT_EQ(tree->geometryAt(tree->rowOf(node("Library"))).tag.width(), PendingDeletionTag::size().width());
 }

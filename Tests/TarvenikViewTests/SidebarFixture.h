@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,13 @@
 namespace tarvenik::testing {
 
 using fixtures::TreeBuilder;
+
+// Rich text as it reads on screen (line breaks as "\n").
+inline QString shownRichText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
 
 // The contrast ratio of two opaque colours, as the accessibility guidelines define it.
 inline double contrastRatio(const QColor& a, const QColor& b) {

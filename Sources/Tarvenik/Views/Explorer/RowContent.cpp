@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QStringList>
+#include <QTextDocument>
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -42,6 +43,12 @@ RowContent RowContent::makeTree(const AppModel& model, const FileNode* node) {
 
 QString RowContent::hiddenSpaceName() {
     return tr("Hidden Space");
+}
+
+QString RowContent::toolTipMarkup(const QString& plain) {
+    // Tooltips take rich text whenever it looks like it, so a file named "<b>x" would show in
+    // bold; escaped (and laid out as the plain text was), it shows as named.
+    return Qt::convertFromPlainText(plain, Qt::WhiteSpacePre);
 }
 
 QString RowContent::hiddenSpaceHelp() {

@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
+#include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -208,7 +209,7 @@ bool RowListView::viewportEvent(QEvent* event) {
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, viewport(),
+            QToolTip::showText(help->globalPos(), RowContent::toolTipMarkup(text), viewport(),
                                (onGlyph                       ? g.tag
                                 : region == RowRegion::button ? g.button
                                                               : g.row)
