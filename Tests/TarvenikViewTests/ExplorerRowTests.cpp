@@ -5,6 +5,7 @@
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
@@ -467,18 +468,33 @@ TEST_F(SidebarTest, ListedTreeRowsKeepTheirNamesAtTheUsualWidth) {
 TEST_F(SidebarTest, RowTextsAreCutOnlyWhenTheyDoNotFit) {
     AppModel& m = open();
     m.addToCollector(node("alpha"), false);
-    for (AppModel::SidebarMode mode : {AppModel::SidebarMode::list, AppModel::SidebarMode::tree}) {
-        m.setSidebarMode(mode);
+    m.focus(node("chain/link/end"), false);
+    m.focus(m.root(), false);
+    enum class Shown { list, tree, search };
+    for (Shown shown : {Shown::list, Shown::tree, Shown::search}) {
+        m.setSearchQuery(SearchQuery{});
+        m.setSidebarMode(shown == Shown::tree ? AppModel::SidebarMode::tree : AppModel::SidebarMode::list);
         for (int width : {300, 360, 520}) {
             SCOPED_TRACE(width);
             sidebar = std::make_unique<SidebarView>(m);
             sidebar->resize(width, 500);
             sidebar->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+            if (shown == Shown::search) {
+                SearchQuery query;
+                query.text = "e";
+                m.setSearchQuery(query);
+                ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+            }
             settle(10);
-            auto* view = qobject_cast<RowListView*>(sidebar->content());
+            auto* view = sidebar->content()->findChild<RowListView*>();
+            if (!view)
+                view = qobject_cast<RowListView*>(sidebar->content());
             ASSERT_TRUE(view);
-            const std::vector<textfit::DrawnText> texts = drawnTexts([&] { view->viewport()->grab(); });
+            const std::vector<textfit::DrawnText> texts = drawnTexts([&] {
+                view->viewport()->grab();
+                sidebar->breadcrumb()->grab();
+            });
             EXPECT_GE(texts.size(), 8u);
             for (const textfit::DrawnText& t : texts) {
                 SCOPED_TRACE(t.full.toStdString());
