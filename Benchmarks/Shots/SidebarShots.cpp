@@ -1,10 +1,16 @@
 // The sidebar: list, tree, search with a filter, and the node menu.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
+#include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
+#include "Tarvenik/Views/Explorer/SearchBar.h"
+#include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -24,6 +30,17 @@ void dressUp(tarvenik::shots::ShotEnv& env) {
     m.addToCollector(root->children()[1], false);
     m.setSelected(root->children()[0]);
     m.setHovered(root->children()[2]);
+}
+
+// Shows the sidebar in an active window and gives `control` the keyboard as Tab would.
+void saveFocused(tarvenik::shots::ShotEnv& env, tarvenik::SidebarView& view, QWidget* control,
+                 const QString& name) {
+    view.resize(380, 300);
+    view.show();
+    view.activateWindow();
+    env.waitFor([&] { return view.isActiveWindow(); }, 2000);
+    control->setFocus(Qt::TabFocusReason);
+    env.save(view, name, QSize(380, 300));
 }
 
 } // namespace
@@ -68,4 +85,71 @@ TARVENIK_SHOT(sidebar_node_menu) {
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     env.save(*menu, QStringLiteral("sidebar-node-menu"), menu->sizeHint());
     delete menu;
+}
+
+// The keyboard on the sidebar's controls: each shows its ring.
+TARVENIK_SHOT(sidebar_focus_search) {
+    dressUp(env);
+    tarvenik::SidebarView view(env.model());
+    saveFocused(env, view, view.searchBar()->field(), QStringLiteral("sidebar-focus-search"));
+}
+
+TARVENIK_SHOT(sidebar_focus_crumb) {
+    dressUp(env);
+    AppModel& m = env.model();
+    if (FileNode* first = m.root() ? m.root()->children()[0] : nullptr; first && first->canDrillDown())
+        m.focus(first, false);
+    tarvenik::SidebarView view(m);
+    saveFocused(env, view, view.breadcrumb(), QStringLiteral("sidebar-focus-crumb"));
+}
+
+TARVENIK_SHOT(sidebar_focus_filter) {
+    dressUp(env);
+    tarvenik::SidebarView view(env.model());
+    saveFocused(env, view, view.searchBar()->filterMenu(), QStringLiteral("sidebar-focus-filter"));
+}
+
+TARVENIK_SHOT(sidebar_focus_switch) {
+    dressUp(env);
+    tarvenik::SidebarView view(env.model());
+    saveFocused(env, view, view.modePicker()->treeButton(), QStringLiteral("sidebar-focus-switch"));
+}
+
+TARVENIK_SHOT(sidebar_focus_list) {
+    dressUp(env);
+    tarvenik::SidebarView view(env.model());
+    saveFocused(env, view, view.content(), QStringLiteral("sidebar-focus-list"));
+}
+
+// During a search the switch is off but its pictures still read; the filter menu marks the
+// chosen kind.
+TARVENIK_SHOT(sidebar_search_kind) {
+    dressUp(env);
+    AppModel& m = env.model();
+    tarvenik::SidebarView view(m);
+    tarvenik::SearchQuery query;
+    query.kind = tarvenik::FileKind::images;
+    m.setSearchQuery(query);
+    env.waitFor([&] { return !m.isSearching(); });
+    env.save(view, QStringLiteral("sidebar-search-kind"), QSize(380, 300));
+    QMenu* menu = view.searchBar()->filterMenu()->menu();
+    menu->setPalette(view.palette());
+    env.save(*menu, QStringLiteral("sidebar-filter-menu"), menu->sizeHint());
+}
+
+// A narrow tree with listed folders a few levels down: the tag shrinks to its glyph.
+TARVENIK_SHOT(sidebar_tree_listed_deep) {
+    dressUp(env);
+    AppModel& m = env.model();
+    m.setSidebarMode(AppModel::SidebarMode::tree);
+    FileNode* root = m.root();
+    FileNode* deep = root;
+    while (deep && deep->childCount() > 0 && deep->children()[0]->canDrillDown())
+        deep = deep->children()[0];
+    if (deep && deep != root) {
+        m.addToCollector(root->children()[0], false);
+        m.focus(deep, false);
+    }
+    tarvenik::SidebarView view(m);
+    env.save(view, QStringLiteral("sidebar-tree-listed-deep"), QSize(360, 480));
 }

@@ -5,15 +5,19 @@
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsItemModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 
 #include <QHelpEvent>
+
 #include <QScrollBar>
 #include <QToolTip>
+#include <functional>
 
 namespace tarvenik::testing {
 namespace {
@@ -158,6 +162,7 @@ TEST_F(SidebarTest, TooltipsByRegion) {
     TreeBuilder b("/g", "g");
     b.file(b.folder(b.root(), "node_modules"), "x.js", 100);
     b.file(b.root(), "plain.txt", 50);
+    b.file(b.root(), "<b>bold.txt", 40);
     b.file(b.root(), FileNode::hiddenSpaceName, 10, 0, FileNode::Kind::hidden);
     AppModel& m = open(b.finish());
     show();
@@ -178,10 +183,14 @@ TEST_F(SidebarTest, TooltipsByRegion) {
     auto tipAt = [&](QPoint point) {
         QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(list->viewport(), &help);
-        return QToolTip::text();
+        return shownRichText(QToolTip::text());
     };
     EXPECT_EQ(tipAt(pointOf(*list, row, RowRegion::button)), DeleteListButton::state(m, modules).help);
-    EXPECT_EQ(tipAt(pointOf(*list, row, RowRegion::body)), list->toolTipAt(row, RowRegion::body));
+    tipAt(pointOf(*list, row, RowRegion::body));
+    EXPECT_EQ(QToolTip::text(), RowContent::toolTipMarkup(list->toolTipAt(row, RowRegion::body)));
+    // A name that looks like markup shows as named.
+    EXPECT_EQ(tipAt(pointOf(*list, list->rowOf(node("<b>bold.txt")), RowRegion::body)),
+              QStringLiteral("/g/<b>bold.txt"));
     QToolTip::hideText();
 
     m.setSidebarMode(AppModel::SidebarMode::tree);
@@ -390,6 +399,112 @@ TEST_F(SidebarTest, ItemModelsPassTheTester) {
     EXPECT_EQ(results.rowOf(node("bravo.txt")), 1);
     EXPECT_EQ(results.data(results.index(0)).toString(), QStringLiteral("alpha"));
     results.reset({});
+}
+
+// Texts the rows draw, as reported with their room, while `draw` runs.
+std::vector<textfit::DrawnText> drawnTexts(const std::function<void()>& draw) {
+    std::vector<textfit::DrawnText> texts;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { texts.push_back(text); });
+    draw();
+    textfit::setRecorder({});
+    return texts;
+}
+
+// Listed folders a few levels down, in a tree at the column's usual width: the "To be deleted"
+// tag shrinks to its glyph where the name needs the room, and every name shows whole.
+TEST_F(SidebarTest, ListedTreeRowsKeepTheirNamesAtTheUsualWidth) {
+    TreeBuilder b("/t", "t");
+    FileNode* library = b.folder(b.root(), "Library");
+    FileNode* containers = b.folder(library, "Containers");
+    FileNode* caches = b.folder(containers, "Caches");
+    b.file(b.folder(caches, "Thumbnails"), "t.db", 1'234'567);
+    b.file(caches, "cache.bin", 2'345'678);
+    b.file(b.root(), "keep.txt", 100);
+    AppModel& m = open(b.finish());
+    m.services().settings->setValue(SettingsKey::allowSystemFolderDeletion, true);
+    m.addToCollector(node("Library"), false);
+    m.setSidebarMode(AppModel::SidebarMode::tree);
+    m.focus(node("Library/Containers/Caches/Thumbnails"), false);
+    sidebar = std::make_unique<SidebarView>(*model);
+    sidebar->resize(360, 600); // the results screen's usual sidebar width
+    sidebar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+    settle(20);
+    TreeList* tree = content<TreeList>();
+    ASSERT_TRUE(tree);
+    const std::vector<std::string> names{"Library", "Containers", "Caches", "Thumbnails", "cache.bin"};
+    for (const std::string& name : names)
+        ASSERT_GE(tree->rowOf(node(name == "Library"      ? "Library"
+                                   : name == "Containers" ? "Library/Containers"
+                                   : name == "Thumbnails" ? "Library/Containers/Caches/Thumbnails"
+                                   : name == "cache.bin"  ? "Library/Containers/Caches/cache.bin"
+                                                          : "Library/Containers/Caches")),
+                  0)
+            << name;
+
+    const std::vector<textfit::DrawnText> texts = drawnTexts([&] { tree->viewport()->grab(); });
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const QString full = QString::fromStdString(name);
+        auto it = std::find_if(texts.begin(), texts.end(),
+                               [&](const textfit::DrawnText& t) { return t.full == full; });
+        ASSERT_NE(it, texts.end());
+        EXPECT_EQ(it->shown, full);
+    }
+    // The glyph says what it stands for; a row with room keeps the whole tag.
+    const int deep = tree->rowOf(node("Library/Containers/Caches/Thumbnails"));
+    const RowGeometry g = tree->geometryAt(deep);
+    ASSERT_TRUE(g.tag.isValid());
+    EXPECT_LT(g.tag.width(), PendingDeletionTag::size().width());
+    QHelpEvent help(QEvent::ToolTip, g.tag.center().toPoint(),
+                    tree->viewport()->mapToGlobal(g.tag.center().toPoint()));
+    QCoreApplication::sendEvent(tree->viewport(), &help);
+    EXPECT_EQ(shownRichText(QToolTip::text()), QStringLiteral("To be deleted"));
+    QToolTip::hideText();
+    EXPECT_EQ(tree->geometryAt(tree->rowOf(node("Library"))).tag.width(), PendingDeletionTag::size().width());
+}
+
+// No row text is cut while it would fit, and none runs past its room, at narrow and wide columns.
+TEST_F(SidebarTest, RowTextsAreCutOnlyWhenTheyDoNotFit) {
+    AppModel& m = open();
+    m.addToCollector(node("alpha"), false);
+    m.focus(node("chain/link/end"), false);
+    m.focus(m.root(), false);
+    enum class Shown { list, tree, search };
+    for (Shown shown : {Shown::list, Shown::tree, Shown::search}) {
+        m.setSearchQuery(SearchQuery{});
+        m.setSidebarMode(shown == Shown::tree ? AppModel::SidebarMode::tree : AppModel::SidebarMode::list);
+        for (int width : {300, 360, 520}) {
+            SCOPED_TRACE(width);
+            sidebar = std::make_unique<SidebarView>(m);
+            sidebar->resize(width, 500);
+            sidebar->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sidebar.get()));
+            if (shown == Shown::search) {
+                SearchQuery query;
+                query.text = "e";
+                m.setSearchQuery(query);
+                ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+            }
+            settle(10);
+            auto* view = sidebar->content()->findChild<RowListView*>();
+            if (!view)
+                view = qobject_cast<RowListView*>(sidebar->content());
+            ASSERT_TRUE(view);
+            const std::vector<textfit::DrawnText> texts = drawnTexts([&] {
+                view->viewport()->grab();
+                sidebar->breadcrumb()->grab();
+            });
+            EXPECT_GE(texts.size(), 8u);
+            for (const textfit::DrawnText& t : texts) {
+                SCOPED_TRACE(t.full.toStdString());
+                if (t.shown != t.full) {
+                    EXPECT_GT(t.fullWidth, t.room);
+                }
+                EXPECT_LE(t.shownWidth, t.room + 0.01);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -34,6 +34,9 @@ protected:
         return nullptr;
     }
 
+    // A tooltip's text as it shows.
+    static QString shownToolTip(QAction* action) { return shownRichText(action->toolTip()); }
+
     QWidget host;
     std::unique_ptr<QMenu> menu;
 };
@@ -56,11 +59,11 @@ TEST_F(NodeMenuTest, ItemsByCase) {
     EXPECT_EQ(items(node("alpha")), with(folder, {"Remove from Delete List"}));
     // Inside a listed folder: offered, off, with the model's reason.
     EXPECT_EQ(items(node("alpha/a1")), with(fileItems, {"Add to Delete List (off)"}));
-    EXPECT_EQ(action(QStringLiteral("Add to Delete List"))->toolTip(),
+    EXPECT_EQ(shownToolTip(action(QStringLiteral("Add to Delete List"))),
               QStringLiteral("Already on the way out: “alpha”, which contains it, is in the Delete List."));
     // The scan's root: off, with its reason.
     EXPECT_EQ(items(m.root()), with(folder, {"Add to Delete List (off)"}));
-    EXPECT_EQ(action(QStringLiteral("Add to Delete List"))->toolTip(),
+    EXPECT_EQ(shownToolTip(action(QStringLiteral("Add to Delete List"))),
               QStringLiteral("This is the scanned folder itself. Add the items inside it instead."));
     // An empty folder cannot be explored; the hidden-space node has no menu.
     EXPECT_EQ(items(node("empty")), with(fileItems, {"Add to Delete List"}));
@@ -77,7 +80,7 @@ TEST_F(NodeMenuTest, ProtectedFolderIsOfferedOff) {
               with(std::vector<std::string>{"Explore", "Quick Look", "Show in File Manager", "Open",
                                             "Copy Path", "—"},
                    {"Add to Delete List — System folder, protected (off)"}));
-    EXPECT_EQ(action(QStringLiteral("Add to Delete List — System folder, protected"))->toolTip(),
+    EXPECT_EQ(shownToolTip(action(QStringLiteral("Add to Delete List — System folder, protected"))),
               *m.collectBlockReason(node("lib")));
 }
 

@@ -9,6 +9,10 @@
 #include "Tarvenik/Views/Explorer/SearchResultsList.h"
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
 
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -17,6 +21,7 @@ namespace tarvenik::testing {
 namespace {
 
 class SearchTest : public SidebarTest {
+public:
 protected:
     SearchBar& bar() { return *sidebar->searchBar(); }
     void activate() {
@@ -27,11 +32,27 @@ protected:
         model->setSearchQuery(query);
         ASSERT_TRUE(waitFor([&] { return !model->isSearching(); }));
     }
-    QAction* filterAction(const QString& text) {
-        for (QAction* a : bar().filterMenu()->menu()->actions())
-            if (a->text() == text)
-                return a;
-        ADD_FAILURE() << text.toStdString();
+    // The entries as the menu shows them (its access-key markers taken out), as a screen
+    // reader reads them.
+    static std::vector<QString> shownTexts(QMenu* menu) {
+        std::vector<QString> texts;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; iface && i < iface->childCount(); ++i)
+            texts.push_back(iface->child(i)->text(QAccessible::Name));
+        return texts;
+    }
+    void triggerFilter(const QString& shown) {
+        QAction* action = filterAction(shown);
+        ASSERT_TRUE(action);
+        action->trigger();
+    }
+    QAction* filterAction(const QString& shown) {
+        QMenu* menu = bar().filterMenu()->menu();
+        const std::vector<QString> texts = shownTexts(menu);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i] == shown)
+                return menu->actions()[static_cast<qsizetype>(i)];
+        ADD_FAILURE() << shown.toStdString();
         return nullptr;
     }
 };
@@ -104,26 +125,62 @@ TEST_F(SearchTest, FilterMenuWritesOneFieldAndShowsWhetherAFilterIsSet) {
     EXPECT_FALSE(bar().filterMenu()->isFilterSet());
     EXPECT_EQ(bar().filterMenu()->toolTip(), QStringLiteral("Filter by size or kind"));
 
+    // Names with "&" show it as it is, not as an access key.
     std::vector<std::string> texts;
-    for (QAction* a : bar().filterMenu()->menu()->actions())
-        texts.push_back(a->text().toStdString() + (a->isChecked() ? "*" : ""));
+    const std::vector<QString> shown = shownTexts(bar().filterMenu()->menu());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        texts.push_back(
+            shown[i].toStdString() +
+            (bar().filterMenu()->menu()->actions()[static_cast<qsizetype>(i)]->isChecked() ? "*" : ""));
     EXPECT_EQ(texts, (std::vector<std::string>{"Size", "Any size*", "100 MB or larger", "1 GB or larger",
                                                "10 GB or larger", "Kind", "Any kind*", "Video",
                                                "Photos & Images", "Music & Audio", "Documents",
                                                "Archives & Disk Images", "Apps", "Developer"}));
 
-    filterAction(QStringLiteral("1 GB or larger"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("1 GB or larger")));
     EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
     EXPECT_EQ(m.searchQuery().text, "a");
     EXPECT_TRUE(bar().filterMenu()->isFilterSet());
-    filterAction(QStringLiteral("Music & Audio"))->trigger();
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Music & Audio")));
     EXPECT_EQ(m.searchQuery().kind, FileKind::audio);
     EXPECT_EQ(m.searchQuery().minSize, 1'000'000'000);
-    EXPECT_TRUE(filterAction(QStringLiteral("Music & Audio"))->isChecked());
-    filterAction(QStringLiteral("Any size"))->trigger();
-    filterAction(QStringLiteral("Any kind"))->trigger();
+    QAction* audio = filterAction(QStringLiteral("Music & Audio"));
+    ASSERT_TRUE(audio);
+    EXPECT_TRUE(audio->isChecked());
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Any size")));
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Any kind")));
     EXPECT_EQ(m.searchQuery(), query);
     EXPECT_FALSE(bar().filterMenu()->isFilterSet());
+}
+
+// The chosen kind carries a mark beside its symbol, as plain as the chosen size's, in both
+// palettes.
+TEST_F(SearchTest, FilterMenuMarksTheChosenKindInBothPalettes) {
+    AppModel& m = open();
+    show();
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        // The mark's place: the first column of an entry.
+        auto markPixel = [&](const std::optional<FileKind>& kind, const QString& entry) {
+            SearchQuery query;
+            query.kind = kind;
+            m.setSearchQuery(query);
+            QMenu* menu = bar().filterMenu()->menu();
+            menu->setPalette(dark ? Theme::darkPalette() : QApplication::palette());
+            menu->ensurePolished();
+            menu->adjustSize();
+            const QImage image = menu->grab().toImage();
+            QAction* action = filterAction(entry);
+            const QRect rect = action ? menu->actionGeometry(action) : QRect();
+            return image.pixelColor(rect.left() + 4 + 11, rect.center().y());
+        };
+        const QColor chosen = markPixel(FileKind::video, QStringLiteral("Video"));
+        const QColor other = markPixel(std::nullopt, QStringLiteral("Video"));
+        EXPECT_GE(contrastRatio(chosen, other), 3.0)
+            << chosen.name().toStdString() << " " << other.name().toStdString();
+        const QColor anySize = markPixel(std::nullopt, QStringLiteral("Any size"));
+        EXPECT_GE(contrastRatio(anySize, other), 3.0);
+    }
 }
 
 TEST_F(SearchTest, HeaderAndEmptyTexts) {

@@ -11,11 +11,33 @@
 #include "Tarvenik/Views/Explorer/TreeList.h"
 
 #include <QAbstractItemModelTester>
+#include <QColor>
 #include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvenik::testing {
 
 using fixtures::TreeBuilder;
+
+// Rich text as it reads on screen (line breaks as "\n").
+inline QString shownRichText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+// The contrast ratio of two opaque colours, as the accessibility guidelines define it.
+inline double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // Root rows, largest first: alpha 500, chain 150, bravo.txt 120, Hidden Space 60, a name that
 // is not UTF-8 10, then zero.txt, locked (unreadable) and empty at 0. chain/link/end is a

@@ -8,8 +8,12 @@
 #include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 
+#include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QApplication>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace tarvenik::testing {
 namespace {
@@ -151,6 +155,75 @@ TEST_F(SidebarTest, BreadcrumbShowsTheAncestryScrolledToItsEnd) {
         QPointF(crumbs->contentsRect().left() - crumbs->offset(), crumbs->contentsRect().top());
     QTest::mouseClick(crumbs, Qt::LeftButton, {}, home.toPoint());
     EXPECT_EQ(m.phase(), AppModel::Phase::home);
+}
+
+// Crumbs scroll under the column's 12-point inset, and a resize keeps where the wheel left them.
+TEST_F(SidebarTest, BreadcrumbKeepsItsInsetAndItsWheelPosition) {
+    AppModel& m = open();
+    SidebarView& view = show();
+    view.resize(170, 600);
+    settle(10);
+    m.focus(node("chain"), true);
+    Breadcrumb* crumbs = view.breadcrumb();
+    const double end = crumbs->offset();
+    ASSERT_GT(end, 20);
+
+    // Nothing is drawn in the insets, at the end of the row and in its middle.
+    auto insetsClear = [&] {
+        const QImage image = crumbs->grab().toImage();
+        const QColor background = image.pixelColor(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, 4, 8, 11, image.width() - 12, image.width() - 8, image.width() - 1})
+                if (image.pixelColor(x, y) != background)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(insetsClear());
+    auto wheel = [&](int dx) {
+        QWheelEvent event(QPointF(50, 10), crumbs->mapToGlobal(QPointF(50, 10)), QPoint(dx, 0), QPoint(dx, 0),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(crumbs, &event);
+    };
+    wheel(10);
+    const double scrolled = crumbs->offset();
+    EXPECT_DOUBLE_EQ(scrolled, end - 10);
+    EXPECT_TRUE(insetsClear());
+
+    view.resize(180, 600);
+    settle(10);
+    EXPECT_DOUBLE_EQ(crumbs->offset(), scrolled);
+    // At the end of the row it stays at the end when the column narrows.
+    wheel(-1000);
+    view.resize(160, 600);
+    settle(10);
+    EXPECT_DOUBLE_EQ(crumbs->offset(), crumbs->contentWidth() - crumbs->contentsRect().width());
+}
+
+// Off during a search, the switch still shows both its pictures plainly, in both palettes.
+TEST_F(SidebarTest, DisabledModeSwitchKeepsItsPicturesReadable) {
+    AppModel& m = open();
+    SidebarView& view = show();
+    SearchQuery query;
+    query.text = "a";
+    m.setSearchQuery(query);
+    SidebarModePicker* picker = view.modePicker();
+    ASSERT_FALSE(picker->isEnabled());
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        view.setPalette(dark ? Theme::darkPalette() : QApplication::palette());
+        settle(10);
+        for (QToolButton* button : {picker->listButton(), picker->treeButton()}) {
+            const QImage image = button->grab().toImage();
+            // The segment's own background beside its glyph, and the strongest glyph pixel.
+            const QColor background = image.pixelColor(4, image.height() / 2);
+            double best = 1;
+            const QPoint centre = image.rect().center();
+            for (int y = centre.y() - 7; y <= centre.y() + 7; ++y)
+                for (int x = centre.x() - 7; x <= centre.x() + 7; ++x)
+                    best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+            EXPECT_GE(best, 3.0) << button->accessibleName().toStdString();
+        }
+    }
 }
 
 // Least scrolling for every new request, again for the same node, none for a node without a row.

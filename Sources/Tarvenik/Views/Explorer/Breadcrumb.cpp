@@ -1,14 +1,19 @@
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
+#include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +31,7 @@ constexpr double homeSide = 14;
 constexpr double separatorSide = 8;
 constexpr int insetX = 12;
 constexpr int insetY = 8;
+constexpr double crumbPadX = 6;
 
 QFont crumbFont(bool current) {
     return TextStyles::font(TextStyle::callout, current ? QFont::DemiBold : QFont::Normal);
@@ -33,6 +39,11 @@ QFont crumbFont(bool current) {
 } // namespace
 
 Breadcrumb::Breadcrumb(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    RowAccessible::install();
+    // Reached by Tab (a click leaves the keyboard where it was); Tab and the arrows walk the
+    // home button and the crumbs, Space and Return press them.
+    setFocusPolicy(Qt::TabFocus);
+    new ActivationFocusGuard(this);
     setMouseTracking(true);
     setContentsMargins(insetX, insetY, insetX, insetY);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -56,7 +67,8 @@ std::vector<Breadcrumb::Item> Breadcrumb::layout(const std::vector<QString>& nam
         const bool current = i + 1 == names.size();
         const QFontMetricsF metrics(crumbFont(current));
         place({{}, names[i], Item::Kind::crumb, static_cast<int>(i), current},
-              std::ceil(metrics.horizontalAdvance(names[i])) + 12, std::ceil(metrics.height()) + 6);
+              std::ceil(metrics.horizontalAdvance(names[i])) + 2 * crumbPadX,
+              std::ceil(metrics.height()) + 6);
     }
     return items;
 }
@@ -79,25 +91,40 @@ QSize Breadcrumb::minimumSizeHint() const {
     return {0, sizeHint().height()};
 }
 
-void Breadcrumb::rebuild() {
+void Breadcrumb::relayout() {
     std::vector<QString> names;
     if (FileNode* current = model_.current())
         for (const FileNode* node : current->ancestry())
             names.push_back(QString::fromStdString(unicode::displayText(node->name())));
     items_ = layout(names, contentsRect().height());
     hoveredItem_ = -1;
+}
+
+void Breadcrumb::rebuild() {
+    relayout();
     scrollToEnd();
+    // The keyboard stays on the bar at the open folder's crumb.
+    keyboardItem_ = hasFocus() ? nextButton(static_cast<int>(items_.size()), -1) : -1;
+    emit itemsChanged();
+}
+
+double Breadcrumb::maxOffset() const {
+    return std::max(0.0, contentWidth() - contentsRect().width());
 }
 
 void Breadcrumb::scrollToEnd() {
     // The open folder's crumb is the last: align it with the trailing edge.
-    offset_ = std::max(0.0, contentWidth() - contentsRect().width());
+    offset_ = maxOffset();
+    pinnedToEnd_ = true;
     update();
 }
 
 void Breadcrumb::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rebuild();
+    // The same path: the row stays where the wheel left it, or at its end while it was there.
+    relayout();
+    offset_ = pinnedToEnd_ ? maxOffset() : std::clamp(offset_, 0.0, maxOffset());
+    update();
 }
 
 const Breadcrumb::Item* Breadcrumb::itemAt(QPointF point) const {
@@ -111,17 +138,23 @@ const Breadcrumb::Item* Breadcrumb::itemAt(QPointF point) const {
 void Breadcrumb::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const Item* item = itemAt(event->position());
-    if (!item)
-        return;
-    if (item->kind == Item::Kind::home)
+    if (const Item* item = itemAt(event->position()))
+        press(*item);
+}
+
+QRectF Breadcrumb::itemRect(const Item& item) const {
+    return item.rect.translated(contentsRect().left() - offset_, contentsRect().top());
+}
+
+void Breadcrumb::press(const Item& item) {
+    if (item.kind == Item::Kind::home)
         return model_.goHome();
     FileNode* current = model_.current();
-    if (!current)
+    if (!current || item.kind != Item::Kind::crumb)
         return;
     const std::vector<FileNode*> ancestry = current->ancestry();
-    if (item->depth >= 0 && item->depth < static_cast<int>(ancestry.size()))
-        model_.focus(ancestry[static_cast<std::size_t>(item->depth)], false);
+    if (item.depth >= 0 && item.depth < static_cast<int>(ancestry.size()))
+        model_.focus(ancestry[static_cast<std::size_t>(item.depth)], false);
 }
 
 void Breadcrumb::mouseMoveEvent(QMouseEvent* event) {
@@ -142,10 +175,76 @@ void Breadcrumb::leaveEvent(QEvent* event) {
 void Breadcrumb::wheelEvent(QWheelEvent* event) {
     const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 4 : event->pixelDelta();
     const double step = delta.x() != 0 ? delta.x() : delta.y();
-    const double limit = std::max(0.0, contentWidth() - contentsRect().width());
+    const double limit = maxOffset();
     offset_ = std::clamp(offset_ - step, 0.0, limit);
+    pinnedToEnd_ = offset_ >= limit;
     update();
     event->accept();
+}
+
+int Breadcrumb::nextButton(int from, int step) const {
+    for (int i = from + step; i >= 0 && i < static_cast<int>(items_.size()); i += step)
+        if (items_[static_cast<std::size_t>(i)].kind != Item::Kind::separator)
+            return i;
+    return -1;
+}
+
+void Breadcrumb::setKeyboardItem(int index) {
+    keyboardItem_ = index;
+    if (index >= 0) {
+        // Scrolled into view, as little as needed.
+        const QRectF r = items_[static_cast<std::size_t>(index)].rect;
+        const double width = contentsRect().width();
+        if (r.left() < offset_)
+            offset_ = r.left();
+        else if (r.right() > offset_ + width)
+            offset_ = r.right() - width;
+        offset_ = std::clamp(offset_, 0.0, maxOffset());
+        pinnedToEnd_ = offset_ >= maxOffset();
+    }
+    update();
+}
+
+void Breadcrumb::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::BacktabFocusReason)
+        setKeyboardItem(nextButton(static_cast<int>(items_.size()), -1));
+    else if (keyboardItem_ < 0 || event->reason() == Qt::TabFocusReason)
+        setKeyboardItem(nextButton(-1, 1));
+    else
+        update();
+}
+
+void Breadcrumb::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool Breadcrumb::focusNextPrevChild(bool next) {
+    if (hasFocus()) {
+        if (const int index = nextButton(keyboardItem_, next ? 1 : -1); index >= 0) {
+            setKeyboardItem(index);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void Breadcrumb::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        if (const int index = nextButton(keyboardItem_, key == Qt::Key_Right ? 1 : -1); index >= 0)
+            setKeyboardItem(index);
+        return;
+    }
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
+        const Item item = items_[static_cast<std::size_t>(keyboardItem_)];
+        press(item);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Breadcrumb::event(QEvent* event) {
@@ -165,7 +264,8 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = contentsRect();
-    painter.setClipRect(QRect(0, 0, width(), height()));
+    // Crumbs scroll under the column's inset, not up to its edge.
+    painter.setClipRect(QRect(area.left(), 0, area.width(), height()));
     painter.translate(area.left() - offset_, area.top());
     const QPalette& pal = palette();
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -193,8 +293,18 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
                                ? Theme::primaryLabel(pal)
                                : Theme::secondaryLabel(pal));
             painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+            textfit::report(this, crumbFont(item.isCurrent), item.text, item.text,
+                            item.rect.width() - 2 * crumbPadX);
             break;
         }
+    }
+    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
+        // The keyboard's ring around its item.
+        constexpr double ring = 2;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Theme::accent(pal), ring));
+        const QRectF r = items_[static_cast<std::size_t>(keyboardItem_)].rect;
+        painter.drawRoundedRect(r.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 5, 5);
     }
 }
 

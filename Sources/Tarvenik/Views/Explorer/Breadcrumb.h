@@ -33,6 +33,13 @@ public:
     // How far the row is scrolled (0: its start shows).
     double offset() const { return offset_; }
     QString homeHelp() const;
+    // An item's rect in the widget, as scrolled now.
+    QRectF itemRect(const Item& item) const;
+    // What a click on an item does: the home button goes home, a crumb opens its folder.
+    void press(const Item& item);
+    // The item the keyboard is on (an index into items(), -1 for none). Tab and the arrows move
+    // it while the bar has the focus; Space and Return press it.
+    int keyboardItem() const { return keyboardItem_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -45,16 +52,31 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+signals:
+    // A new path (not a scroll or resize).
+    void itemsChanged();
 
 private:
     void rebuild();
+    void relayout();
+    double maxOffset() const;
     void scrollToEnd();
     const Item* itemAt(QPointF point) const;
+    // The next button (not separator) from `from` in `step` direction; -1 past the ends.
+    int nextButton(int from, int step) const;
+    void setKeyboardItem(int index);
 
     AppModel& model_;
     std::vector<Item> items_;
     double offset_ = 0;
+    bool pinnedToEnd_ = true;
     int hoveredItem_ = -1;
+    int keyboardItem_ = -1;
 };
 
 } // namespace tarvenik

@@ -12,6 +12,7 @@ namespace tarvenik {
 
 ChildrenList::ChildrenList(AppModel& model, int displayLimit, QWidget* parent)
     : RowListView(model, parent), displayLimit_(displayLimit), items_(new OutlineItemModel(this)) {
+    setAccessibleName(tr("List"));
     setItemModel(items_);
     setItemDelegate(new FileRowDelegate(*this, this));
     connect(&model, &AppModel::currentChanged, this, &ChildrenList::reload);
@@ -105,6 +106,12 @@ void ChildrenList::paintEvent(QPaintEvent* event) {
     const QRect area =
         viewport()->rect().adjusted(24, 24 - static_cast<int>(RowMetrics::listInset), -24, -24);
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+QString ChildrenList::accessibleTextAt(int row) const {
+    if (items_->isNote(row))
+        return noteText();
+    return nodeAt(row) ? contentAt(row).accessibleText(true) : QString();
 }
 
 } // namespace tarvenik

@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SelectionOutline.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>
@@ -29,7 +30,10 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (list_.items()->isNote(row)) {
         painter->setFont(RowPainter::fonts().small);
         painter->setPen(Theme::secondaryLabel(palette));
-        painter->drawText(rect.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignVCenter, list_.noteText());
+        const QRectF note = rect.adjusted(8, 8, -8, -8);
+        const QString text =
+            textfit::elide(list_.viewport(), painter->font(), list_.noteText(), Qt::ElideRight, note.width());
+        painter->drawText(note, Qt::AlignLeft | Qt::AlignVCenter, text);
         painter->restore();
         return;
     }
@@ -50,14 +54,15 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setOpacity(0.45);
     RowPainter::paintIcon(*painter, g.icon, node, content.isCollected);
     const double marks = list_.markerOpacity(node);
-    RowPainter::paintName(*painter, g, content, false, palette, marks);
+    RowPainter::paintName(*painter, list_.viewport(), g, content, false, palette, marks);
     const double barWidth = std::max(2.0, content.share * g.bar.width());
     painter->setPen(Qt::NoPen);
     painter->setBrush(content.barColour(node, palette));
     painter->drawRoundedRect(
         QRectF(g.bar.left(), g.bar.top(), std::min(barWidth, std::max(2.0, g.bar.width())), g.bar.height()),
         g.bar.height() / 2, g.bar.height() / 2);
-    RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::medium, palette);
+    RowPainter::paintSizeAndBadge(*painter, list_.viewport(), g, content, RowPainter::SizeWeight::medium,
+                                  palette);
     if (content.canDrillDown)
         RowPainter::paintSymbol(*painter, g.chevron, "chevron.right", Theme::tertiaryLabel(palette));
     painter->setOpacity(painter->opacity() * marks);

@@ -8,11 +8,23 @@
 
 #include <QActionGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+#include <cmath>
 
 namespace tarvenik {
 
 namespace {
+
+constexpr double markColumn = 22;
+constexpr double iconSide = 16;
+constexpr double iconGap = 6;
+constexpr double ringWidth = 2;
+
 std::string_view kindSymbol(FileKind kind) {
     switch (kind) {
     case FileKind::video:
@@ -32,21 +44,106 @@ std::string_view kindSymbol(FileKind kind) {
     }
     return {};
 }
+
+// Draws the menu's entries as mark, symbol and text columns; the platform style draws the
+// entry's background, its highlight and the section titles.
+class FilterMenuStyle final : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Normal) {
+            const double text =
+                item->fontMetrics.horizontalAdvance(QString(item->text).remove(QLatin1Char('&')));
+            const int wanted = static_cast<int>(std::ceil(markColumn + iconSide + iconGap + text + 24));
+            s.setWidth(std::max(s.width() + static_cast<int>(iconSide + iconGap), wanted));
+        }
+        return s;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || item->menuItemType != QStyleOptionMenuItem::Normal)
+            return QProxyStyle::drawControl(element, option, painter, widget);
+        QStyleOptionMenuItem plain(*item);
+        plain.icon = QIcon();
+        plain.text.clear();
+        plain.checkType = QStyleOptionMenuItem::NotCheckable;
+        plain.checked = false;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+
+        const bool enabled = item->state & State_Enabled;
+        const bool selected = enabled && (item->state & State_Selected);
+        const QPalette& pal = item->palette;
+        const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
+        const QColor ink = pal.color(enabled ? QPalette::Active : QPalette::Disabled, role);
+        const FilterMenu::EntryLayout layout = FilterMenu::entryLayout(item->rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (item->checked) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ink);
+            painter->drawEllipse(layout.mark);
+        }
+        if (!item->icon.isNull()) {
+            const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Selected : QIcon::Normal;
+            item->icon.paint(painter, layout.icon.toAlignedRect(), Qt::AlignCenter, mode);
+        }
+        painter->setFont(item->font);
+        painter->setPen(ink);
+        int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+        if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
+            flags |= Qt::TextHideMnemonic;
+        painter->drawText(layout.text, flags, item->text);
+        painter->restore();
+    }
+};
+
 } // namespace
 
+FilterMenu::EntryLayout FilterMenu::entryLayout(const QRect& entry) {
+    const QRectF r(entry);
+    const double mid = r.center().y();
+    constexpr double bullet = 7;
+    const double markLeft = r.left() + 4;
+    EntryLayout layout;
+    layout.mark = QRectF(markLeft + (markColumn - bullet) / 2, mid - bullet / 2, bullet, bullet);
+    layout.icon = QRectF(markLeft + markColumn, mid - iconSide / 2, iconSide, iconSide);
+    const double textLeft = layout.icon.right() + iconGap;
+    layout.text = QRectF(textLeft, r.top(), std::max(0.0, r.right() - textLeft - 8), r.height());
+    return layout;
+}
+
+QString FilterMenu::menuText(const QString& text) {
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 FilterMenu::FilterMenu(AppModel& model, QWidget* parent)
-    : QToolButton(parent), model_(model), menu_(new QMenu(this)) {
+    : QToolButton(parent), model_(model), menu_(new QMenu(this)), menuStyle_(new FilterMenuStyle) {
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click opens the menu and leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
     setToolTip(tr("Filter by size or kind"));
     setAccessibleName(tr("Filter by size or kind"));
     setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } "
                                  "QToolButton::menu-indicator { image: none; width: 0; }"));
     setIconSize(QSize(16, 16));
+    menuStyle_->setParent(this);
+    menu_->setStyle(menuStyle_);
     setMenu(menu_);
     connect(&model, &AppModel::searchQueryChanged, this, &FilterMenu::refresh);
     refresh();
+}
+
+FilterMenu::~FilterMenu() = default;
+
+QSize FilterMenu::sizeHint() const {
+    // Room for the keyboard's ring around the symbol.
+    return {22, 22};
 }
 
 bool FilterMenu::isFilterSet() const {
@@ -60,11 +157,11 @@ void FilterMenu::refresh() {
                 ? Symbols::icon("line.3.horizontal.decrease.circle.fill", 16, Theme::accent(palette()))
                 : Symbols::icon("line.3.horizontal.decrease.circle", 16, Theme::secondaryLabel(palette())));
     menu_->clear();
-    menu_->addSection(tr("Size"));
+    menu_->addSection(menuText(tr("Size")));
     auto* sizes = new QActionGroup(menu_);
     for (std::int64_t bytes : sizeChoices) {
         const QString label = bytes == 0 ? tr("Any size") : tr("%1 or larger").arg(ByteCount::format(bytes));
-        QAction* action = menu_->addAction(label);
+        QAction* action = menu_->addAction(menuText(label));
         action->setCheckable(true);
         action->setChecked(query.minSize == bytes);
         sizes->addAction(action);
@@ -74,7 +171,7 @@ void FilterMenu::refresh() {
             model_.setSearchQuery(changed);
         });
     }
-    menu_->addSection(tr("Kind"));
+    menu_->addSection(menuText(tr("Kind")));
     auto* kinds = new QActionGroup(menu_);
     std::vector<std::optional<FileKind>> choices{std::nullopt};
     for (FileKind kind : FileKind::allCases)
@@ -82,8 +179,8 @@ void FilterMenu::refresh() {
     for (const std::optional<FileKind>& kind : choices) {
         QAction* action =
             kind ? menu_->addAction(Symbols::icon(kindSymbol(*kind), 16, Theme::secondaryLabel(palette())),
-                                    fileKindTitle(*kind))
-                 : menu_->addAction(tr("Any kind"));
+                                    menuText(fileKindTitle(*kind)))
+                 : menu_->addAction(menuText(tr("Any kind")));
         action->setCheckable(true);
         action->setChecked(query.kind == kind);
         kinds->addAction(action);
@@ -99,6 +196,27 @@ void FilterMenu::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         refresh();
+}
+
+void FilterMenu::keyPressEvent(QKeyEvent* event) {
+    // Return opens the menu, as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == 0) {
+        showMenu();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
+void FilterMenu::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::accent(palette()), ringWidth));
+    const double inset = ringWidth / 2;
+    painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 } // namespace tarvenik

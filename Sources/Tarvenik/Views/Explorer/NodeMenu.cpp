@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Workspace.h"
+#include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -93,7 +94,7 @@ QMenu* build(AppModel& model, FileNode* node, QWidget* parent) {
                 ? QCoreApplication::translate("NodeMenu", "Add to Delete List — System folder, protected")
                 : QCoreApplication::translate("NodeMenu", "Add to Delete List"));
         item->setEnabled(false);
-        item->setToolTip(*reason);
+        item->setToolTip(RowContent::toolTipMarkup(*reason));
     } else {
         QAction* item = menu->addAction(Symbols::icon("trash", 16, Theme::secondaryLabel(menu->palette())),
                                         QCoreApplication::translate("NodeMenu", "Add to Delete List"));

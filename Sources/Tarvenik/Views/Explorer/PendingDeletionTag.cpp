@@ -1,10 +1,14 @@
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 
+#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace tarvenik {
 
@@ -26,17 +30,40 @@ QSizeF PendingDeletionTag::size() {
     return {std::ceil(metrics.horizontalAdvance(text())) + 2 * padX, std::ceil(metrics.height()) + 2 * padY};
 }
 
-void PendingDeletionTag::paint(QPainter& painter, const QRectF& rect) {
-    const QSizeF s = size();
-    const QRectF tag(rect.left(), rect.center().y() - s.height() / 2, s.width(), s.height());
-    painter.save();
+QSizeF PendingDeletionTag::glyphSize() {
+    const double height = size().height();
+    return {height + 2 * padX - 2, height};
+}
+
+namespace {
+void paintCapsule(QPainter& painter, const QRectF& tag) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::withOpacity(Theme::red(), 0.12));
-    painter.drawRoundedRect(tag, s.height() / 2, s.height() / 2);
+    painter.drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
+}
+} // namespace
+
+void PendingDeletionTag::paint(QPainter& painter, const QRectF& rect, const QWidget* widget) {
+    const QSizeF s = size();
+    const QRectF tag(rect.left(), rect.center().y() - s.height() / 2, s.width(), s.height());
+    painter.save();
+    paintCapsule(painter, tag);
     painter.setFont(font());
     painter.setPen(Theme::red());
     painter.drawText(tag, Qt::AlignCenter, text());
+    textfit::report(widget, font(), text(), text(), tag.width() - 2 * padX);
+    painter.restore();
+}
+
+void PendingDeletionTag::paintGlyph(QPainter& painter, const QRectF& rect) {
+    const QSizeF s = glyphSize();
+    const QRectF tag(rect.left(), rect.center().y() - s.height() / 2, s.width(), s.height());
+    painter.save();
+    paintCapsule(painter, tag);
+    const double side = s.height() - 2 * padY;
+    Symbols::draw(painter, QRectF(tag.center().x() - side / 2, tag.center().y() - side / 2, side, side),
+                  "trash", Theme::red());
     painter.restore();
 }
 

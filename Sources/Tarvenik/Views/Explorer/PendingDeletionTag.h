@@ -9,6 +9,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 namespace tarvenik {
 
@@ -20,8 +21,12 @@ public:
     static QFont font();
     // Its ideal size: it never wraps or truncates.
     static QSizeF size();
-    // Drawn at its ideal size, vertically centred in `rect`, from its left edge.
-    static void paint(QPainter& painter, const QRectF& rect);
+    // Shrunk to its glyph (a row short of room shows the text as the tag's tooltip).
+    static QSizeF glyphSize();
+    // Drawn at its ideal size, vertically centred in `rect`, from its left edge; the text is
+    // reported as drawn in `widget`.
+    static void paint(QPainter& painter, const QRectF& rect, const QWidget* widget = nullptr);
+    static void paintGlyph(QPainter& painter, const QRectF& rect);
 };
 
 } // namespace tarvenik

@@ -5,7 +5,11 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Presentation/Palette.h"
+#include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QStringList>
+#include <QTextDocument>
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -39,6 +43,12 @@ RowContent RowContent::makeTree(const AppModel& model, const FileNode* node) {
 
 QString RowContent::hiddenSpaceName() {
     return tr("Hidden Space");
+}
+
+QString RowContent::toolTipMarkup(const QString& plain) {
+    // Tooltips take rich text whenever it looks like it, so a file named "<b>x" would show in
+    // bold; escaped (and laid out as the plain text was), it shows as named.
+    return Qt::convertFromPlainText(plain, Qt::WhiteSpacePre);
 }
 
 QString RowContent::hiddenSpaceHelp() {
@@ -91,6 +101,17 @@ QColor RowContent::barColour(const FileNode* node, const QPalette& palette) cons
     if (hue)
         return Palette::color(node, *hue, 1);
     return Theme::withOpacity(Theme::secondaryLabel(palette), 0.4);
+}
+
+QString RowContent::accessibleText(bool withShare) const {
+    QStringList parts{name, sizeText};
+    if (withShare)
+        parts << percentText;
+    if (isCollected)
+        parts << PendingDeletionTag::text();
+    if (isUnreadable)
+        parts << tr("Unreadable");
+    return parts.join(QStringLiteral(", "));
 }
 
 QString relativeFolder(const FileNode* node, const FileNode* scope, std::string_view home) {

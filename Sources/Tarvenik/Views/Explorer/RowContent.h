@@ -47,6 +47,8 @@ public:
     static RowContent makeTree(const AppModel& model, const FileNode* node);
 
     static QString hiddenSpaceName();
+    // A tooltip that shows `plain` as it is: names and paths are text, never markup.
+    static QString toolTipMarkup(const QString& plain);
     static QString hiddenSpaceHelp();
     // The row's path tooltip: the hidden-space text, else the absolute path.
     static QString pathHelp(const FileNode* node);
@@ -61,6 +63,9 @@ public:
     bool controlActive(bool isHovering) const { return isHovering || isPointed || isSelected; }
     // The share bar's fill: the branch colour at depth 1, grey without a hue.
     QColor barColour(const FileNode* node, const QPalette& palette) const;
+    // What a screen reader reads for the row: the name, the size, the share (when the row shows
+    // one) and the states the row shows, as the tag and the lock read.
+    QString accessibleText(bool withShare) const;
 };
 
 // The folder text of a search result: the scope's name directly inside it, the path below it

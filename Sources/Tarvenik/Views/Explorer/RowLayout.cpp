@@ -11,13 +11,17 @@ QRectF centred(double left, double width, double height, const QRectF& in) {
 }
 
 // The name and its markers from `left` up to `right`, items `gap` apart; the name is elided to
-// what is left after the markers.
+// what is left after the markers. The tag keeps its ideal size while the whole name fits beside
+// it; in a row short of room it shrinks to its glyph, since the name matters more.
 void placeName(RowGeometry& g, double left, double right, double gap, double top, const RowMeasure& m) {
-    double markers = 0;
-    if (m.lockWidth > 0)
-        markers += gap + m.lockWidth;
-    if (m.tagWidth > 0)
-        markers += gap + m.tagWidth;
+    const double lock = m.lockWidth > 0 ? gap + m.lockWidth : 0;
+    double tagWidth = m.tagWidth;
+    if (tagWidth > 0 && m.tagGlyphWidth > 0 && m.tagGlyphWidth < tagWidth &&
+        right - left - lock - gap - tagWidth < m.nameWidth) {
+        tagWidth = m.tagGlyphWidth;
+        g.tagCompact = true;
+    }
+    const double markers = lock + (tagWidth > 0 ? gap + tagWidth : 0);
     const double nameWidth = std::clamp(right - left - markers, 0.0, m.nameWidth);
     g.name = QRectF(left, top, nameWidth, m.lineHeight);
     double x = g.name.right();
@@ -25,8 +29,8 @@ void placeName(RowGeometry& g, double left, double right, double gap, double top
         g.lock = QRectF(x + gap, top, m.lockWidth, m.lineHeight);
         x = g.lock.right();
     }
-    if (m.tagWidth > 0)
-        g.tag = QRectF(x + gap, top, m.tagWidth, m.lineHeight);
+    if (tagWidth > 0)
+        g.tag = QRectF(x + gap, top, tagWidth, m.lineHeight);
 }
 
 } // namespace

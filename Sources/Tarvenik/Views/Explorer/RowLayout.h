@@ -12,14 +12,15 @@ enum class RowRegion { none, body, disclosure, button };
 
 // Measured sizes of a row's variable parts (points).
 struct RowMeasure {
-    double nameWidth = 0;    // the whole name, before eliding
-    double lineHeight = 16;  // of the name
-    double lockWidth = 0;    // 0: not unreadable
-    double tagWidth = 0;     // 0: not listed
-    double sizeWidth = 0;    // the size text
-    double badgeWidth = 0;   // 0: no change badge
-    double percentWidth = 0; // the percentage text (list rows)
-    double smallHeight = 12; // the caption line under the name or the size
+    double nameWidth = 0;     // the whole name, before eliding
+    double lineHeight = 16;   // of the name
+    double lockWidth = 0;     // 0: not unreadable
+    double tagWidth = 0;      // 0: not listed; the tag at its ideal size
+    double tagGlyphWidth = 0; // the tag shrunk to its glyph, for a row short of room
+    double sizeWidth = 0;     // the size text
+    double badgeWidth = 0;    // 0: no change badge
+    double percentWidth = 0;  // the percentage text (list rows)
+    double smallHeight = 12;  // the caption line under the name or the size
 };
 
 struct RowGeometry {
@@ -29,7 +30,8 @@ struct RowGeometry {
     QRectF name; // the space the elided name takes
     QRectF lock;
     QRectF tag;
-    QRectF bar; // list rows: the whole strip
+    bool tagCompact = false; // the tag shows its glyph only (its text is the tooltip)
+    QRectF bar;              // list rows: the whole strip
     QRectF size;
     QRectF badge;
     QRectF percent;

@@ -2,8 +2,12 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
+#include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
+#include "Tarvenik/Views/Explorer/RowAccessible.h"
+#include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -25,11 +30,18 @@ namespace {
 // After a selection from the keyboard, rows that arrive under a resting pointer leave the
 // model's pointed item alone for this long.
 constexpr std::chrono::milliseconds keyboardQuiet{600};
+constexpr double focusRingWidth = 2;
 } // namespace
 
 RowListView::RowListView(AppModel& model, QWidget* parent) : QListView(parent), model_(model) {
+    RowAccessible::install();
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // Takes the keyboard on a click or Tab and shows it; the keys themselves belong to the results
+    // screen's key handling.
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -189,13 +201,19 @@ bool RowListView::viewportEvent(QEvent* event) {
         const int row = index.isValid() ? index.row() : -1;
         const RowGeometry g = row >= 0 ? geometryAt(row) : RowGeometry{};
         const RowRegion region = g.regionAt(help->pos());
-        const QString text =
-            row >= 0 && nodeAt(row) && region != RowRegion::none ? toolTipAt(row, region) : QString();
+        // A tag shrunk to its glyph says what it stands for.
+        const bool onGlyph = g.tagCompact && g.tag.contains(help->pos());
+        const QString text = row < 0 || !nodeAt(row) || region == RowRegion::none ? QString()
+                             : onGlyph                                            ? PendingDeletionTag::text()
+                                                                                  : toolTipAt(row, region);
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, viewport(),
-                               (region == RowRegion::button ? g.button : g.row).toAlignedRect());
+            QToolTip::showText(help->globalPos(), RowContent::toolTipMarkup(text), viewport(),
+                               (onGlyph                       ? g.tag
+                                : region == RowRegion::button ? g.button
+                                                              : g.row)
+                                   .toAlignedRect());
         return true;
     }
     case QEvent::Leave:
@@ -210,6 +228,8 @@ bool RowListView::viewportEvent(QEvent* event) {
 
 void RowListView::mousePressEvent(QMouseEvent* event) {
     pointer_ = event->position().toPoint();
+    // A click anywhere in the list gives it the keyboard (the search field lets go).
+    setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(pointer_.value());
@@ -266,12 +286,32 @@ void RowListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RowListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openMenuForSelection();
+        return;
+    }
     const QModelIndex index = indexAt(event->pos());
     FileNode* node = index.isValid() ? nodeAt(index.row()) : nullptr;
     if (!node)
         return;
     if (QMenu* menu = NodeMenu::build(model_, node, this))
         menu->popup(event->globalPos());
+}
+
+bool RowListView::openMenuForSelection() {
+    const int row = rowOf(model_.selected());
+    FileNode* node = nodeAt(row);
+    if (!node)
+        return false;
+    QMenu* menu = NodeMenu::build(model_, node, this);
+    if (!menu)
+        return false;
+    scrollTo(model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    const RowGeometry g = geometryAt(row);
+    // Below the row's name, as a click there would place it.
+    const QPointF at(g.icon.isValid() ? g.icon.left() : g.row.left(), g.row.bottom());
+    menu->popup(viewport()->mapToGlobal(at.toPoint()));
+    return true;
 }
 
 void RowListView::scrollContentsBy(int dx, int dy) {
@@ -284,6 +324,30 @@ void RowListView::scrollContentsBy(int dx, int dy) {
 void RowListView::keyPressEvent(QKeyEvent* event) {
     // The results screen's key handling owns the keys.
     event->ignore();
+}
+
+void RowListView::focusInEvent(QFocusEvent* event) {
+    // Not the item view's own: it would move its current index and scroll on a Tab.
+    QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
+    viewport()->update();
+}
+
+void RowListView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call)
+    viewport()->update();
+}
+
+void RowListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keyboard's ring, inside the list's edge.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::withOpacity(Theme::accent(palette()), 0.8), focusRingWidth));
+    const double inset = focusRingWidth / 2 + 1;
+    painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
 }
 
 } // namespace tarvenik

@@ -18,6 +18,7 @@ namespace tarvenik {
 
 class AppModel;
 class FileNode;
+struct OutlineRow;
 
 class RowListView : public QListView {
     Q_OBJECT
@@ -33,11 +34,20 @@ public:
     // The geometry of a row in viewport coordinates.
     virtual RowGeometry geometryAt(int row) const = 0;
     virtual QString toolTipAt(int row, RowRegion region) const = 0;
+    // What a screen reader reads for a row (its name, size, share and state).
+    virtual QString accessibleTextAt(int row) const = 0;
+    // The outline row behind a row (tree rows: depth and expansion); none elsewhere.
+    virtual const OutlineRow* outlineRowAt(int) const { return nullptr; }
+    // A click on a part of a row, as the mouse does it (also the accessible press).
+    void activateRow(int row, RowRegion region) { clickRow(row, region); }
     // How far the Delete List look of a row has come in (1 unless the model animates a change
     // of the list that changed this row).
     double markerOpacity(const FileNode* node) const;
     // The rect a row paints in, inside its item rect (spacing removed).
     static QRectF rowRect(const QRect& itemRect);
+    // Opens the node menu of the model's selected item at its row, scrolled into view (the Menu
+    // key, Shift+F10); false when the selection has no row here or no menu.
+    bool openMenuForSelection();
 
 protected:
     // A click released on the row where it was pressed.
@@ -58,6 +68,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // Sets the item model; rows that change forget the row under the pointer until it moves.
     void setItemModel(QAbstractItemModel* items);

@@ -3,6 +3,7 @@
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -76,8 +77,10 @@ void RowPainter::paintControl(QPainter& painter, const QRectF& square, const Del
                        }));
 }
 
-void RowPainter::drawLine(QPainter& painter, const QRectF& rect, const QString& text, bool trailing) {
+void RowPainter::drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QString& text,
+                          bool trailing) {
     const QFontMetricsF metrics(painter.font());
+    textfit::report(widget, painter.font(), text, text, rect.width());
     const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     const double x = trailing ? rect.right() - metrics.horizontalAdvance(text) : rect.left();
     painter.drawText(QPointF(x, baseline), text);
@@ -102,13 +105,15 @@ RowMeasure RowPainter::measure(const RowContent& content, bool semiboldName, Siz
     const QFontMetricsF size(sizeWeight == SizeWeight::medium ? f.size : f.sizeRegular);
     const QFontMetricsF small(f.small);
     RowMeasure m;
-    m.nameWidth = std::ceil(name.horizontalAdvance(content.name));
+    // Exact widths: a name that fits its room is never cut by rounding.
+    m.nameWidth = name.horizontalAdvance(content.name);
     m.lineHeight = std::ceil(name.height());
     m.lockWidth = content.isUnreadable ? std::ceil(small.height()) : 0;
     m.tagWidth = content.isCollected ? PendingDeletionTag::size().width() : 0;
-    m.sizeWidth = std::ceil(size.horizontalAdvance(content.sizeText));
-    m.badgeWidth = content.delta.isShown() ? std::ceil(small.horizontalAdvance(content.delta.text())) : 0;
-    m.percentWidth = withPercent ? std::ceil(small.horizontalAdvance(content.percentText)) : 0;
+    m.tagGlyphWidth = content.isCollected ? PendingDeletionTag::glyphSize().width() : 0;
+    m.sizeWidth = size.horizontalAdvance(content.sizeText);
+    m.badgeWidth = content.delta.isShown() ? small.horizontalAdvance(content.delta.text()) : 0;
+    m.percentWidth = withPercent ? small.horizontalAdvance(content.percentText) : 0;
     m.smallHeight = std::ceil(small.height());
     return m;
 }
@@ -132,16 +137,18 @@ void RowPainter::paintIcon(QPainter& painter, const QRectF& rect, const FileNode
     painter.setOpacity(saved);
 }
 
-void RowPainter::paintName(QPainter& painter, const RowGeometry& g, const RowContent& content, bool semibold,
-                           const QPalette& palette, double markerOpacity) {
+void RowPainter::paintName(QPainter& painter, const QWidget* widget, const RowGeometry& g,
+                           const RowContent& content, bool semibold, const QPalette& palette,
+                           double markerOpacity) {
     const Fonts& f = fonts();
     QFont font = semibold ? f.nameSemibold : f.name;
     font.setStrikeOut(content.isCollected);
     painter.setFont(font);
     painter.setPen(content.isCollected ? Theme::secondaryLabel(palette) : Theme::primaryLabel(palette));
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(content.name, Qt::ElideMiddle, g.name.width() + 0.5);
-    drawLine(painter, g.name, shown);
+    const QString shown = textfit::elide(widget, font, content.name, Qt::ElideMiddle, g.name.width());
+    const double baseline = g.name.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.drawText(QPointF(g.name.left(), baseline), shown);
     if (g.lock.isValid()) {
         const double side = g.lock.width();
         paintSymbol(painter, QRectF(g.lock.left(), g.lock.center().y() - side / 2, side, side), "lock.fill",
@@ -150,26 +157,30 @@ void RowPainter::paintName(QPainter& painter, const RowGeometry& g, const RowCon
     if (g.tag.isValid()) {
         const double saved = painter.opacity();
         painter.setOpacity(saved * markerOpacity);
-        PendingDeletionTag::paint(painter, g.tag);
+        if (g.tagCompact)
+            PendingDeletionTag::paintGlyph(painter, g.tag);
+        else
+            PendingDeletionTag::paint(painter, g.tag, widget);
         painter.setOpacity(saved);
     }
 }
 
-void RowPainter::paintSizeAndBadge(QPainter& painter, const RowGeometry& g, const RowContent& content,
-                                   SizeWeight sizeWeight, const QPalette& palette) {
+void RowPainter::paintSizeAndBadge(QPainter& painter, const QWidget* widget, const RowGeometry& g,
+                                   const RowContent& content, SizeWeight sizeWeight,
+                                   const QPalette& palette) {
     const Fonts& f = fonts();
     painter.setFont(sizeWeight == SizeWeight::medium ? f.size : f.sizeRegular);
     painter.setPen(Theme::primaryLabel(palette));
     // The size rect is as wide as its text.
-    drawLine(painter, g.size, content.sizeText);
+    drawLine(painter, widget, g.size, content.sizeText);
     painter.setFont(f.small);
     if (g.badge.isValid()) {
         painter.setPen(content.delta.color());
-        drawLine(painter, g.badge, content.delta.text());
+        drawLine(painter, widget, g.badge, content.delta.text());
     }
     if (g.percent.isValid()) {
         painter.setPen(Theme::secondaryLabel(palette));
-        drawLine(painter, g.percent, content.percentText, true);
+        drawLine(painter, widget, g.percent, content.percentText, true);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class QPainter;
+class QWidget;
 
 namespace tarvenik {
 
@@ -33,18 +34,22 @@ public:
                               bool withPercent);
     static void paintTint(QPainter& painter, const QRectF& row, const QColor& tint);
     static void paintIcon(QPainter& painter, const QRectF& rect, const FileNode* node, bool isCollected);
-    // The elided name (struck through and secondary when listed), the lock and the tag.
-    static void paintName(QPainter& painter, const RowGeometry& g, const RowContent& content, bool semibold,
-                          const QPalette& palette, double markerOpacity = 1);
+    // The elided name (struck through and secondary when listed), the lock and the tag. Texts
+    // are reported with their room as drawn in `widget`.
+    static void paintName(QPainter& painter, const QWidget* widget, const RowGeometry& g,
+                          const RowContent& content, bool semibold, const QPalette& palette,
+                          double markerOpacity = 1);
     // A symbol or the Delete List control, drawn once per look into a cached image.
     static void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view name,
                             const QColor& colour);
     static void paintControl(QPainter& painter, const QRectF& square, const DeleteListButton::State& state,
                              bool isActive, double fontSize, const QPalette& palette);
-    // One line of text at its baseline, vertically centred in `rect`; leading or trailing.
-    static void drawLine(QPainter& painter, const QRectF& rect, const QString& text, bool trailing = false);
-    static void paintSizeAndBadge(QPainter& painter, const RowGeometry& g, const RowContent& content,
-                                  SizeWeight sizeWeight, const QPalette& palette);
+    // One line of text at its baseline, vertically centred in `rect`; leading or trailing. The
+    // text is reported with the rect's width as its room.
+    static void drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QString& text,
+                         bool trailing = false);
+    static void paintSizeAndBadge(QPainter& painter, const QWidget* widget, const RowGeometry& g,
+                                  const RowContent& content, SizeWeight sizeWeight, const QPalette& palette);
 };
 
 } // namespace tarvenik

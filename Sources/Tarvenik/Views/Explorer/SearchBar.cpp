@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/SearchBar.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/BusyIndicator.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -8,6 +9,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,24 +20,54 @@ namespace tarvenik {
 
 namespace {
 constexpr int magnifierSide = 14;
-}
+constexpr double ringWidth = 2;
+
+// The clear button: reached by Tab, pressed by Space or Return; a click leaves the focus where
+// it is.
+class ClearButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return {20, 20}; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == 0) {
+            click();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QToolButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::accent(palette()), ringWidth));
+        painter.drawEllipse(
+            QRectF(rect()).adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
+    }
+};
+} // namespace
 
 SearchBar::SearchBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), field_(new QLineEdit(this)), busy_(new BusyIndicator(this)),
-      clear_(new QToolButton(this)), filter_(new FilterMenu(model, this)) {
+      clear_(new ClearButton(this)), filter_(new FilterMenu(model, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8 + magnifierSide + 6, 5, 8, 5);
     layout->setSpacing(6);
     field_->setFrame(false);
-    // Focus comes from a click or the "Find…" command, not from the window's first show.
-    field_->setFocusPolicy(Qt::ClickFocus);
+    // Focus comes from a click, Tab or the "Find…" command, not from the window's activation.
+    field_->setFocusPolicy(Qt::StrongFocus);
     field_->setPlaceholderText(tr("Search in this folder"));
+    field_->setAccessibleName(tr("Search in this folder"));
     field_->setFont(TextStyles::font(TextStyle::body));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     field_->installEventFilter(this);
+    new ActivationFocusGuard(field_);
     clear_->setAutoRaise(true);
-    clear_->setFocusPolicy(Qt::NoFocus); // clearing keeps the focus where it is
+    clear_->setFocusPolicy(Qt::TabFocus); // a click keeps the focus where it is
     clear_->setToolTip(tr("Clear search"));
     clear_->setAccessibleName(tr("Clear search"));
     clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));

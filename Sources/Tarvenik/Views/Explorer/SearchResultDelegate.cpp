@@ -3,6 +3,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
 #include "Tarvenik/Views/Explorer/SelectionOutline.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>
@@ -35,14 +36,17 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                           RowContent::tintColour(content.tint(hovering, false), 0.24, palette));
     SelectionOutline::paint(*painter, g.row, content.isSelected, palette);
     RowPainter::paintIcon(*painter, g.icon, node, false);
-    RowPainter::paintName(*painter, g, content, false, palette);
+    RowPainter::paintName(*painter, list_.viewport(), g, content, false, palette);
     const QFont& small = RowPainter::fonts().small;
     painter->setFont(small);
     painter->setPen(Theme::secondaryLabel(palette));
+    const QString folder = textfit::elide(list_.viewport(), small, list_.folderTextAt(index.row()),
+                                          Qt::ElideLeft, g.folder.width());
+    const QFontMetricsF metrics(small);
     painter->drawText(
-        g.folder, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QFontMetricsF(small).elidedText(list_.folderTextAt(index.row()), Qt::ElideLeft, g.folder.width()));
-    RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::medium, palette);
+        QPointF(g.folder.left(), g.folder.center().y() + (metrics.ascent() - metrics.descent()) / 2), folder);
+    RowPainter::paintSizeAndBadge(*painter, list_.viewport(), g, content, RowPainter::SizeWeight::medium,
+                                  palette);
     painter->restore();
 }
 

@@ -8,6 +8,7 @@ namespace tarvenik {
 
 SearchResultsView::SearchResultsView(AppModel& model, QWidget* parent)
     : RowListView(model, parent), items_(new SearchResultsItemModel(this)) {
+    setAccessibleName(tr("Search results"));
     setItemModel(items_);
     setItemDelegate(new SearchResultDelegate(*this, this));
     connect(&model, &AppModel::searchResultsChanged, this, &SearchResultsView::reload);
@@ -21,7 +22,11 @@ void SearchResultsView::reload() {
 
 RowContent SearchResultsView::contentAt(int row) const {
     const FileNode* node = nodeAt(row);
-    return RowContent::make(appModel(), node, node->size());
+    RowContent content = RowContent::make(appModel(), node, node->size());
+    // Result rows carry neither markers nor a share.
+    content.isCollected = false;
+    content.isUnreadable = false;
+    return content;
 }
 
 QString SearchResultsView::folderTextAt(int row) const {
@@ -58,6 +63,13 @@ QString SearchResultsView::toolTipAt(int row, RowRegion) const {
 void SearchResultsView::clickRow(int row, RowRegion) {
     if (FileNode* node = nodeAt(row))
         appModel().revealInChart(node);
+}
+
+QString SearchResultsView::accessibleTextAt(int row) const {
+    if (!nodeAt(row))
+        return {};
+    // A result shows no share; where it lies is part of what it is.
+    return contentAt(row).accessibleText(false) + QStringLiteral(", ") + folderTextAt(row);
 }
 
 } // namespace tarvenik

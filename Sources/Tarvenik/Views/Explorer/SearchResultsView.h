@@ -26,6 +26,7 @@ public:
     int rowOf(const FileNode* node) const override;
     RowGeometry geometryAt(int row) const override;
     QString toolTipAt(int row, RowRegion region) const override;
+    QString accessibleTextAt(int row) const override;
 
 protected:
     void clickRow(int row, RowRegion region) override;

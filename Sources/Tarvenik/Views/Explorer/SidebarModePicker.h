@@ -3,6 +3,8 @@
 // The list/tree switch beside the search field, bound to the model's sidebar mode and off while
 // a search is active.
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 class QToolButton;
@@ -19,8 +21,16 @@ public:
     QToolButton* listButton() const { return list_; }
     QToolButton* treeButton() const { return tree_; }
 
+    // How a segment draws: its glyph's colour and the opacity of its fill (of the text colour).
+    struct SegmentLook {
+        QColor glyph;
+        double fillOpacity = 0;
+    };
+    static SegmentLook look(bool checked, bool enabled, const QPalette& palette);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarvenik {
@@ -111,6 +112,9 @@ void SidebarView::rebuildContent() {
     }
     if (content_) {
         layout->insertWidget(3, content_, 1);
+        // A new content comes last in the window's Tab chain: put it where it is seen, right
+        // after the list/tree switch.
+        QWidget::setTabOrder(picker_->treeButton(), content_);
         // A hidden parent shows its new child when it is itself shown.
         if (isVisible())
             content_->show();

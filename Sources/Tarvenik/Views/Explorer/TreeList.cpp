@@ -14,6 +14,7 @@ namespace tarvenik {
 
 TreeList::TreeList(AppModel& model, QWidget* parent)
     : RowListView(model, parent), items_(new OutlineItemModel(this)) {
+    setAccessibleName(tr("Tree"));
     setItemModel(items_);
     setItemDelegate(new TreeRowDelegate(*this, this));
     pendingClick_.setSingleShot(true);
@@ -150,6 +151,14 @@ void TreeList::doubleClickRow(int row, RowRegion region) {
     pendingNode_ = nullptr;
     if (region == RowRegion::body || region == RowRegion::disclosure)
         toggle(row);
+}
+
+QString TreeList::accessibleTextAt(int row) const {
+    return nodeAt(row) ? contentAt(row).accessibleText(true) : QString();
+}
+
+const OutlineRow* TreeList::outlineRowAt(int row) const {
+    return items_->rowAt(row);
 }
 
 } // namespace tarvenik

@@ -43,8 +43,9 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     RowPainter::paintIcon(*painter, g.icon, row->node, content.isCollected);
     const double marks = list_.markerOpacity(row->node);
-    RowPainter::paintName(*painter, g, content, content.isCurrent, palette, marks);
-    RowPainter::paintSizeAndBadge(*painter, g, content, RowPainter::SizeWeight::regular, palette);
+    RowPainter::paintName(*painter, list_.viewport(), g, content, content.isCurrent, palette, marks);
+    RowPainter::paintSizeAndBadge(*painter, list_.viewport(), g, content, RowPainter::SizeWeight::regular,
+                                  palette);
     painter->setOpacity(painter->opacity() * marks);
     RowPainter::paintControl(*painter, g.button, content.control, content.controlActive(hovering), 15,
                              palette);
