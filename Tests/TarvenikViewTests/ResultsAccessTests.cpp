@@ -8,7 +8,9 @@
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QAbstractButton>
@@ -142,6 +144,47 @@ TEST_F(ResultsAccessTest, TabVisitsEveryShownControlInReadingOrderAndSpaceStaysW
         EXPECT_FALSE(keys.handleKey(space));
         EXPECT_FALSE(model->quickLookURL());
     }
+}
+
+TEST_F(ResultsAccessTest, AButtonReachedByTabShowsARingInBothPalettes) {
+    ResultsToolbar& toolbar = *view->toolbar();
+    DeleteListChip* chip = view->deleteListBar()->chips().front();
+    const std::vector<std::pair<const char*, QWidget*>> controls{
+        {"Home", toolbar.widgetForAction(toolbar.homeAction())},
+        {"Rescan", toolbar.widgetForAction(toolbar.rescanAction())},
+        {"Cleanup Suggestions", view->toolStrip()->cleanupButton()},
+        {"Undo", view->trashNotice()->undoButton()},
+        {"Dismiss", view->trashNotice()->dismissButton()},
+        {"a chip", chip},
+        {"its remove button", chip->removeButton()},
+        {"Clear", view->deleteListBar()->clearButton()},
+        {"Move to Trash", view->deleteListBar()->trashButton()},
+    };
+    const QPalette light = QApplication::palette();
+    for (bool dark : {false, true}) {
+        QApplication::setPalette(dark ? Theme::darkPalette() : light);
+        QApplication::processEvents();
+        for (const auto& [name, control] : controls) {
+            SCOPED_TRACE(std::string(name) + (dark ? ", dark" : ", light"));
+            if (QWidget* focus = window.focusWidget())
+                focus->clearFocus();
+            const QImage before = control->grab().toImage();
+            window.setAttribute(Qt::WA_KeyboardFocusChange); // as after a Tab
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(control->hasFocus());
+            const QImage ring = control->grab().toImage();
+            // The ring's left side, half-way down, in the accent colour (and not there before).
+            const QPoint at(1, ring.height() / 2);
+            const QColor accent = Theme::accent(control->palette());
+            auto distance = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue());
+            };
+            EXPECT_LT(distance(ring.pixelColor(at), accent), 90) << ring.pixelColor(at).name().toStdString();
+            EXPECT_GT(distance(before.pixelColor(at), accent), 90);
+        }
+    }
+    QApplication::setPalette(light);
 }
 
 bool isInteractive(QAccessible::Role role) {

@@ -89,7 +89,7 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
     remove_->setAutoRaise(true);
     remove_->setFocusPolicy(Qt::TabFocus);
     remove_->setIconSize(QSize(14, 14));
-    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 1px; }"));
+    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px; }"));
     remove_->setAccessibleName(tr("Remove from Delete List"));
     FocusRing::attach(remove_, -1);
     connect(remove_, &QToolButton::clicked, this, [this] {
