@@ -33,6 +33,7 @@ class ResultsAccessTest : public ResultsTest {
 protected:
     void SetUp() override {
         ResultsTest::SetUp();
+        platform.timings.trashNotice = std::chrono::minutes(1); // stays however slow the machine
         AppModel& m = openFruit();
         m.addToCollector(node("2024"), true);
         m.trashCollected();

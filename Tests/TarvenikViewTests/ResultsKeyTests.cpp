@@ -284,6 +284,7 @@ TEST_F(ResultsKeyTest, NothingReachesTheScreenWhileSomethingCoversIt) {
 }
 
 TEST_F(ResultsKeyTest, AFocusedControlKeepsItsKeys) {
+    platform.timings.trashNotice = std::chrono::minutes(1); // stays however slow the machine
     AppModel& m = openFruit();
     ResultsHost host(m);
     m.addToCollector(node("2024"), true);
