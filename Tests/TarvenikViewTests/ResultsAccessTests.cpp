@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace tarvenik::testing {
@@ -113,6 +114,13 @@ TEST_F(ResultsAccessTest, TabVisitsEveryShownControlInReadingOrderAndSpaceStaysW
         QWidget* stop = stops[i];
         SCOPED_TRACE(describe(stop));
         EXPECT_TRUE(stop->isVisibleTo(&window) && !stop->size().isEmpty()) << "an invisible stop";
+        // A frame around controls (a scroll area, a plain container) is no stop of its own.
+        const bool container =
+            (qobject_cast<QAbstractScrollArea*>(stop) && !qobject_cast<QAbstractItemView*>(stop)) ||
+            qobject_cast<QSplitter*>(stop) || qobject_cast<QToolBar*>(stop) ||
+            stop->metaObject() == &QWidget::staticMetaObject ||
+            stop->metaObject() == &QFrame::staticMetaObject;
+        EXPECT_FALSE(container) << "a stop that shows nothing of its own";
         EXPECT_EQ(std::count(stops.begin(), stops.end(), stop), 1);
         ASSERT_GE(block(stop), 0) << "a stop outside the screen";
         if (i == 0)
