@@ -264,6 +264,14 @@ TEST_F(ResultsAccessTest, EveryInteractiveElementHasANameAndEveryRowItsSize) {
     EXPECT_GT(named, 8);
     EXPECT_GT(rows, 0) << "the list's rows are exposed";
 
+    // The question before the move to the Trash.
+    model->setIsConfirmingTrash(true);
+    ASSERT_TRUE(view->trashConfirmation());
+    const int before = named;
+    walk(QAccessible::queryAccessibleInterface(view->trashConfirmation()), 0);
+    EXPECT_GE(named - before, 2) << "Move to Trash and Cancel";
+    model->setIsConfirmingTrash(false);
+
     // The names the screen's own controls carry, as the user sees or hears them.
     ResultsToolbar& toolbar = *view->toolbar();
     auto nameOf = [](QWidget* w) {
