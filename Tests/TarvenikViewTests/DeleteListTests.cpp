@@ -177,6 +177,49 @@ TEST_F(DeleteListTest, ChipsShowNamesThatFitWholeAlsoWhileTheyScaleIn) {
     textfit::setRecorder({});
 }
 
+TEST_F(DeleteListTest, TabWalksTheChipsInOrderBringsEachIntoViewAndARemovedOneHandsOnTheFocus) {
+    fixtures::TreeBuilder b("/data/scan", "scan");
+    for (int i = 0; i < 12; ++i)
+        b.file(b.root(), "a-rather-long-file-name-" + std::to_string(i) + ".bin", 1000 + i);
+    AppModel& m = makeTrashModel();
+    openTree(b.finish());
+    ResultsHost host(m);
+    for (int i = 0; i < 12; ++i)
+        m.addToCollector(node("a-rather-long-file-name-" + std::to_string(i) + ".bin"), true);
+    settle(20);
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    DeleteListBar& bar = *host.view->deleteListBar();
+    const QList<DeleteListChip*> chips = bar.chips();
+    ASSERT_EQ(chips.size(), 12);
+
+    // Chip, its remove button, the next chip… then Clear and Move to Trash.
+    chips.front()->setFocus(Qt::TabFocusReason);
+    for (DeleteListChip* chip : chips) {
+        SCOPED_TRACE(chip->nameText().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), chip);
+        const QRect seen(chip->mapTo(&bar, QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(bar.rect().contains(seen.center())) << "scrolled into view";
+        QTest::keyClick(host.handle(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chip->removeButton());
+        QTest::keyClick(host.handle(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), bar.clearButton());
+    QTest::keyClick(host.handle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar.trashButton());
+
+    // Space on a remove button takes its item off; the keyboard goes to the next chip.
+    chips[3]->removeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.handle(), Qt::Key_Space);
+    EXPECT_EQ(m.collector().size(), 11u);
+    EXPECT_EQ(QApplication::focusWidget(), chips[4]);
+    // Clearing from the keyboard hands it back to the screen.
+    bar.clearButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.handle(), Qt::Key_Space);
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_EQ(QApplication::focusWidget(), host.view);
+}
+
 TEST_F(DeleteListTest, DropsResolveExactPathsAgainstTheOpenScan) {
     AppModel& m = makeTrashModel();
     openTree(systemTree());
