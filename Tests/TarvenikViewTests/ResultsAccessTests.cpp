@@ -285,6 +285,7 @@ TEST_F(ResultsAccessTest, EveryInteractiveElementHasANameAndEveryRowItsSize) {
     EXPECT_EQ(nameOf(chip->removeButton()), q("Remove from Delete List"));
     EXPECT_EQ(nameOf(view->trashNotice()->dismissButton()), q("Dismiss"));
     EXPECT_EQ(nameOf(view->trashNotice()->undoButton()), q("Undo"));
+    EXPECT_EQ(nameOf(view), q("scan")) << "the screen, when the keyboard comes back to it";
 }
 
 } // namespace

@@ -100,6 +100,10 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     // that is activated with nothing focused would otherwise give it to the first button.
     setFocusPolicy(Qt::ClickFocus);
     setProperty(ResultsKeyFilter::screenKeysProperty, true);
+    // Named like the window, for a screen reader when the keyboard comes back to the screen.
+    setAccessibleName(ResultsToolbar::windowTitle(model_));
+    connect(&model_, &AppModel::scanTargetChanged, this,
+            [this] { setAccessibleName(ResultsToolbar::windowTitle(model_)); });
     preview_ = new PreviewWindow(model_, this);
 
     connect(&model_, &AppModel::isShowingCleanupChanged, this, &ExplorerView::presentCleanup);
