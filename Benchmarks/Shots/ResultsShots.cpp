@@ -1,11 +1,19 @@
-// The results screen: at rest, with a Delete List and the trash notice, the confirmation before
-// the move to the Trash, and the preview window.
+// The results screen: at rest, with a Delete List and the trash notice, the keyboard focus on
+// its buttons and chips, the confirmation before the move to the Trash, and the preview window.
 #include "Shots/Shots.h"
 
 #include "Tarvenik/Platform/Workspace.h"
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Explorer/TrashNotice.h"
+
+#include <QPushButton>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -52,6 +60,41 @@ TARVENIK_SHOT(results_delete_list_and_notice) {
     listSome(model);
     ExplorerView view(model);
     env.save(view, QStringLiteral("results-delete-list-notice"), QSize(1200, 760));
+}
+
+// The screen with a Delete List and the notice, the keyboard focus on each of a few of its
+// controls in turn, as Tab leaves it.
+TARVENIK_SHOT(results_keyboard_focus) {
+    allowListing(env);
+    env.scanShowcase();
+    tarvenik::AppModel& model = env.model();
+    if (FileNode* node = at(model, "Downloads/archive.zip"))
+        model.addToCollector(node, false);
+    model.trashCollected();
+    listSome(model);
+    ExplorerView view(model);
+    view.resize(1200, 760);
+    view.show();
+    view.activateWindow();
+    env.settle(80);
+    view.setAttribute(Qt::WA_KeyboardFocusChange); // the focus came by Tab
+    tarvenik::ResultsToolbar& toolbar = *view.toolbar();
+    tarvenik::DeleteListBar& bar = *view.deleteListBar();
+    const std::vector<std::pair<QWidget*, QString>> stops{
+        {toolbar.widgetForAction(toolbar.rescanAction()), QStringLiteral("results-focus-rescan")},
+        {view.toolStrip()->cleanupButton(), QStringLiteral("results-focus-cleanup")},
+        {view.trashNotice()->dismissButton(), QStringLiteral("results-focus-dismiss")},
+        {bar.chips().isEmpty() ? nullptr : bar.chips().front(), QStringLiteral("results-focus-chip")},
+        {bar.chips().isEmpty() ? nullptr : bar.chips().front()->removeButton(),
+         QStringLiteral("results-focus-chip-remove")},
+        {bar.trashButton(), QStringLiteral("results-focus-move-to-trash")},
+    };
+    for (const auto& [widget, name] : stops) {
+        if (!widget)
+            continue;
+        widget->setFocus(Qt::TabFocusReason);
+        env.save(view, name);
+    }
 }
 
 TARVENIK_SHOT(results_trash_confirmation) {

@@ -9,7 +9,10 @@
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -112,6 +115,109 @@ TEST_F(DeleteListTest, TextsChipsAndButtons) {
     EXPECT_TRUE(m.collector().empty());
     EXPECT_TRUE(bar.chips().isEmpty());
     EXPECT_EQ(bar.summaryText(), q("Empty"));
+}
+
+TEST_F(DeleteListTest, ChipsShowNamesThatFitWholeAlsoWhileTheyScaleIn) {
+    const std::vector<const char*> names{"photos",
+                                         "docs",
+                                         "Holiday 2025.mov",
+                                         "a",
+                                         "Résumé (final).pdf",
+                                         "ffffiiiilllljjjj",
+                                         "WWWWMMMM.bin",
+                                         "写真と動画",
+                                         "notes & ideas.txt",
+                                         "an-unusually-long-file-name-that-cannot-fit-in-a-chip.tar.gz"};
+    fixtures::TreeBuilder b("/data/scan", "scan");
+    for (const char* name : names)
+        b.file(b.root(), name, 1000);
+    AppModel& m = makeTrashModel();
+    openTree(b.finish());
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
+    for (const char* name : names)
+        m.addToCollector(node(name), true);
+    settle(20);
+    const QList<DeleteListChip*> chips = bar.chips();
+    ASSERT_EQ(chips.size(), static_cast<qsizetype>(names.size()));
+    for (DeleteListChip* chip : chips) {
+        SCOPED_TRACE(chip->nameText().toStdString());
+        const QFontMetricsF metrics(TextStyles::font(TextStyle::callout));
+        const bool fits = metrics.horizontalAdvance(chip->nameText()) <= 160;
+        // Drawn as the user sees it, the whole name when it fits the chip's 160 points.
+        drawn.clear();
+        chip->grab();
+        auto record = std::find_if(drawn.begin(), drawn.end(),
+                                   [&](const textfit::DrawnText& t) { return t.full == chip->nameText(); });
+        ASSERT_NE(record, drawn.end()) << "the chip reports the name it draws";
+        EXPECT_EQ(record->shown, chip->shownNameText());
+        EXPECT_LE(record->shownWidth, record->room + 0.01);
+        if (fits) {
+            EXPECT_EQ(chip->shownNameText(), chip->nameText());
+        } else {
+            EXPECT_TRUE(chip->shownNameText().contains(QChar(0x2026)));
+            EXPECT_TRUE(chip->shownNameText().endsWith(QStringLiteral("gz")));
+            EXPECT_LE(record->room, 160);
+        }
+
+        // Scaling in and out never narrows the name: the chip is drawn smaller, not re-laid out.
+        const QString whole = chip->shownNameText();
+        const int width = chip->width();
+        for (double progress : {0.0, 0.2, 0.7, 1.0}) {
+            chip->setAppearance(progress);
+            QApplication::processEvents();
+            chip->grab();
+            EXPECT_EQ(chip->shownNameText(), whole) << progress;
+            EXPECT_EQ(chip->width(), width) << progress;
+        }
+    }
+    textfit::setRecorder({});
+}
+
+TEST_F(DeleteListTest, TabWalksTheChipsInOrderBringsEachIntoViewAndARemovedOneHandsOnTheFocus) {
+    fixtures::TreeBuilder b("/data/scan", "scan");
+    for (int i = 0; i < 12; ++i)
+        b.file(b.root(), "a-rather-long-file-name-" + std::to_string(i) + ".bin", 1000 + i);
+    AppModel& m = makeTrashModel();
+    openTree(b.finish());
+    ResultsHost host(m);
+    for (int i = 0; i < 12; ++i)
+        m.addToCollector(node("a-rather-long-file-name-" + std::to_string(i) + ".bin"), true);
+    settle(20);
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    DeleteListBar& bar = *host.view->deleteListBar();
+    const QList<DeleteListChip*> chips = bar.chips();
+    ASSERT_EQ(chips.size(), 12);
+
+    // Chip, its remove button, the next chip… then Clear and Move to Trash.
+    chips.front()->setFocus(Qt::TabFocusReason);
+    for (DeleteListChip* chip : chips) {
+        SCOPED_TRACE(chip->nameText().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), chip);
+        const QRect seen(chip->mapTo(&bar, QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(bar.rect().contains(seen.center())) << "scrolled into view";
+        QTest::keyClick(host.handle(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chip->removeButton());
+        QTest::keyClick(host.handle(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), bar.clearButton());
+    QTest::keyClick(host.handle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar.trashButton());
+
+    // Space on a remove button takes its item off; the keyboard goes to the next chip.
+    chips[3]->removeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.handle(), Qt::Key_Space);
+    EXPECT_EQ(m.collector().size(), 11u);
+    EXPECT_EQ(QApplication::focusWidget(), chips[4]);
+    // Clearing from the keyboard hands it back to the screen.
+    bar.clearButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(host.handle(), Qt::Key_Space);
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_EQ(QApplication::focusWidget(), host.view);
 }
 
 TEST_F(DeleteListTest, DropsResolveExactPathsAgainstTheOpenScan) {

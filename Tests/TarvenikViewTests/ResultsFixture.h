@@ -17,12 +17,14 @@
 
 namespace tarvenik::testing {
 
-// A focusable widget that records the key presses reaching it.
+// A focusable widget that records the key presses reaching it. It stands for the list or the
+// chart: the screen's keys apply while it has the focus.
 class KeyProbe : public QWidget {
 public:
     explicit KeyProbe(QWidget* parent) : QWidget(parent) {
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(10, 10);
+        setProperty("tarvenikScreenKeys", true);
     }
     std::vector<int> keys;
 

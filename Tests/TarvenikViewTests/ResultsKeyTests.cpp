@@ -5,10 +5,18 @@
 #include "ResultsFixture.h"
 
 #include "Tarvenik/Platform/Workspace.h"
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
+#include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/ToolStrip.h"
+#include "Tarvenik/Views/Explorer/TrashNotice.h"
 
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
 
 namespace tarvenik::testing {
 namespace {
@@ -273,6 +281,125 @@ TEST_F(ResultsKeyTest, NothingReachesTheScreenWhileSomethingCoversIt) {
         m.goHome();
         EXPECT_TRUE(downIsIgnored());
     }
+}
+
+TEST_F(ResultsKeyTest, AFocusedControlKeepsItsKeys) {
+    platform.timings.trashNotice = std::chrono::minutes(1); // stays however slow the machine
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    m.addToCollector(node("2024"), true);
+    m.trashCollected(); // the notice with its Undo
+    m.addToCollector(node("beta"), true);
+    m.addToCollector(node("zeta"), true);
+    ASSERT_TRUE(host.view->trashNotice()->isVisible());
+    DeleteListBar& bar = *host.view->deleteListBar();
+    ResultsToolbar& toolbar = *host.view->toolbar();
+    struct Case {
+        const char* name;
+        QAbstractButton* button;
+        Qt::Key key;
+    };
+    // In an order that keeps each next button on screen.
+    const std::vector<Case> cases{
+        {"Move to Trash, Space", bar.trashButton(), Qt::Key_Space},
+        {"Move to Trash, Return", bar.trashButton(), Qt::Key_Return},
+        {"Cleanup Suggestions, Space", host.view->toolStrip()->cleanupButton(), Qt::Key_Space},
+        {"Cleanup Suggestions, Return", host.view->toolStrip()->cleanupButton(), Qt::Key_Return},
+        {"Show in File Manager, Space",
+         qobject_cast<QAbstractButton*>(toolbar.widgetForAction(toolbar.showInFileManagerAction())),
+         Qt::Key_Space},
+        {"Show in File Manager, Return",
+         qobject_cast<QAbstractButton*>(toolbar.widgetForAction(toolbar.showInFileManagerAction())),
+         Qt::Key_Return},
+        {"a chip's remove button, Space", bar.chips().front()->removeButton(), Qt::Key_Space},
+        {"Clear, Return", bar.clearButton(), Qt::Key_Return},
+        {"Dismiss, Space", host.view->trashNotice()->dismissButton(), Qt::Key_Space},
+        {"Undo, Space", host.view->trashNotice()->undoButton(), Qt::Key_Space},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m.showTrashNotice())
+            m.setShowTrashNotice(true);
+        ASSERT_TRUE(c.button && c.button->isVisible());
+        m.setSelected(node("apple"));
+        host.window.activateWindow(); // back from the sheet the last press opened
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+        c.button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.button->hasFocus());
+        QSignalSpy clicked(c.button, &QAbstractButton::clicked);
+        const std::size_t listed = m.collector().size();
+        QTest::keyClick(host.handle(), c.key);
+        QApplication::processEvents();
+        // A chip's button goes with its chip, before the spy hears the click.
+        const bool pressed = clicked.count() == 1 || m.collector().size() == listed - 1;
+        EXPECT_TRUE(pressed) << "the key presses the focused button";
+        EXPECT_FALSE(m.quickLookURL()) << "no preview";
+        EXPECT_EQ(currentName(), "scan") << "nothing opened";
+        m.setIsConfirmingTrash(false);
+        m.setIsShowingCleanup(false);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(platform.workspace->revealed.size(), 2u);
+    EXPECT_TRUE(m.collector().empty());
+    EXPECT_TRUE(node("2024")) << "undone";
+
+    // The arrows and type-select stay with a focused button as well; with the focus back on
+    // the screen itself its keys work again.
+    m.addToCollector(node("zeta"), true);
+    bar.trashButton()->setFocus(Qt::TabFocusReason);
+    m.setSelected(node("apple"));
+    QTest::keyClick(host.handle(), Qt::Key_Down);
+    QTest::sendKeyEvent(QTest::Click, host.handle(), Qt::Key_Z, q("z"), Qt::NoModifier);
+    EXPECT_EQ(selectedName(), "apple");
+    host.view->setFocus();
+    ASSERT_TRUE(host.view->hasFocus());
+    QTest::keyClick(host.handle(), Qt::Key_Space);
+    EXPECT_EQ(m.quickLookURL(), localFileUrl("/data/scan/apple"));
+}
+
+TEST_F(ResultsKeyTest, MenuKeyAndShiftF10OpenTheFocusedWidgetsMenu) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    m.addToCollector(node("apple"), true);
+    DeleteListChip* chip = host.view->deleteListBar()->chips().front();
+
+    // The focused widget gets a keyboard context-menu request; the chip opens its own menu.
+    struct Probe : QWidget {
+        using QWidget::QWidget;
+        std::vector<QContextMenuEvent::Reason> reasons;
+        void contextMenuEvent(QContextMenuEvent* event) override { reasons.push_back(event->reason()); }
+    };
+    auto* probe = new Probe(&host.window);
+    probe->setFocusPolicy(Qt::StrongFocus);
+    probe->setGeometry(0, 0, 10, 10);
+    probe->show();
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        SCOPED_TRACE(key);
+        probe->reasons.clear();
+        probe->setFocus();
+        QTest::keyClick(host.handle(), key, modifiers);
+        EXPECT_EQ(probe->reasons, std::vector<QContextMenuEvent::Reason>{QContextMenuEvent::Keyboard});
+
+        chip->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(chip->hasFocus());
+        QTest::keyClick(host.handle(), key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), q("Show in File Manager"));
+        EXPECT_TRUE(chip->rect().adjusted(-4, -4, 4, 4).contains(chip->mapFromGlobal(menu->pos())))
+            << "the menu opens at the chip";
+        menu->close();
+        QApplication::processEvents();
+    }
+    // Plain F10 is the menu bar's, not the screen's.
+    probe->reasons.clear();
+    probe->setFocus();
+    QTest::keyClick(host.handle(), Qt::Key_F10);
+    EXPECT_TRUE(probe->reasons.empty());
 }
 
 TEST_F(ResultsKeyTest, TheFilterLivesAndDiesWithTheScreen) {

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
+#include "Tarvenik/Views/Explorer/FocusRing.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
@@ -10,6 +11,7 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -86,6 +89,7 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus); // the chips are the stops, not the row around them
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
     auto* rowWidget = new QWidget(scroll_);
@@ -107,6 +111,7 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
 
     clear_ = new QPushButton(tr("Clear"), this);
     clear_->setAutoDefault(false);
+    FocusRing::attach(clear_);
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clearCollector(); });
     layout->addWidget(clear_);
 
@@ -118,7 +123,17 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
                        " border-radius: 6px; padding: 5px 12px; }"
                        "QPushButton:hover { background-color: #E6352B; }"
                        "QPushButton:pressed { background-color: #C92E25; }"));
+    FocusRing::attach(trash_, 6);
     connect(trash_, &QPushButton::clicked, this, [this] { model_.setIsConfirmingTrash(true); });
+
+    // A chip reached by Tab scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w && w != this; w = w->parentWidget())
+            if (auto* chip = qobject_cast<DeleteListChip*>(w)) {
+                scroll_->ensureWidgetVisible(chip, 0, 0);
+                return;
+            }
+    });
     layout->addWidget(trash_);
 
     connect(&model_, &AppModel::collectorChanged, this, &DeleteListBar::refresh);
@@ -157,6 +172,10 @@ void DeleteListBar::refresh() {
     const std::vector<FileNode*>& list = model_.collector();
     summary_->setText(summary(list));
     hint_->setVisible(list.empty());
+    // Clear and Move to Trash go with the last item; the keyboard goes back to the screen
+    // rather than on to whatever follows them.
+    if (list.empty() && (clear_->hasFocus() || trash_->hasFocus()))
+        focusScreen();
     clear_->setVisible(!list.empty());
     trash_->setVisible(!list.empty());
     syncChips();
@@ -181,6 +200,12 @@ void DeleteListBar::syncChips() {
         auto* chip = new DeleteListChip(model_, node, row_->parentWidget());
         chips_.insert(node, chip);
         row_->insertWidget(row_->count() - 1, chip);
+        // Tab order as seen: after the chips before it, before Clear and Move to Trash.
+        QWidget* before = clear_->previousInFocusChain();
+        while (before != clear_ && before->focusPolicy() == Qt::NoFocus)
+            before = before->previousInFocusChain();
+        QWidget::setTabOrder(before, chip);
+        QWidget::setTabOrder(chip, chip->removeButton());
         if (animated) {
             chip->setAppearance(0);
             QPointer<DeleteListChip> guarded = chip;
@@ -194,9 +219,15 @@ void DeleteListBar::syncChips() {
 
 void DeleteListBar::removeChip(DeleteListChip* chip, bool animated) {
     chip->setLeaving();
+    passFocusOn(chip);
     if (!animated) {
         row_->removeWidget(chip);
-        delete chip;
+        if (chip->isRemovingItself()) { // inside its own button's press: later
+            chip->hide();
+            chip->deleteLater();
+        } else {
+            delete chip;
+        }
         return;
     }
     QPointer<DeleteListChip> guarded = chip;
@@ -210,6 +241,37 @@ void DeleteListBar::removeChip(DeleteListChip* chip, bool animated) {
             if (guarded)
                 guarded->deleteLater();
         });
+}
+
+void DeleteListBar::passFocusOn(DeleteListChip* leaving) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != leaving && !leaving->isAncestorOf(focus)))
+        return;
+    // To the next chip, else the one before, else Clear; with the list empty, to the screen.
+    const QList<DeleteListChip*> shown = chips();
+    DeleteListChip* next = nullptr;
+    for (DeleteListChip* chip : shown)
+        if (chip->x() > leaving->x()) {
+            next = chip;
+            break;
+        }
+    if (!next && !shown.isEmpty())
+        next = shown.back();
+    if (next) {
+        next->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    focusScreen();
+}
+
+void DeleteListBar::focusScreen() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 void DeleteListBar::dropAllChips() {

@@ -2,9 +2,11 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Explorer/FocusRing.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
@@ -12,7 +14,7 @@
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsOpacityEffect>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +28,38 @@ namespace tarvenik {
 namespace {
 constexpr int nameWidth = 160;
 constexpr int iconSide = 16;
+
+// Draws the chip scaled about its centre and faded, from its picture at full size: the
+// contents keep their layout, so no text is cut while the chip grows or shrinks.
+class ScaleFade : public QGraphicsEffect {
+public:
+    explicit ScaleFade(QObject* parent) : QGraphicsEffect(parent) {}
+    void setProgress(double progress) {
+        progress_ = progress;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        if (progress_ <= 0)
+            return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        painter->setOpacity(painter->opacity() * progress_);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(bounds.center());
+        painter->scale(progress_, progress_);
+        painter->translate(-bounds.center());
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    double progress_ = 1;
+};
+
 } // namespace
 
 DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
@@ -53,26 +87,36 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
 
     remove_ = new QToolButton(this);
     remove_->setAutoRaise(true);
-    remove_->setFocusPolicy(Qt::NoFocus);
+    remove_->setFocusPolicy(Qt::TabFocus);
     remove_->setIconSize(QSize(14, 14));
-    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    remove_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px; }"));
+    remove_->setAccessibleName(tr("Remove from Delete List"));
+    FocusRing::attach(remove_, -1);
     connect(remove_, &QToolButton::clicked, this, [this] {
-        if (leaving_)
+        if (leaving_ || !isListed())
             return;
-        // The node is acted on only while the model still lists it.
-        const std::vector<FileNode*>& list = model_.collector();
-        if (std::find(list.begin(), list.end(), node_) != list.end())
-            model_.removeFromCollector(node_);
+        removingItself_ = true;
+        model_.removeFromCollector(node_);
+        removingItself_ = false;
     });
     layout->addWidget(remove_);
 
     setToolTip(QString::fromStdString(unicode::displayText(node->path())));
+    // Read as it is seen: the name and the size.
+    //: A Delete List item read aloud: its name, then its size.
+    setAccessibleName(tr("%1, %2").arg(name_->text(), size_->text()));
+    setAccessibleDescription(toolTip());
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refreshColours();
 }
 
 QString DeleteListChip::nameText() const {
     return name_->text();
+}
+
+QString DeleteListChip::shownNameText() const {
+    return name_->shownText();
 }
 
 QString DeleteListChip::sizeText() const {
@@ -83,20 +127,24 @@ QSize DeleteListChip::sizeHint() const {
     return layout()->sizeHint();
 }
 
+bool DeleteListChip::isListed() const {
+    // The node is acted on only while the model still lists it.
+    const std::vector<FileNode*>& list = model_.collector();
+    return std::find(list.begin(), list.end(), node_) != list.end();
+}
+
 void DeleteListChip::setAppearance(double progress) {
-    progress = std::clamp(progress, 0.0, 1.0);
-    if (progress >= 1) {
-        setMaximumWidth(QWIDGETSIZE_MAX);
+    appearance_ = std::clamp(progress, 0.0, 1.0);
+    if (appearance_ >= 1) {
         setGraphicsEffect(nullptr);
-        fade_ = nullptr;
         return;
     }
-    if (!fade_) {
-        fade_ = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(fade_);
+    auto* effect = dynamic_cast<ScaleFade*>(graphicsEffect());
+    if (!effect) {
+        effect = new ScaleFade(this);
+        setGraphicsEffect(effect);
     }
-    fade_->setOpacity(progress);
-    setMaximumWidth(static_cast<int>(sizeHint().width() * progress));
+    effect->setProgress(appearance_);
 }
 
 void DeleteListChip::paintEvent(QPaintEvent*) {
@@ -107,6 +155,9 @@ void DeleteListChip::paintEvent(QPaintEvent*) {
     painter.setBrush(Theme::controlBackground(palette()));
     painter.setPen(QPen(Theme::separator(palette()), 1));
     painter.drawRoundedRect(capsule, radius, radius);
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, QRectF(rect()), -1, this);
+    textfit::report(name_, name_->font(), name_->shownText(), name_->text(), name_->width());
 }
 
 void DeleteListChip::contextMenuEvent(QContextMenuEvent* event) {
@@ -116,11 +167,14 @@ void DeleteListChip::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* reveal = menu->addAction(linuxWording(tr("Show in Finder")));
     connect(reveal, &QAction::triggered, this, [this] {
-        const std::vector<FileNode*>& list = model_.collector();
-        if (std::find(list.begin(), list.end(), node_) != list.end())
+        if (isListed())
             model_.reveal(node_);
     });
-    menu->popup(event->globalPos());
+    // From the keyboard the menu opens below the chip, where the focus is.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, height()))
+                                                                     : event->globalPos();
+    menu->popup(at);
+    event->accept();
 }
 
 void DeleteListChip::refreshColours() {
@@ -136,6 +190,16 @@ void DeleteListChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         refreshColours();
     QWidget::changeEvent(event);
+}
+
+void DeleteListChip::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void DeleteListChip::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace tarvenik

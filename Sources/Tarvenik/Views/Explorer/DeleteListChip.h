@@ -1,11 +1,12 @@
 #pragma once
 
 // One item of the Delete List bar: icon, name, size and a button that takes it off the list, on
-// a capsule. Its tooltip is the item's path; its menu reveals it in the file manager.
+// a capsule. Its tooltip is the item's path; its menu (also by the Menu key or Shift+F10 while
+// it has the focus) reveals it in the file manager. It takes the keyboard focus by Tab and shows
+// it with a ring.
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
 
@@ -24,11 +25,17 @@ public:
     const FileNode* node() const { return node_; }
     QToolButton* removeButton() const { return remove_; }
     QString nameText() const;
+    // The name as it is drawn now (cut in the middle only when it is wider than its room).
+    QString shownNameText() const;
     QString sizeText() const;
-    // How far the chip has appeared, 0 to 1 (it grows from nothing and fades in).
+    // How far the chip has appeared, 0 to 1: it is drawn scaled about its centre and faded by
+    // that much, while its place in the row and its contents keep their full size.
     void setAppearance(double progress);
+    double appearance() const { return appearance_; }
     // A leaving chip no longer acts on its node.
     void setLeaving() { leaving_ = true; }
+    // While its own button takes it off the list (it must outlive that press).
+    bool isRemovingItself() const { return removingItself_; }
 
     QSize sizeHint() const override;
 
@@ -36,18 +43,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void refreshColours();
+    bool isListed() const;
 
     AppModel& model_;
     FileNode* node_;
     bool leaving_ = false;
+    bool removingItself_ = false;
+    double appearance_ = 1;
     QLabel* icon_ = nullptr;
     ElidedLabel* name_ = nullptr;
     QLabel* size_ = nullptr;
     QToolButton* remove_ = nullptr;
-    QGraphicsOpacityEffect* fade_ = nullptr;
 };
 
 } // namespace tarvenik

@@ -96,6 +96,14 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     layout->addWidget(bar_);
 
     keys_ = new ResultsKeyFilter(model_, this);
+    // The screen itself holds the keyboard while no control does (not a Tab stop): a window
+    // that is activated with nothing focused would otherwise give it to the first button.
+    setFocusPolicy(Qt::ClickFocus);
+    setProperty(ResultsKeyFilter::screenKeysProperty, true);
+    // Named like the window, for a screen reader when the keyboard comes back to the screen.
+    setAccessibleName(ResultsToolbar::windowTitle(model_));
+    connect(&model_, &AppModel::scanTargetChanged, this,
+            [this] { setAccessibleName(ResultsToolbar::windowTitle(model_)); });
     preview_ = new PreviewWindow(model_, this);
 
     connect(&model_, &AppModel::isShowingCleanupChanged, this, &ExplorerView::presentCleanup);
@@ -138,6 +146,12 @@ bool ExplorerView::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange) {
         toolbar_->applyWindowTitle();
         keys_->attach();
+    }
+    if (event->type() == QEvent::Show) {
+        // Coming in, the screen takes the keyboard from a screen that is going.
+        QWidget* focus = window()->focusWidget();
+        if (!focus || (focus != this && !isAncestorOf(focus)))
+            setFocus(Qt::OtherFocusReason);
     }
     return QWidget::event(event);
 }

@@ -1,13 +1,20 @@
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Sunburst/SunburstView.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -124,6 +131,21 @@ bool ResultsKeyFilter::isTypeSelectText(const QString& text) {
     return true;
 }
 
+bool ResultsKeyFilter::takesScreenKeys(const QWidget* focus) {
+    if (!focus)
+        return true;
+    const QVariant marked = focus->property(screenKeysProperty);
+    if (marked.isValid())
+        return marked.toBool();
+    return qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const SunburstView*>(focus);
+}
+
+bool ResultsKeyFilter::isMenuKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~neutralModifiers;
+    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+           (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 bool ResultsKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == topLevel_) {
         if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
@@ -144,8 +166,13 @@ bool ResultsKeyFilter::isCovered() const {
 bool ResultsKeyFilter::handleKey(const QKeyEvent& event) {
     if (model_.phase() != AppModel::Phase::results || !window_ || isCovered())
         return false;
-    if (QWidget* focus = topLevel_ ? topLevel_->focusWidget() : nullptr; focus && isTextField(focus))
+    QWidget* focus = topLevel_ ? topLevel_->focusWidget() : nullptr;
+    if (isMenuKey(event))
+        return openMenu(focus);
+    if (focus && isTextField(focus))
         return handleInTextField(event, focus);
+    if (!takesScreenKeys(focus))
+        return handleInControl(event, focus);
 
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const bool plain = isPlain(modifiers);
@@ -193,13 +220,40 @@ bool ResultsKeyFilter::handleKey(const QKeyEvent& event) {
     return model_.typeSelect(text);
 }
 
+bool ResultsKeyFilter::handleInControl(const QKeyEvent& event, QWidget* control) {
+    // Qt's push and tool buttons take Space only; on the desktop Return presses them as well.
+    // Check boxes and radio buttons keep Return for the window.
+    const int key = event.key();
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) ||
+        !isPlain(event.modifiers()) || (key != Qt::Key_Return && key != Qt::Key_Enter) ||
+        !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+bool ResultsKeyFilter::openMenu(QWidget* focus) {
+    if (!focus)
+        return false;
+    // A keyboard request: the widget places the menu at what has the focus inside it.
+    const QPoint at = focus->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &request);
+    return true;
+}
+
 bool ResultsKeyFilter::handleInTextField(const QKeyEvent& event, QWidget* field) {
     const int key = event.key();
     if (!isPlain(event.modifiers()) ||
         (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter) ||
         model_.outlineRows().empty())
         return false;
-    field->clearFocus();
+    // The keys go back to the screen.
+    if (screen_ && screen_->focusPolicy() != Qt::NoFocus)
+        screen_->setFocus(Qt::OtherFocusReason);
+    else
+        field->clearFocus();
     // Leaving the field may change what the model shows: look again.
     if (model_.phase() == AppModel::Phase::results) {
         const std::vector<OutlineRow> rows = model_.outlineRows();

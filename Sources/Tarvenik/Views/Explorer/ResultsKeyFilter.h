@@ -4,7 +4,11 @@
 // so it sees each key press of that window once, before any widget. It acts only while the
 // results are shown and nothing covers them (a modal dialog, an open popup, the cleanup sheet,
 // the confirmation, the tour, the shortcuts sheet); what it acts on is consumed, everything else
-// passes on unchanged. It lives and dies with the screen that made it.
+// passes on unchanged. The key table applies while the list, the tree, the search results or the
+// chart has the keyboard, or nothing in the window does: a focused button, check box, field or
+// other control keeps its own keys (Return presses a focused button, as on the desktop). The
+// Menu key and Shift+F10 ask the focused widget for its menu. It lives and dies with the screen
+// that made it.
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +42,12 @@ public:
     static bool allowsTypeSelect(Qt::KeyboardModifiers modifiers);
     // Every character a letter, a mark, a digit or punctuation (not empty).
     static bool isTypeSelectText(const QString& text);
+    // Whether the screen's key table applies while `focus` has the keyboard (none: nothing has
+    // it): item views, the chart, and widgets that set the property below to true.
+    static bool takesScreenKeys(const QWidget* focus);
+    static constexpr const char* screenKeysProperty = "tarvenikScreenKeys";
+    // The Menu key, or Shift+F10.
+    static bool isMenuKey(const QKeyEvent& event);
 
     // What the filter does with a key press of its window: true when consumed.
     bool handleKey(const QKeyEvent& event);
@@ -48,6 +58,8 @@ protected:
 private:
     bool isCovered() const;
     bool handleInTextField(const QKeyEvent& event, QWidget* field);
+    bool handleInControl(const QKeyEvent& event, QWidget* control);
+    bool openMenu(QWidget* focus);
 
     AppModel& model_;
     QPointer<QWidget> screen_;

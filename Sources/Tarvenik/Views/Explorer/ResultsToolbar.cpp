@@ -4,6 +4,7 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
+#include "Tarvenik/Views/Explorer/FocusRing.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -78,10 +79,14 @@ ResultsToolbar::ResultsToolbar(AppModel& model, QWidget* parent) : QToolBar(pare
         CommandKeys::withKeyName(tr("Rescan (⌘R)"), QStringLiteral("⌘R"), CommandKeys::rescan()));
     connect(rescan_, &QAction::triggered, this, [this] { model_.rescan(); });
 
-    // Toolbar buttons never take the keyboard focus: keys belong to the lists and the chart.
+    // Reached by Tab (a click leaves the focus where it was); icon-only, so named for screen
+    // readers by their titles.
     for (QAction* action : {home_, enclosing_, reveal_, rescan_})
-        if (QWidget* button = widgetForAction(action))
-            button->setFocusPolicy(Qt::NoFocus);
+        if (QWidget* button = widgetForAction(action)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            button->setAccessibleName(action->text());
+            FocusRing::attach(button);
+        }
 
     for (auto signal : {&AppModel::rootChanged, &AppModel::currentChanged, &AppModel::scanDateChanged,
                         &AppModel::comparisonChanged, &AppModel::layoutVersionChanged})

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
+#include "Tarvenik/Views/Explorer/FocusRing.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -36,6 +37,8 @@ ToolStrip::ToolStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_
     changes_->setCheckable(true);
     connect(changes_, &QPushButton::toggled, this, [this](bool on) { model_.setShowChanges(on); });
     layout->addWidget(changes_);
+    for (QPushButton* button : {cleanup_, changes_})
+        FocusRing::attach(button);
 
     layout->addStretch(1);
     layout->addSpacing(8);

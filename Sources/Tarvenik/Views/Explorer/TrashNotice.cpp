@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
+#include "Tarvenik/Views/Explorer/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -39,14 +40,17 @@ TrashNotice::TrashNotice(AppModel& model, QWidget* parent) : QWidget(parent), mo
     undo_->setFont(callout);
     undo_->setToolTip(
         tr("Put Back Trashed Items (%1)").arg(CommandKeys::name(CommandKeys::putBackTrashedItems())));
+    FocusRing::attach(undo_);
     connect(undo_, &QPushButton::clicked, this, [this] { model_.undoLastTrash(); });
     layout->addWidget(undo_);
 
     dismiss_ = new QToolButton(this);
     dismiss_->setAutoRaise(true);
-    dismiss_->setFocusPolicy(Qt::NoFocus);
+    dismiss_->setFocusPolicy(Qt::TabFocus);
     dismiss_->setIconSize(QSize(14, 14));
     dismiss_->setToolTip(tr("Dismiss"));
+    dismiss_->setAccessibleName(tr("Dismiss"));
+    FocusRing::attach(dismiss_, -1);
     connect(dismiss_, &QToolButton::clicked, this, &TrashNotice::dismissRequested);
     layout->addWidget(dismiss_);
 

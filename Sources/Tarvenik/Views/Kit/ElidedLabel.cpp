@@ -1,7 +1,10 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace tarvenik {
 
@@ -43,12 +46,16 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, mode_, width());
+    // Exact widths: the hint is rounded up, so text given its hint is never cut.
+    const QFontMetricsF metrics(font(), this);
+    if (metrics.horizontalAdvance(text_) <= width())
+        return text_;
+    return metrics.elidedText(text_, mode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    const QFontMetricsF metrics(font(), this);
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
