@@ -8,12 +8,15 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarvenik {
@@ -121,7 +124,25 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     connect(list_, &RuleListWidget::moveRequested, this,
             [this](std::size_t from, std::size_t destination) { moveRules({from}, destination); });
     connect(&model_, &AppModel::cleanupRulesChanged, this, &CleanupRulesView::rebuild);
+    // The list itself takes no focus; a row whose control gets it is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !list_->viewport()->isAncestorOf(now))
+            return;
+        for (int i = 0; i < list_->count(); ++i)
+            if (QWidget* rowWidget = list_->itemWidget(list_->item(i));
+                rowWidget && rowWidget->isAncestorOf(now))
+                list_->scrollToItem(list_->item(i));
+    });
     rebuild();
+}
+
+std::vector<QWidget*> CleanupRulesView::focusChain() const {
+    std::vector<QWidget*> chain;
+    for (int i = 0; i < list_->count(); ++i)
+        if (RuleRow* r = row(i))
+            chain.insert(chain.end(), {r->enabledBox(), r->editButton(), r->deleteButton()});
+    chain.push_back(add_);
+    return chain;
 }
 
 RuleRow* CleanupRulesView::row(int index) const {
@@ -142,11 +163,24 @@ void CleanupRulesView::rebuild() {
         // Rows take the list's width; their summaries shorten instead of scrolling sideways.
         item->setSizeHint(QSize(1, row->sizeHint().height()));
         list_->setItemWidget(item, row);
+        // Screen readers read the item by the rule it shows (the row paints over any text).
+        item->setData(Qt::AccessibleTextRole, QString::fromStdString(rule.name));
+        item->setData(Qt::AccessibleDescriptionRole, row->summaryText());
         const CleanupRule copy = rule;
         connect(row, &RuleRow::editRequested, this, [this, copy] { editRule(copy); });
     }
     stack_->setCurrentWidget(rules.empty() ? placeholder_ : static_cast<QWidget*>(list_));
     hint_->setVisible(rules.size() >= 2);
+    // New rows join the end of the window's focus chain; put them where they are read, before
+    // "Add Rule…" and after whatever came before it.
+    const std::vector<QWidget*> chain = focusChain();
+    if (chain.size() > 1) {
+        QWidget* before = add_->previousInFocusChain();
+        if (before && before != add_)
+            QWidget::setTabOrder(before, chain.front());
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 void CleanupRulesView::moveRules(const std::set<std::size_t>& offsets, std::size_t destination) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <set>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -38,6 +39,9 @@ public:
     RuleRow* row(int index) const;
     // The open editor, if any.
     RuleEditor* editor() const;
+    // Every stop of Tab in reading order: each row's switch, "Edit…" and trash button, then
+    // "Add Rule…".
+    std::vector<QWidget*> focusChain() const;
 
     // A finished drag: positions before the move, as the list reports them.
     void moveRules(const std::set<std::size_t>& offsets, std::size_t destination);

@@ -65,6 +65,10 @@ RuleRow::RuleRow(AppModel& model, const CleanupRule& rule, QWidget* parent)
     delete_->setAccessibleName(tr("Delete Rule"));
     layout->addWidget(delete_);
 
+    // Every row's controls read the same; the rule's name tells them apart.
+    for (QWidget* control : std::initializer_list<QWidget*>{enabled_, edit_, delete_})
+        control->setAccessibleDescription(name->text());
+
     const Uuid id = rule_.id;
     AppModel* m = &model_;
     connect(enabled_, &QCheckBox::toggled, this, [m, id](bool on) { m->setCleanupRule(id, on); });

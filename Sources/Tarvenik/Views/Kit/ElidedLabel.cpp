@@ -1,7 +1,12 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 
+#include "Tarvenik/Views/Kit/TextFit.h"
+
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 namespace tarvenik {
 
@@ -43,12 +48,14 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, mode_, width());
+    // By exact widths: whole-pixel widths are rounded and would cut text that fits.
+    return textfit::fit(font(), text_, mode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(text_), metrics.height()};
+    // Rounded up, so a label given its preferred width never elides.
+    return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))),
+            fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -59,6 +66,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colour_.value_or(palette().color(QPalette::WindowText)));
     const QString shown = shownText();
+    textfit::report(this, font(), shown, text_, width());
     painter.drawText(rect(), static_cast<int>(alignment_) | Qt::TextSingleLine, shown);
     setToolTip(shown == text_ ? QString() : text_);
 }
