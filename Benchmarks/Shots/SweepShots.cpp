@@ -17,7 +17,7 @@ namespace {
 using namespace tarvenik;
 constexpr std::int64_t GB = 1'000'000'000;
 constexpr int minimumHeight = 640;
-constexpr int widths[] = {960, 1040, 1120, 1200, 1280, 1360, 1440, 1520, 1600};
+constexpr int smallestWidth = 960, widestWidth = 1600, widthStep = 40;
 
 VolumeValues disk(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root) {
     VolumeValues v;
@@ -70,7 +70,7 @@ void furnishHome(shots::ShotEnv& env) {
 }
 
 void sweep(shots::ShotEnv& env, MainWindow& window, const QString& screen) {
-    for (int width : widths)
+    for (int width = smallestWidth; width <= widestWidth; width += widthStep)
         env.save(window,
                  QStringLiteral("sweep-%1-%2x%3")
                      .arg(screen)

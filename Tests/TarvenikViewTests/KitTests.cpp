@@ -109,7 +109,8 @@ TEST(ElidedLabel, TextGivenItsPreferredWidthIsNeverCut) {
                 ElidedLabel label(text, style);
                 label.setElideMode(mode);
                 label.resize(label.sizeHint());
-                EXPECT_EQ(label.shownText(), text) << static_cast<int>(style) << " " << label.width();
+                EXPECT_EQ(label.shownText(), text)
+                    << static_cast<int>(style) << " " << text.toStdString() << " " << label.width();
                 drawn.clear();
                 (void)label.grab();
                 ASSERT_EQ(drawn.size(), 1u);
@@ -215,6 +216,24 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
              area->setWidget(new QLabel(longText));
          },
          {}},
+        {"a label in a strip that scrolls only sideways, without a bar",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 40);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidget(new QLabel(longText));
+         },
+         {}},
+        {"a label wider than an area that scrolls only down",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 80);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidgetResizable(true);
+             area->setWidget(new QLabel(longText));
+         },
+         {Kind::overflows}},
         {"an elided label that is too narrow",
          [&](QWidget& root) { (new ElidedLabel(longText, TextStyle::body, &root))->setFixedWidth(60); },
          {}},
@@ -245,16 +264,19 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
     const qreal photos = QFontMetricsF(font).horizontalAdvance(QStringLiteral("photos"));
     const std::vector<textfit::DrawnText> drawn{
         {chip, QStringLiteral("p\u2026s"), QStringLiteral("photos"), photos + 0.4, photos, 20},
+        // Short of its exact width by less than a pixel: its box was sized from a rounded width.
+        {chip, QStringLiteral("ph\u2026s"), QStringLiteral("photos"), photos - 0.4, photos, 25},
         {chip, QStringLiteral("photos"), QStringLiteral("photos"), photos - 6, photos, photos},
         {chip, QStringLiteral("ph\u2026"), QStringLiteral("photos"), photos - 6, photos, photos - 8},
     };
     const std::vector<textfit::Finding> found = textfit::check(root, drawn);
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].kind, Kind::elidedThoughItFits);
+    EXPECT_EQ(found[1].kind, Kind::elidedThoughItFits);
     EXPECT_EQ(found[0].shown, QStringLiteral("p\u2026s"));
     EXPECT_TRUE(found[0].describe().contains(QStringLiteral("\"p\u2026s\" for \"photos\"")))
         << found[0].describe().toStdString();
-    EXPECT_EQ(found[1].kind, Kind::overflows);
+    EXPECT_EQ(found[2].kind, Kind::overflows);
 }
 
 } // namespace

@@ -34,6 +34,15 @@ public:
         const QRectF box = QRectF(option->rect).adjusted(-1, -1, 1, 1);
         Symbols::draw(*painter, box, on ? "checkmark.square.fill" : (mixed ? "minus.square.fill" : "square"),
                       colour);
+        // A box without a label has no text for the style's own focus frame to go around.
+        const auto* checkBox = qobject_cast<const QCheckBox*>(widget);
+        if (checkBox && checkBox->text().isEmpty() && (option->state & State_HasFocus) &&
+            (option->state & State_KeyboardFocusChange)) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(Theme::accent(option->palette), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 4, 4);
+        }
         painter->restore();
     }
 };

@@ -19,8 +19,9 @@ namespace {
 
 // Text may end this far past its box: glyphs rarely ink their last fraction of a pixel.
 constexpr qreal overflowSlack = 1.0;
-// Widths are sums of fractional advances; this much is rounding, not a difference.
-constexpr qreal fitSlack = 0.01;
+// Text cut although less than a pixel more would show it whole was given a width rounded down
+// from its exact one (whole-pixel metrics): that counts as fitting.
+constexpr qreal fitSlack = 1.0;
 
 bool isUnder(const QWidget* widget, const QWidget& root) {
     return widget == &root || (widget && root.isAncestorOf(widget));
@@ -56,8 +57,19 @@ bool shown(const QWidget* widget, const QWidget& root) {
     return root.isVisible() ? widget->isVisible() : widget->isVisibleTo(&root);
 }
 
+// An area scrolls sideways when it shows a bar for it, or when it is a strip that scrolls only
+// sideways (by the wheel, without a bar). One that scrolls down and has its sideways bar off
+// cuts what is wider than it.
+bool scrollsAcross(const QAbstractScrollArea& area) {
+    if (area.horizontalScrollBar()->isVisible())
+        return true;
+    return area.horizontalScrollBar()->maximum() > 0 &&
+           area.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+           area.verticalScrollBar()->maximum() == 0;
+}
+
 // The part of `widget`'s rectangle that its ancestors up to `root` leave visible, in its own
-// coordinates. A scroll area that scrolls sideways does not cut (the rest can be scrolled to).
+// coordinates. An area that scrolls sideways does not cut (the rest can be scrolled to).
 QRectF visiblePart(const QWidget* widget, const QWidget& root) {
     QRectF visible(widget->rect());
     QPointF offset(0, 0);
@@ -67,7 +79,7 @@ QRectF visiblePart(const QWidget* widget, const QWidget& root) {
         offset += w->pos();
         const QWidget* parent = w->parentWidget();
         if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-            area && area->viewport() == parent && area->horizontalScrollBar()->isVisible())
+            area && area->viewport() == parent && scrollsAcross(*area))
             scrollsSideways = true;
         QRectF bounds = QRectF(parent->rect()).translated(-offset);
         if (scrollsSideways) {
@@ -177,7 +189,7 @@ void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const
     const QFontMetricsF metrics(label.font());
     const QString shownText = label.shownText();
     const qreal fullWidth = metrics.horizontalAdvance(label.text());
-    if (shownText != label.text() && fullWidth <= label.width() + fitSlack &&
+    if (shownText != label.text() && fullWidth < label.width() + fitSlack &&
         !visiblePart(&label, root).isEmpty())
         out.push_back(Finding{Finding::Kind::elidedThoughItFits, where(&label, root), place(&label, root),
                               shownText, label.text(), fullWidth, qreal(label.width())});
@@ -225,7 +237,7 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
         if (widget && !isUnder(widget, root))
             continue;
         const QString at = widget ? where(widget, root) : QStringLiteral("(no widget)");
-        if (text.shown != text.full && text.fullWidth <= text.room + fitSlack)
+        if (text.shown != text.full && text.fullWidth < text.room + fitSlack)
             found.push_back(Finding{Finding::Kind::elidedThoughItFits, at, place(widget, root), text.shown,
                                     text.full, text.fullWidth, text.room});
         else if (text.shownWidth > text.room + overflowSlack)
