@@ -1,19 +1,28 @@
 // The screens' toolkit: symbols, text styles, animations, the elided label.
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
+#include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/CheckBoxLook.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRawFont>
 #include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +150,56 @@ TEST(TextFit, ElidesOnlyWhatIsWiderThanItsRoomAndReportsIt) {
     EXPECT_DOUBLE_EQ(drawn[0].fullWidth, width);
     EXPECT_LE(drawn[0].shownWidth, width - 1);
     textfit::setRecorder({});
+}
+
+// The controls that draw themselves, and the label-less check box the platform style would draw
+// no frame for, show a ring in the accent colour once the keyboard moved the focus to them.
+TEST(FocusRing, SelfDrawnControlsShowTheKeyboardFocusInBothPalettes) {
+    const QPalette original = QApplication::palette();
+    for (const QPalette& palette : {original, Theme::darkPalette()}) {
+        QApplication::setPalette(palette);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        layout->addWidget(field);
+        auto* cleanupBox = new CheckBox(&window);
+        auto* header = new CardHeader(&window);
+        header->setMinimumSize(200, 40);
+        auto* button = new ProminentButton(QStringLiteral("Add to Delete List"), &window);
+        auto* bare = new QCheckBox(&window);
+        CheckBoxLook::apply(*bare);
+        const std::vector<QWidget*> controls{cleanupBox, header, button, bare};
+        for (QWidget* control : controls)
+            layout->addWidget(control);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QColor accent = Theme::accent(palette);
+        const auto ringPixels = [&](QWidget* control) {
+            const QImage image = control->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                                 std::abs(c.blue() - accent.blue()) <
+                             60;
+                }
+            return count;
+        };
+        for (QWidget* control : controls) {
+            field->setFocus(Qt::TabFocusReason);
+            const int before = ringPixels(control);
+            control->setFocus(Qt::TabFocusReason);
+            window.setAttribute(Qt::WA_KeyboardFocusChange);
+            ASSERT_TRUE(control->hasFocus());
+            const int after = ringPixels(control);
+            // A white ring inside the prominent button's accent fill takes accent pixels away.
+            EXPECT_GE(std::abs(after - before), 2 * std::min(control->width(), control->height()))
+                << control->metaObject()->className() << " dark " << Theme::isDark(palette);
+        }
+    }
+    QApplication::setPalette(original);
 }
 
 // The check finds cut and overflowing text in labels and in what painters report, and leaves
