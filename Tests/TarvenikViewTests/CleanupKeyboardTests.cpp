@@ -270,5 +270,39 @@ TEST_F(CleanupKeyboardTest, RulesListTabsThroughTheRowsThenAdd) {
     EXPECT_EQ(tabChain(rows.front()), expected);
 }
 
+// Switching or deleting a rule from the keyboard rebuilds the rows; the keyboard stays at the
+// same place instead of falling out of the list.
+TEST_F(CleanupKeyboardTest, RulesListKeepsTheKeyboardWhereItWasAcrossRebuilds) {
+    CleanupRulesView view(*model);
+    view.resize(560, 400);
+    showActive(view);
+    addRule(makeRule("Films", "*.mov"));
+    addRule(makeRule("Logs", "*.log"));
+    ASSERT_EQ(view.focusChain().size(), 10u);
+
+    QWidget* firstSwitch = view.focusChain()[0];
+    firstSwitch->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(firstSwitch, Qt::Key_Space);
+    EXPECT_FALSE(model->cleanupRules()[0].isEnabled);
+    EXPECT_EQ(QApplication::focusWidget(), view.focusChain()[0]);
+    EXPECT_NE(QApplication::focusWidget(), firstSwitch); // a new row's
+
+    // The second row's trash button: the third rule moves up, its trash button has the keyboard.
+    QWidget* trash = view.focusChain()[5];
+    trash->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(trash, Qt::Key_Space);
+    ASSERT_EQ(model->cleanupRules().size(), 2u);
+    EXPECT_EQ(model->cleanupRules()[1].name, "Logs");
+    EXPECT_EQ(QApplication::focusWidget(), view.focusChain()[5]);
+    // The last one of all: "Add Rule…" takes the keyboard.
+    for (int i = 0; i < 2; ++i) {
+        QWidget* first = view.focusChain()[2];
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Space);
+    }
+    EXPECT_TRUE(model->cleanupRules().empty());
+    EXPECT_EQ(QApplication::focusWidget(), view.addButton());
+}
+
 } // namespace
 } // namespace tarvenik::testing

@@ -19,9 +19,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvenik {
 
 namespace {
+
+// A row's switch, "Edit…" and trash button.
+constexpr std::size_t stopsPerRow = 3;
 
 // The empty state: a rounded panel in the window colour with a hairline border.
 class RulesPlaceholder : public QWidget {
@@ -155,6 +160,17 @@ RuleEditor* CleanupRulesView::editor() const {
 }
 
 void CleanupRulesView::rebuild() {
+    // Every change rebuilds the rows, also one made from the keyboard on a row (its switch, its
+    // trash button): the keyboard stays at the same place of the list.
+    int focusRow = -1;
+    std::size_t focusStop = 0;
+    if (QWidget* focus = QApplication::focusWidget(); focus && list_->viewport()->isAncestorOf(focus)) {
+        const std::vector<QWidget*> stops = focusChain();
+        if (const auto at = std::find(stops.begin(), stops.end(), focus); at != stops.end()) {
+            focusRow = static_cast<int>((at - stops.begin()) / stopsPerRow);
+            focusStop = static_cast<std::size_t>(at - stops.begin()) % stopsPerRow;
+        }
+    }
     const auto& rules = model_.cleanupRules();
     list_->clear();
     for (const CleanupRule& rule : rules) {
@@ -180,6 +196,12 @@ void CleanupRulesView::rebuild() {
             QWidget::setTabOrder(before, chain.front());
         for (std::size_t i = 1; i < chain.size(); ++i)
             QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+    if (focusRow >= 0) {
+        const int rows = list_->count();
+        chain[rows == 0 ? chain.size() - 1
+                        : static_cast<std::size_t>(std::min(focusRow, rows - 1)) * stopsPerRow + focusStop]
+            ->setFocus(Qt::OtherFocusReason);
     }
 }
 
