@@ -304,5 +304,32 @@ TEST_F(CleanupKeyboardTest, RulesListKeepsTheKeyboardWhereItWasAcrossRebuilds) {
     EXPECT_EQ(QApplication::focusWidget(), view.addButton());
 }
 
+// Alt+Up and Alt+Down move a rule as a drag would, and the keyboard goes with it.
+TEST_F(CleanupKeyboardTest, RulesMoveWithAltAndTheArrows) {
+    CleanupRulesView view(*model);
+    view.resize(560, 400);
+    showActive(view);
+    addRule(makeRule("Films", "*.mov"));
+    addRule(makeRule("Logs", "*.log"));
+    const auto names = [&] {
+        std::vector<std::string> list;
+        for (const CleanupRule& r : model->cleanupRules())
+            list.push_back(r.name);
+        return list;
+    };
+    QWidget* edit = view.focusChain()[1]; // "Records"' Edit…
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Films", "Records", "Logs"}));
+    EXPECT_EQ(QApplication::focusWidget(), view.focusChain()[4]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Films", "Logs", "Records"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier); // already last
+    EXPECT_EQ(names(), (std::vector<std::string>{"Films", "Logs", "Records"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Films", "Records", "Logs"}));
+    EXPECT_EQ(QApplication::focusWidget(), view.focusChain()[4]);
+}
+
 } // namespace
 } // namespace tarvenik::testing

@@ -184,6 +184,9 @@ void CleanupRulesView::rebuild() {
         item->setData(Qt::AccessibleDescriptionRole, row->summaryText());
         const CleanupRule copy = rule;
         connect(row, &RuleRow::editRequested, this, [this, copy] { editRule(copy); });
+        const int index = list_->count() - 1;
+        connect(row, &RuleRow::moveRequested, this,
+                [this, index](int direction) { moveRow(index, direction); });
     }
     stack_->setCurrentWidget(rules.empty() ? placeholder_ : static_cast<QWidget*>(list_));
     hint_->setVisible(rules.size() >= 2);
@@ -203,6 +206,22 @@ void CleanupRulesView::rebuild() {
                         : static_cast<std::size_t>(std::min(focusRow, rows - 1)) * stopsPerRow + focusStop]
             ->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void CleanupRulesView::moveRow(int index, int direction) {
+    const int target = index + direction;
+    if (target < 0 || target >= list_->count())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    const std::vector<QWidget*> stops = focusChain();
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    const std::size_t stop =
+        at == stops.end() ? 0 : static_cast<std::size_t>(at - stops.begin()) % stopsPerRow;
+    // A destination as a drop reports it: before the row it lands on, or after it going down.
+    moveRules({static_cast<std::size_t>(index)},
+              static_cast<std::size_t>(direction < 0 ? target : target + 1));
+    // The keyboard goes with the moved rule.
+    focusChain()[static_cast<std::size_t>(target) * stopsPerRow + stop]->setFocus(Qt::OtherFocusReason);
 }
 
 void CleanupRulesView::moveRules(const std::set<std::size_t>& offsets, std::size_t destination) {

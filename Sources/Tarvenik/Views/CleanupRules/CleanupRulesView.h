@@ -45,6 +45,8 @@ public:
 
     // A finished drag: positions before the move, as the list reports them.
     void moveRules(const std::set<std::size_t>& offsets, std::size_t destination);
+    // The row at `index` one place up (-1) or down (1), as from the keyboard.
+    void moveRow(int index, int direction);
     void addRule();
     void editRule(const CleanupRule& rule);
 
