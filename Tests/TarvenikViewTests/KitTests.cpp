@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
@@ -168,7 +169,8 @@ TEST(FocusRing, SelfDrawnControlsShowTheKeyboardFocusInBothPalettes) {
         auto* button = new ProminentButton(QStringLiteral("Add to Delete List"), &window);
         auto* bare = new QCheckBox(&window);
         CheckBoxLook::apply(*bare);
-        const std::vector<QWidget*> controls{cleanupBox, header, button, bare};
+        QPushButton* link = makeLinkButton(QStringLiteral("Skip Tips"), &window);
+        const std::vector<QWidget*> controls{cleanupBox, header, button, bare, link};
         for (QWidget* control : controls)
             layout->addWidget(control);
         window.show();
