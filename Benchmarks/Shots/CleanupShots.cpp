@@ -9,6 +9,8 @@
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 
+#include <QPushButton>
+
 namespace {
 
 using namespace tarvenik;
@@ -48,6 +50,24 @@ TARVENIK_SHOT(cleanup_sheet) {
     env.save(sheet, QStringLiteral("cleanup-sheet"));
 }
 
+// The keyboard's focus on the sheet: a card's header (opened with Space, a row picked) and the
+// primary button.
+TARVENIK_SHOT(cleanup_sheet_focus) {
+    env.scanShowcase();
+    addShowcaseRules(env);
+    CleanupView sheet(env.model());
+    if (sheet.cards().empty())
+        return;
+    CategoryCard* card = sheet.cards().front();
+    emit card->header()->clicked();
+    if (!card->rows().empty())
+        emit card->rows().front()->checkBox()->clicked();
+    env.save(sheet, QStringLiteral("cleanup-sheet-focus-header"), {}, card->header());
+    env.save(sheet, QStringLiteral("cleanup-sheet-focus-checkbox"), {}, card->rows().front()->checkBox());
+    env.save(sheet, QStringLiteral("cleanup-sheet-focus-add"), {}, sheet.addButton());
+    env.save(sheet, QStringLiteral("cleanup-sheet-focus-rules"), {}, sheet.rulesButton());
+}
+
 TARVENIK_SHOT(cleanup_sheet_empty) {
     CleanupView sheet(env.model());
     env.save(sheet, QStringLiteral("cleanup-sheet-empty"));
@@ -58,6 +78,27 @@ TARVENIK_SHOT(cleanup_rules) {
     CleanupRulesView view(env.model());
     view.setContentsMargins(20, 20, 20, 20);
     env.save(view, QStringLiteral("cleanup-rules"), QSize(600, 400));
+}
+
+TARVENIK_SHOT(cleanup_rules_focus) {
+    addShowcaseRules(env);
+    CleanupRulesView view(env.model());
+    view.setContentsMargins(20, 20, 20, 20);
+    env.save(view, QStringLiteral("cleanup-rules-focus-switch"), QSize(600, 400), view.focusChain().front());
+    env.save(view, QStringLiteral("cleanup-rules-focus-trash"), QSize(600, 400), view.focusChain()[2]);
+}
+
+// A rule whose name and folder are far longer than a card: both shorten, the figures stay.
+TARVENIK_SHOT(cleanup_sheet_long_rule) {
+    env.scanShowcase();
+    env.model().saveCleanupRule(
+        rule("Screen recordings and exported interviews from every project of the last years",
+             "*.mov, *.mp4, *.mkv, *.avi, *.webm, *.m4v, *.mpg", CleanupRule::Target::files,
+             env.home() + "/Showcase/Movies", 1'000'000, 0));
+    env.model().waitForBackgroundWork();
+    env.settle();
+    CleanupView sheet(env.model());
+    env.save(sheet, QStringLiteral("cleanup-sheet-long-rule"));
 }
 
 TARVENIK_SHOT(cleanup_rules_empty) {
@@ -75,4 +116,5 @@ TARVENIK_SHOT(cleanup_rule_editor) {
     editor.flushScheduledCount();
     env.waitFor([&] { return !editor.isCounting() && editor.preview(); });
     env.save(editor, QStringLiteral("cleanup-rule-editor"));
+    env.save(editor, QStringLiteral("cleanup-rule-editor-focus"), {}, editor.confirmButton());
 }

@@ -3,11 +3,13 @@
 
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Views/CoachMarks/CoachBubble.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 
 #include <QDateTime>
+#include <QPushButton>
 
 namespace {
 
@@ -44,6 +46,23 @@ void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
 }
 
 } // namespace
+
+// The keyboard on the bubble's buttons.
+TARVENIK_SHOT(coach_focus) {
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    env.scanShowcase();
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    window.resize(1200, 800);
+    window.show();
+    env.settle(80);
+    env.model().replayCoachMarks();
+    env.settle(80);
+    if (auto* bubble = window.findChild<CoachBubble*>()) {
+        env.save(window, QStringLiteral("coach-focus-next"), QSize(1200, 800), bubble->nextButton());
+        env.save(window, QStringLiteral("coach-focus-skip"), QSize(1200, 800), bubble->skipButton());
+    }
+}
 
 TARVENIK_SHOT(coach_chart) {
     coachStep(env, 0, QStringLiteral("coach-1-chart"));

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "TarvenikCore/ScanCache.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -32,6 +34,20 @@ namespace {
 std::map<std::string, ShotFunction>& registry() {
     static std::map<std::string, ShotFunction> shots;
     return shots;
+}
+
+// Every finding of the clipping check, as "<picture>: <finding>".
+QStringList& findings() {
+    static QStringList all;
+    return all;
+}
+
+void record(const QString& picture, const std::vector<tarvenik::textfit::Finding>& found) {
+    for (const tarvenik::textfit::Finding& finding : found) {
+        const QString line = picture + QStringLiteral(": ") + finding.describe();
+        std::fprintf(stderr, "clipping: %s\n", qPrintable(line));
+        findings() << line;
+    }
 }
 
 // A file with `bytes` really allocated (the walk counts allocated blocks).
@@ -147,23 +163,52 @@ void ShotEnv::settle(int ms) {
     }
 }
 
-void ShotEnv::save(QWidget& widget, const QString& name, QSize size) {
+void ShotEnv::giveFocus(QWidget& target) {
+    QWidget* window = target.window();
+    window->activateWindow();
+    waitFor([&] { return window->isActiveWindow(); }, 2000);
+    target.setFocus(Qt::TabFocusReason);
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    settle(40);
+}
+
+void ShotEnv::save(QWidget& widget, const QString& name, QSize size, QWidget* focus) {
     if (size.isValid())
         widget.resize(size);
     widget.show();
     settle(80);
-    const QString file = outDir_ + "/" + name + (dark_ ? QStringLiteral("-dark") : QString()) + ".png";
-    if (!widget.grab().save(file))
+    if (focus) {
+        giveFocus(*focus);
+        if (!focus->hasFocus())
+            std::fprintf(stderr, "%s: the focus did not reach %s\n", qPrintable(name),
+                         focus->metaObject()->className());
+    }
+    const QString picture = name + (dark_ ? QStringLiteral("-dark") : QString());
+    const QString file = outDir_ + "/" + picture + ".png";
+    textfit::Recording recording;
+    const QPixmap grabbed = widget.grab();
+    record(picture, textfit::check(widget, recording.texts()));
+    if (!grabbed.save(file))
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));
 }
 
+void ShotEnv::check(QWidget& widget, const QString& name) {
+    record(name + (dark_ ? QStringLiteral("-dark") : QString()), textfit::check(widget));
+}
+
 } // namespace tarvenik::shots
 
 int main(int argc, char** argv) {
+    // --check: any clipped text fails the run (the pictures are written all the same).
+    const bool failOnFindings = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    if (failOnFindings) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvenik-shots OUTDIR [NAME-PART…]\n");
+        std::fprintf(stderr, "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n");
         return 2;
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -189,5 +234,13 @@ int main(int argc, char** argv) {
             function(env);
         }
     }
-    return 0;
+    const QStringList& found = tarvenik::shots::findings();
+    if (found.isEmpty()) {
+        std::printf("clipping check: no text cut or overflowing\n");
+        return 0;
+    }
+    std::fprintf(stderr, "\nclipping check: %lld finding(s)\n", static_cast<long long>(found.size()));
+    for (const QString& line : found)
+        std::fprintf(stderr, "  %s\n", qPrintable(line));
+    return failOnFindings ? 1 : 0;
 }

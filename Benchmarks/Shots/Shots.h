@@ -2,7 +2,8 @@
 
 // The screenshot tool: every screen registers its states with TARVENIK_SHOT in a file of this
 // folder; `tarvenik-shots OUTDIR` renders each of them into OUTDIR/<name>.png, once in the
-// light palette and once in the dark one (<name>-dark.png).
+// light palette and once in the dark one (<name>-dark.png). Every saved state is checked for
+// clipped text (Kit/ClippingCheck.h); `--check` makes any finding fail the run.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
@@ -38,8 +39,16 @@ public:
     void settle(int ms = 50);
 
     // Shows `widget` at `size` (its own size when empty), lets it lay out and paint, and saves
-    // it as OUTDIR/<name>.png (with "-dark" in the dark palette).
-    void save(QWidget& widget, const QString& name, QSize size = {});
+    // it as OUTDIR/<name>.png (with "-dark" in the dark palette). With `focus` (a widget inside
+    // `widget`), that widget has the keyboard focus as if reached by Tab, its ring drawn.
+    // The saved picture is checked for clipped text.
+    void save(QWidget& widget, const QString& name, QSize size = {}, QWidget* focus = nullptr);
+    // Checks a shown widget for clipped text without saving a picture (a popup or a sheet that
+    // a shot draws into a composite picture).
+    void check(QWidget& widget, const QString& name);
+    // Activates `target`'s window and gives `target` the keyboard focus as Tab would (the style
+    // draws focus rings only after a keyboard focus change). `target` must be shown.
+    void giveFocus(QWidget& target);
     bool isDark() const { return dark_; }
     const std::string& home() const { return home_; }
 

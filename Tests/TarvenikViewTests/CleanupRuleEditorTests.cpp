@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -142,6 +143,36 @@ TEST_F(RuleEditorTest, ChosenFolderUsesTheModelsHome) {
     EXPECT_EQ(editor.folderField()->text(), QStringLiteral("~/Movies"));
     editor.chooseFolderPath(QString::fromStdString(home + "extra"));
     EXPECT_EQ(editor.rule().folder, home + "extra");
+}
+
+// The chooser opens where the rule already looks, not in the program's working directory.
+TEST_F(RuleEditorTest, FolderChooserOpensAtTheFolderLimitElseHome) {
+    const std::string home = platform.folders.home;
+    fixtures::makeDirs(home + "/Movies/Clips");
+    const fixtures::TempDir elsewhere;
+    const struct {
+        std::string typed;
+        std::string opensAt;
+    } cases[] = {
+        {"", home},
+        {"~", home},
+        {"~/Movies/Clips", home + "/Movies/Clips"},
+        {"  ~/Movies  ", home + "/Movies"},
+        {elsewhere.path(), elsewhere.path()},
+        {"~/Missing", home}, // not there (yet)
+        {"Movies", home},    // relative: no place to start from
+        {home + "/Movies/Clips/", home + "/Movies/Clips"},
+    };
+    for (const auto& c : cases) {
+        RuleEditor editor(*model, makeRule("", "*.mov"), true);
+        editor.folderField()->setText(QString::fromStdString(c.typed));
+        emit editor.folderField()->textEdited(editor.folderField()->text());
+        editor.chooseFolder();
+        auto* chooser = editor.findChild<QFileDialog*>();
+        ASSERT_TRUE(chooser) << c.typed;
+        EXPECT_EQ(chooser->directory().absolutePath().toStdString(), c.opensAt) << c.typed;
+        chooser->reject();
+    }
 }
 
 TEST_F(RuleEditorTest, ABurstOfTypingGivesOneCount) {

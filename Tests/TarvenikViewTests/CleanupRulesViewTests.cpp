@@ -10,7 +10,9 @@
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
 
 #include <QCheckBox>
+#include <QDrag>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -109,6 +111,28 @@ TEST_F(CleanupRulesViewTest, DragMovesGoThroughTheModelAndTheListFollows) {
         emit view.list()->moveRequested(c.from, destination);
         EXPECT_EQ(modelNames(), c.expected) << c.row << " " << c.lowerHalf << " " << c.from;
         EXPECT_EQ(rowNames(view), c.expected);
+    }
+}
+
+// The picture of a dragged row stays where the pointer took it, over the row itself, instead
+// of hanging beside the pointer over the drop line.
+TEST_F(CleanupRulesViewTest, DraggedRowIsHeldWhereItWasGrabbed) {
+    CleanupRulesView view(*model);
+    view.resize(560, 400);
+    view.show();
+    for (const char* name : {"A", "B", "C"})
+        model->saveCleanupRule(makeRule(name, "*.x"));
+    RuleListWidget* list = view.list();
+    for (int row : {0, 2}) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        for (QPoint grabbed : {QPoint(30, 5), QPoint(200, rect.height() - 4)}) {
+            QDrag* drag = list->makeRowDrag(row, rect.topLeft() + grabbed);
+            EXPECT_EQ(drag->hotSpot(), grabbed) << row;
+            EXPECT_EQ(drag->pixmap().deviceIndependentSize().toSize(), rect.size());
+            EXPECT_EQ(drag->mimeData()->data(QStringLiteral("application/x-tarvenik-rule-row")),
+                      QByteArray::number(row));
+            delete drag;
+        }
     }
 }
 

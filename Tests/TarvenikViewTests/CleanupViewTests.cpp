@@ -4,15 +4,19 @@
 #include "CleanupScreenFixture.h"
 
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
-#include "Tarvenik/Views/Cleanup/ClickableRow.h"
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace tarvenik::testing {
@@ -207,11 +211,41 @@ TEST_F(CleanupViewTest, RuleCardShowsTheNameVerbatimAndTheSummary) {
     CleanupView sheet(*model);
     CategoryCard* card = sheet.card("rule." + model->cleanupRules().back().id.text());
     ASSERT_TRUE(card);
-    QStringList texts;
-    for (QLabel* label : card->header()->findChildren<QLabel*>())
-        texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Cancel")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("*.mov · files only")));
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(card->subtitle(), QStringLiteral("*.mov · files only"));
+}
+
+// A long rule name, and a summary holding a long folder path without a space, shorten inside
+// the 680-point sheet; the sizes, counts and chevrons of every card stay in sight.
+TEST_F(CleanupViewTest, LongRuleNamesAndFoldersElideInsideTheSheet) {
+    const std::string longFolder = "/data/" + std::string(160, 'f');
+    openTree(cleanupTree(longFolder));
+    model->deleteCleanupRule(records.id); // it would take the records first
+    CleanupRule rule = makeRule(
+        "Recordings of every meeting we ever had about the quarterly planning of the planning meetings",
+        "*.rec");
+    rule.folder = longFolder + "/records";
+    addRule(rule);
+    CleanupView sheet(*model);
+    sheet.show();
+    QApplication::processEvents();
+    CategoryCard* card = sheet.card("rule." + rule.id.text());
+    ASSERT_TRUE(card);
+    EXPECT_NE(card->titleLabel()->shownText(), card->titleLabel()->text());
+    QWidget* viewport = sheet.scrollArea()->viewport();
+    for (CategoryCard* c : sheet.cards()) {
+        const QRect inViewport(c->mapTo(viewport, QPoint(0, 0)), c->size());
+        EXPECT_LE(inViewport.right(), viewport->width() - 1) << c->id();
+        // The figures' column and the chevron are the last widgets of the header row.
+        for (QWidget* child : c->header()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect place(child->mapTo(viewport, QPoint(0, 0)), child->size());
+            EXPECT_LE(place.right(), viewport->width() - 1)
+                << c->id() << " " << child->metaObject()->className();
+        }
+    }
+    // Nothing cut that would fit, nothing running out of sight.
+    for (const textfit::Finding& finding : textfit::check(sheet))
+        ADD_FAILURE() << finding.describe().toStdString();
 }
 
 } // namespace

@@ -1,15 +1,34 @@
 // The screens' toolkit: symbols, text styles, animations, the elided label.
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
+#include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/CheckBoxLook.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/LinkButton.h"
+#include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRawFont>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace tarvenik {
 namespace {
@@ -83,6 +102,242 @@ TEST(ElidedLabel, TruncatesInTheMiddleAndShowsTheWholeTextAsTooltip) {
     EXPECT_TRUE(shown.endsWith(QStringLiteral("txt")));
     label.resize(2000, 20);
     EXPECT_EQ(label.shownText(), label.text());
+}
+
+// A label given its preferred width shows its whole text: the width is rounded up from the
+// text's exact width, and the elision compares exact widths too. Short names in several styles,
+// so some of them have fractional widths that whole-pixel metrics round down.
+TEST(ElidedLabel, TextGivenItsPreferredWidthIsNeverCut) {
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
+    for (TextStyle style : {TextStyle::body, TextStyle::callout, TextStyle::caption, TextStyle::headline,
+                            TextStyle::subheadline, TextStyle::title3}) {
+        for (const QString& text : {QStringLiteral("photos"), QStringLiteral("docs"), QStringLiteral("Music"),
+                                    QStringLiteral("Holiday 2025.mov"), QStringLiteral("node_modules"),
+                                    QStringLiteral("IMG_0003.jpg"), QStringLiteral("Interview raw.mp4")}) {
+            for (Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle}) {
+                ElidedLabel label(text, style);
+                label.setElideMode(mode);
+                label.resize(label.sizeHint());
+                EXPECT_EQ(label.shownText(), text)
+                    << static_cast<int>(style) << " " << text.toStdString() << " " << label.width();
+                drawn.clear();
+                (void)label.grab();
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_EQ(drawn[0].widget, &label);
+                EXPECT_EQ(drawn[0].shown, text);
+                EXPECT_EQ(drawn[0].room, label.width());
+                EXPECT_LE(drawn[0].fullWidth, drawn[0].room);
+            }
+        }
+    }
+    textfit::setRecorder({});
+}
+
+TEST(TextFit, ElidesOnlyWhatIsWiderThanItsRoomAndReportsIt) {
+    const QFont font = TextStyles::font(TextStyle::body);
+    const QString full = QStringLiteral("Holiday 2025.mov");
+    const qreal width = QFontMetricsF(font).horizontalAdvance(full);
+    EXPECT_EQ(textfit::elide(nullptr, font, full, Qt::ElideMiddle, width), full);
+    EXPECT_FALSE(textfit::recording());
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
+    const QString cut = textfit::elide(nullptr, font, full, Qt::ElideMiddle, width - 1);
+    EXPECT_NE(cut, full);
+    EXPECT_TRUE(cut.contains(QChar(0x2026)));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].full, full);
+    EXPECT_EQ(drawn[0].shown, cut);
+    EXPECT_DOUBLE_EQ(drawn[0].fullWidth, width);
+    EXPECT_LE(drawn[0].shownWidth, width - 1);
+    textfit::setRecorder({});
+}
+
+// The controls that draw themselves, and the label-less check box the platform style would draw
+// no frame for, show a ring in the accent colour once the keyboard moved the focus to them.
+TEST(FocusRing, SelfDrawnControlsShowTheKeyboardFocusInBothPalettes) {
+    const QPalette original = QApplication::palette();
+    for (const QPalette& palette : {original, Theme::darkPalette()}) {
+        QApplication::setPalette(palette);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        layout->addWidget(field);
+        auto* cleanupBox = new CheckBox(&window);
+        auto* header = new CardHeader(&window);
+        header->setMinimumSize(200, 40);
+        auto* button = new ProminentButton(QStringLiteral("Add to Delete List"), &window);
+        auto* bare = new QCheckBox(&window);
+        CheckBoxLook::apply(*bare);
+        QPushButton* link = makeLinkButton(QStringLiteral("Skip Tips"), &window);
+        const std::vector<QWidget*> controls{cleanupBox, header, button, bare, link};
+        for (QWidget* control : controls)
+            layout->addWidget(control);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QColor accent = Theme::accent(palette);
+        const auto ringPixels = [&](QWidget* control) {
+            const QImage image = control->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                                 std::abs(c.blue() - accent.blue()) <
+                             60;
+                }
+            return count;
+        };
+        for (QWidget* control : controls) {
+            field->setFocus(Qt::TabFocusReason);
+            const int before = ringPixels(control);
+            control->setFocus(Qt::TabFocusReason);
+            window.setAttribute(Qt::WA_KeyboardFocusChange);
+            ASSERT_TRUE(control->hasFocus());
+            const int after = ringPixels(control);
+            // A white ring inside the prominent button's accent fill takes accent pixels away.
+            EXPECT_GE(std::abs(after - before), 2 * std::min(control->width(), control->height()))
+                << control->metaObject()->className() << " dark " << Theme::isDark(palette);
+        }
+    }
+    QApplication::setPalette(original);
+}
+
+// The check finds cut and overflowing text in labels and in what painters report, and leaves
+// alone what is hidden, wraps in time, or can be scrolled to.
+TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
+    using Kind = textfit::Finding::Kind;
+    const QString longText = QStringLiteral("A label text that needs a good deal of room");
+    const qreal longWidth = QFontMetricsF(QApplication::font()).horizontalAdvance(longText);
+    struct Case {
+        const char* what;
+        std::function<void(QWidget& root)> build;
+        std::vector<Kind> expected;
+    };
+    const Case cases[] = {
+        {"a label that fits", [&](QWidget& root) { new QLabel(longText, &root); }, {}},
+        {"a label narrower than its text",
+         [&](QWidget& root) { (new QLabel(longText, &root))->setFixedWidth(int(longWidth / 2)); },
+         {Kind::overflows}},
+        {"a label wide enough but cut by its parent",
+         [&](QWidget& root) {
+             auto* box = new QWidget(&root);
+             box->setGeometry(0, 0, int(longWidth / 2), 30);
+             new QLabel(longText, box);
+         },
+         {Kind::overflows}},
+        {"a right-aligned label that runs out on the left",
+         [&](QWidget& root) {
+             auto* label = new QLabel(longText, &root);
+             label->setAlignment(Qt::AlignRight);
+             label->setFixedWidth(int(longWidth / 2));
+         },
+         {Kind::overflows}},
+        {"a hidden label",
+         [&](QWidget& root) {
+             auto* label = new QLabel(longText, &root);
+             label->setFixedWidth(10);
+             label->hide();
+         },
+         {}},
+        {"a wrapped label with room below",
+         [&](QWidget& root) {
+             auto* label = new QLabel(longText, &root);
+             label->setWordWrap(true);
+             label->setGeometry(0, 0, int(longWidth / 2), 200);
+         },
+         {}},
+        {"a wrapped label with a word longer than a line",
+         [&](QWidget& root) {
+             auto* label = new QLabel(QStringLiteral("Averyveryverylongwordwithoutanyplacetobreak"), &root);
+             label->setWordWrap(true);
+             label->setGeometry(0, 0, 60, 200);
+         },
+         {Kind::overflows}},
+        {"a wrapped label too short for its lines",
+         [&](QWidget& root) {
+             auto* label = new QLabel(longText, &root);
+             label->setWordWrap(true);
+             label->setGeometry(0, 0, int(longWidth / 3), 16);
+         },
+         {Kind::overflows}},
+        {"rich text that fits, its markup not counted",
+         [&](QWidget& root) {
+             auto* label = new QLabel(QStringLiteral("<b>bold</b> <a href=\"x\">and a link</a>"), &root);
+             label->setFixedWidth(
+                 QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("bold and a link")) + 20);
+         },
+         {}},
+        {"a label in an area that scrolls sideways",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 80);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+             area->setWidget(new QLabel(longText));
+         },
+         {}},
+        {"a label in a strip that scrolls only sideways, without a bar",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 40);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidget(new QLabel(longText));
+         },
+         {}},
+        {"a label wider than an area that scrolls only down",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 80);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidgetResizable(true);
+             area->setWidget(new QLabel(longText));
+         },
+         {Kind::overflows}},
+        {"an elided label that is too narrow",
+         [&](QWidget& root) { (new ElidedLabel(longText, TextStyle::body, &root))->setFixedWidth(60); },
+         {}},
+        {"an elided label cut by its parent",
+         [&](QWidget& root) {
+             auto* box = new QWidget(&root);
+             box->setGeometry(0, 0, int(longWidth / 2), 30);
+             auto* label = new ElidedLabel(longText, TextStyle::body, box);
+             label->setGeometry(0, 0, int(longWidth) + 10, 20);
+         },
+         {Kind::overflows}},
+    };
+    for (const Case& c : cases) {
+        QWidget root;
+        root.resize(int(longWidth) + 100, 300);
+        c.build(root);
+        root.show();
+        std::vector<Kind> found;
+        for (const textfit::Finding& finding : textfit::check(root))
+            found.push_back(finding.kind);
+        EXPECT_EQ(found, c.expected) << c.what;
+    }
+
+    // A painter's report: cut with room to spare, and wider than its room.
+    QWidget root;
+    auto* chip = new QWidget(&root);
+    const QFont font = TextStyles::font(TextStyle::callout);
+    const qreal photos = QFontMetricsF(font).horizontalAdvance(QStringLiteral("photos"));
+    const std::vector<textfit::DrawnText> drawn{
+        {chip, QStringLiteral("p\u2026s"), QStringLiteral("photos"), photos + 0.4, photos, 20},
+        // Short of its exact width by less than a pixel: its box was sized from a rounded width.
+        {chip, QStringLiteral("ph\u2026s"), QStringLiteral("photos"), photos - 0.4, photos, 25},
+        {chip, QStringLiteral("photos"), QStringLiteral("photos"), photos - 6, photos, photos},
+        {chip, QStringLiteral("ph\u2026"), QStringLiteral("photos"), photos - 6, photos, photos - 8},
+    };
+    const std::vector<textfit::Finding> found = textfit::check(root, drawn);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].kind, Kind::elidedThoughItFits);
+    EXPECT_EQ(found[1].kind, Kind::elidedThoughItFits);
+    EXPECT_EQ(found[0].shown, QStringLiteral("p\u2026s"));
+    EXPECT_TRUE(found[0].describe().contains(QStringLiteral("\"p\u2026s\" for \"photos\"")))
+        << found[0].describe().toStdString();
+    EXPECT_EQ(found[2].kind, Kind::overflows);
 }
 
 } // namespace

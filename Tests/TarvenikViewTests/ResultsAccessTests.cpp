@@ -100,6 +100,8 @@ TEST_F(ResultsAccessTest, TabVisitsEveryShownControlInReadingOrderAndSpaceStaysW
             break;
         stops.push_back(focus);
     }
+    // A control with stops of its own (the breadcrumb's crumbs) keeps the focus for several Tabs.
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     ASSERT_FALSE(stops.empty());
     ResultsToolbar& toolbar = *view->toolbar();
     EXPECT_EQ(stops.front(), toolbar.widgetForAction(toolbar.homeAction())) << "the first stop";

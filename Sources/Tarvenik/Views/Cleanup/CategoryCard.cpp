@@ -2,14 +2,15 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
 #include "Tarvenik/Views/Cleanup/CleanupKindPresentation.h"
 #include "Tarvenik/Views/Cleanup/CleanupSelection.h"
-#include "Tarvenik/Views/Cleanup/ClickableRow.h"
 #include "Tarvenik/Views/Cleanup/DisclosureChevron.h"
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -44,7 +45,7 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    header_ = new ClickableRow(this);
+    header_ = new CardHeader(this);
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
@@ -68,13 +69,21 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
                                          : QString::fromStdString(unicode::displayText(category_.rule->name));
     const QString subtitle =
         category_.kind ? cleanupKindExplanation(*category_.kind) : ruleSummary(*category_.rule);
-    auto* titleLabel = new QLabel(title, header_);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(TextStyles::font(TextStyle::headline));
-    auto* subtitleLabel = secondaryLabel(subtitle, TextStyle::caption, header_);
-    subtitleLabel->setWordWrap(true);
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
+    // Both elide: a long rule name or an unbroken folder path would otherwise widen the card
+    // past the sheet and push the figures out of sight.
+    title_ = new ElidedLabel(title, TextStyle::headline, header_);
+    texts->addWidget(title_);
+    if (category_.kind) {
+        auto* explanation = secondaryLabel(subtitle, TextStyle::caption, header_);
+        explanation->setWordWrap(true);
+        subtitle_ = explanation;
+    } else {
+        auto* summary = new ElidedLabel(subtitle, TextStyle::caption, header_);
+        summary->setElideMode(Qt::ElideMiddle);
+        summary->setColor(Theme::secondaryLabel(palette()));
+        subtitle_ = summary;
+    }
+    texts->addWidget(subtitle_);
     row->addLayout(texts, 1);
     row->addSpacing(8);
 
@@ -95,17 +104,36 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     row->addWidget(chevron_);
     layout->addWidget(header_);
 
+    checkBox_->setAccessibleName(title);
+    header_->setAccessibleName(title);
+    header_->setAccessibleDescription(
+        QStringList{subtitle, size->text(), count->text()}.join(QStringLiteral(" · ")));
+
     connect(checkBox_, &CheckBox::clicked, this, [this] {
         selection_.toggleCategory(category_);
         emit selectionChanged();
     });
-    connect(header_, &ClickableRow::clicked, this, [this] {
+    connect(header_, &CardHeader::clicked, this, [this] {
         selection_.toggleExpanded(id_);
         animateNext_ = true;
         emit selectionChanged();
         animateNext_ = false;
     });
     refresh();
+}
+
+QString CategoryCard::subtitle() const {
+    if (auto* label = qobject_cast<QLabel*>(subtitle_))
+        return label->text();
+    return static_cast<ElidedLabel*>(subtitle_)->text();
+}
+
+std::vector<QWidget*> CategoryCard::focusChain() const {
+    std::vector<QWidget*> chain{checkBox_, header_};
+    if (isExpanded())
+        for (ItemRow* itemRow : rows_)
+            chain.push_back(itemRow->checkBox());
+    return chain;
 }
 
 bool CategoryCard::isExpanded() const {
@@ -162,6 +190,7 @@ void CategoryCard::refresh() {
     if (shownExpanded_ == expanded)
         return;
     shownExpanded_ = expanded;
+    header_->setExpanded(expanded);
     chevron_->setOpen(expanded, animateNext_);
     // The rows unfold and fold along the same ease-out as the chevron.
     const std::optional<ChangeAnimation> animation =

@@ -7,6 +7,9 @@
 // Qt before the core: moc cannot read the standard library's <compare> on its own.
 #include <QWidget>
 
+// Complete, so callers can use the header as the widget it is.
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
+
 #include "TarvenikCore/CleanupAdvisor.h"
 
 #include <string>
@@ -18,8 +21,8 @@ namespace tarvenik {
 
 class AppModel;
 class CheckBox;
-class ClickableRow;
 class DisclosureChevron;
+class ElidedLabel;
 class ItemRow;
 struct CleanupSelection;
 
@@ -34,10 +37,16 @@ public:
 
     const std::string& id() const { return id_; }
     CheckBox* checkBox() const { return checkBox_; }
-    ClickableRow* header() const { return header_; }
+    CardHeader* header() const { return header_; }
+    ElidedLabel* titleLabel() const { return title_; }
+    // The explanation of a built-in category, the summary of a rule's.
+    QString subtitle() const;
     const std::vector<ItemRow*>& rows() const { return rows_; }
     QLabel* moreNote() const { return moreNote_; }
     bool isExpanded() const;
+    // What Tab visits in the card, in reading order: its check box, its header, and while it
+    // is open the check box of every row.
+    std::vector<QWidget*> focusChain() const;
     // Follows the selection: check box, rows, expansion.
     void refresh();
 
@@ -55,8 +64,10 @@ private:
     const CleanupCategory& category_;
     CleanupSelection& selection_;
     std::string id_;
-    ClickableRow* header_ = nullptr;
+    CardHeader* header_ = nullptr;
     CheckBox* checkBox_ = nullptr;
+    ElidedLabel* title_ = nullptr;
+    QWidget* subtitle_ = nullptr;
     DisclosureChevron* chevron_ = nullptr;
     QWidget* body_ = nullptr; // divider and rows, built on first expansion
     std::vector<ItemRow*> rows_;

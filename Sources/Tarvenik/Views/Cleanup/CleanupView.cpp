@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +72,9 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
     placeholderLayout->addStretch(1);
     placeholderLayout->setContentsMargins(40, 0, 40, 0);
 
-    auto* scroll = new QScrollArea(content_);
+    auto* scroll = scroll_ = new QScrollArea(content_);
+    // Not a stop of its own: Tab goes to the controls on the cards, and the area follows them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,6 +104,10 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
             reject();
     });
     connect(this, &QDialog::finished, this, [this] { model_.setIsShowingCleanup(false); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && cardsHost_->isAncestorOf(now))
+            scroll_->ensureWidgetVisible(now, 16, 16);
+    });
     rebuildCards();
 }
 
@@ -181,6 +188,23 @@ void CleanupView::rebuildCards() {
     refreshSelection();
 }
 
+std::vector<QWidget*> CleanupView::focusChain() const {
+    std::vector<QWidget*> chain;
+    for (CategoryCard* c : cards_) {
+        const std::vector<QWidget*> stops = c->focusChain();
+        chain.insert(chain.end(), stops.begin(), stops.end());
+    }
+    chain.insert(chain.end(), {rules_, cancel_, add_});
+    return chain;
+}
+
+void CleanupView::updateTabOrder() {
+    // Cards and rows are made after the bottom bar; Tab follows the reading order instead.
+    const std::vector<QWidget*> chain = focusChain();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 std::vector<FileNode*> CleanupView::selectedNodes() const {
     return selection_.selectedNodes(categories_);
 }
@@ -202,6 +226,7 @@ void CleanupView::refreshSelection() {
         setTextColour(summary_, Theme::secondaryLabel(palette()));
     }
     add_->setEnabled(!nodes.empty());
+    updateTabOrder();
 }
 
 void CleanupView::addToDeleteList() {

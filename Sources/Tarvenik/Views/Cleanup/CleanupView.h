@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -38,6 +39,11 @@ public:
     // The rules sheet while it is open.
     QDialog* rulesSheet() const { return rulesSheet_; }
 
+    // Every stop of Tab in reading order: the cards' check boxes, headers and open rows, then
+    // the bottom bar's buttons.
+    std::vector<QWidget*> focusChain() const;
+    QScrollArea* scrollArea() const { return scroll_; }
+
     // The picked nodes now, in card and row order.
     std::vector<FileNode*> selectedNodes() const;
     void addToDeleteList();
@@ -49,6 +55,7 @@ private:
     // The model's suggestions changed: new cards, the same picks and expansions.
     void rebuildCards();
     void refreshSelection();
+    void updateTabOrder();
 
     AppModel& model_;
     CleanupSelection selection_;
@@ -57,6 +64,7 @@ private:
     std::vector<CategoryCard*> cards_;
     QStackedWidget* content_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* cardsHost_ = nullptr;
     QVBoxLayout* cardsLayout_ = nullptr;
     QLabel* summary_ = nullptr;

@@ -53,6 +53,9 @@ ItemRow::ItemRow(AppModel& model, FileNode* node, QWidget* parent)
     layout->addWidget(size);
 
     setToolTip(QString::fromStdString(unicode::displayText(path)));
+    // The check box is the row's one stop for Tab; it carries the row's texts.
+    checkBox_->setAccessibleName(name->text());
+    checkBox_->setAccessibleDescription(shortPath->text() + QStringLiteral(" · ") + size->text());
     connect(checkBox_, &CheckBox::clicked, this, &ItemRow::toggled);
     connect(this, &ClickableRow::clicked, this, &ItemRow::toggled);
 }

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -11,6 +12,7 @@
 namespace tarvenik {
 
 CheckBox::CheckBox(QWidget* parent) : QWidget(parent) {
+    AccessibleControl::install();
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -21,6 +23,18 @@ void CheckBox::setState(State state) {
         return;
     state_ = state;
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    announce(this, changed);
+}
+
+QAccessible::State CheckBox::accessibleState() const {
+    QAccessible::State state;
+    state.checkable = true;
+    state.checked = state_ == State::on;
+    state.checkStateMixed = state_ == State::mixed;
+    return state;
 }
 
 const char* CheckBox::symbolName(State state) {
@@ -46,12 +60,8 @@ void CheckBox::paintEvent(QPaintEvent*) {
     const QColor colour = state_ == State::off ? Theme::secondaryLabel(palette()) : Theme::accent(palette());
     Symbols::draw(painter, QRectF(rect()), symbolName(state_),
                   pressed_ ? Theme::withOpacity(colour, 0.6) : colour);
-    if (hasFocus()) {
-        QPen pen(Theme::withOpacity(Theme::accent(palette()), 0.5), 1.5);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
-    }
+    if (FocusRing::wanted(*this))
+        FocusRing::draw(painter, *this, QRectF(rect()), 4);
 }
 
 void CheckBox::mousePressEvent(QMouseEvent* event) {
@@ -74,10 +84,22 @@ void CheckBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void CheckBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space) {
-        emit clicked();
+        if (!event->isAutoRepeat())
+            emit clicked();
+        event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void CheckBox::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void CheckBox::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace tarvenik

@@ -4,11 +4,14 @@
 // while on or mixed. It never changes its own state: a click only reports, and the owner
 // decides the next state (Qt's own tri-state cycle is not the one the sheet needs).
 
+#include "Tarvenik/Views/Kit/AccessibleControl.h"
+
 #include <QWidget>
 
 namespace tarvenik {
 
-class CheckBox : public QWidget {
+// Screen readers read it as a check box named by its accessible name (the owner sets it).
+class CheckBox : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     enum class State { off, on, mixed };
@@ -22,6 +25,10 @@ public:
 
     QSize sizeHint() const override;
 
+    QAccessible::Role accessibleRole() const override { return QAccessible::CheckBox; }
+    QAccessible::State accessibleState() const override;
+    void accessiblePress() override { emit clicked(); }
+
 signals:
     void clicked();
 
@@ -30,6 +37,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     State state_ = State::off;

@@ -8,17 +8,25 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvenik {
 
 namespace {
+
+// A row's switch, "Edit…" and trash button.
+constexpr std::size_t stopsPerRow = 3;
 
 // The empty state: a rounded panel in the window colour with a hairline border.
 class RulesPlaceholder : public QWidget {
@@ -121,7 +129,25 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     connect(list_, &RuleListWidget::moveRequested, this,
             [this](std::size_t from, std::size_t destination) { moveRules({from}, destination); });
     connect(&model_, &AppModel::cleanupRulesChanged, this, &CleanupRulesView::rebuild);
+    // The list itself takes no focus; a row whose control gets it is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !list_->viewport()->isAncestorOf(now))
+            return;
+        for (int i = 0; i < list_->count(); ++i)
+            if (QWidget* rowWidget = list_->itemWidget(list_->item(i));
+                rowWidget && rowWidget->isAncestorOf(now))
+                list_->scrollToItem(list_->item(i));
+    });
     rebuild();
+}
+
+std::vector<QWidget*> CleanupRulesView::focusChain() const {
+    std::vector<QWidget*> chain;
+    for (int i = 0; i < list_->count(); ++i)
+        if (RuleRow* r = row(i))
+            chain.insert(chain.end(), {r->enabledBox(), r->editButton(), r->deleteButton()});
+    chain.push_back(add_);
+    return chain;
 }
 
 RuleRow* CleanupRulesView::row(int index) const {
@@ -134,6 +160,17 @@ RuleEditor* CleanupRulesView::editor() const {
 }
 
 void CleanupRulesView::rebuild() {
+    // Every change rebuilds the rows, also one made from the keyboard on a row (its switch, its
+    // trash button): the keyboard stays at the same place of the list.
+    int focusRow = -1;
+    std::size_t focusStop = 0;
+    if (QWidget* focus = QApplication::focusWidget(); focus && list_->viewport()->isAncestorOf(focus)) {
+        const std::vector<QWidget*> stops = focusChain();
+        if (const auto at = std::find(stops.begin(), stops.end(), focus); at != stops.end()) {
+            focusRow = static_cast<int>((at - stops.begin()) / stopsPerRow);
+            focusStop = static_cast<std::size_t>(at - stops.begin()) % stopsPerRow;
+        }
+    }
     const auto& rules = model_.cleanupRules();
     list_->clear();
     for (const CleanupRule& rule : rules) {
@@ -142,11 +179,49 @@ void CleanupRulesView::rebuild() {
         // Rows take the list's width; their summaries shorten instead of scrolling sideways.
         item->setSizeHint(QSize(1, row->sizeHint().height()));
         list_->setItemWidget(item, row);
+        // Screen readers read the item by the rule it shows (the row paints over any text).
+        item->setData(Qt::AccessibleTextRole, QString::fromStdString(rule.name));
+        item->setData(Qt::AccessibleDescriptionRole, row->summaryText());
         const CleanupRule copy = rule;
         connect(row, &RuleRow::editRequested, this, [this, copy] { editRule(copy); });
+        const int index = list_->count() - 1;
+        connect(row, &RuleRow::moveRequested, this,
+                [this, index](int direction) { moveRow(index, direction); });
     }
     stack_->setCurrentWidget(rules.empty() ? placeholder_ : static_cast<QWidget*>(list_));
     hint_->setVisible(rules.size() >= 2);
+    // New rows join the end of the window's focus chain; put them where they are read, before
+    // "Add Rule…" and after whatever came before it.
+    const std::vector<QWidget*> chain = focusChain();
+    if (chain.size() > 1) {
+        QWidget* before = add_->previousInFocusChain();
+        if (before && before != add_)
+            QWidget::setTabOrder(before, chain.front());
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+    if (focusRow >= 0) {
+        const int rows = list_->count();
+        chain[rows == 0 ? chain.size() - 1
+                        : static_cast<std::size_t>(std::min(focusRow, rows - 1)) * stopsPerRow + focusStop]
+            ->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CleanupRulesView::moveRow(int index, int direction) {
+    const int target = index + direction;
+    if (target < 0 || target >= list_->count())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    const std::vector<QWidget*> stops = focusChain();
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    const std::size_t stop =
+        at == stops.end() ? 0 : static_cast<std::size_t>(at - stops.begin()) % stopsPerRow;
+    // A destination as a drop reports it: before the row it lands on, or after it going down.
+    moveRules({static_cast<std::size_t>(index)},
+              static_cast<std::size_t>(direction < 0 ? target : target + 1));
+    // The keyboard goes with the moved rule.
+    focusChain()[static_cast<std::size_t>(target) * stopsPerRow + stop]->setFocus(Qt::OtherFocusReason);
 }
 
 void CleanupRulesView::moveRules(const std::set<std::size_t>& offsets, std::size_t destination) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <set>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -38,9 +39,14 @@ public:
     RuleRow* row(int index) const;
     // The open editor, if any.
     RuleEditor* editor() const;
+    // Every stop of Tab in reading order: each row's switch, "Edit…" and trash button, then
+    // "Add Rule…".
+    std::vector<QWidget*> focusChain() const;
 
     // A finished drag: positions before the move, as the list reports them.
     void moveRules(const std::set<std::size_t>& offsets, std::size_t destination);
+    // The row at `index` one place up (-1) or down (1), as from the keyboard.
+    void moveRow(int index, int direction);
     void addRule();
     void editRule(const CleanupRule& rule);
 

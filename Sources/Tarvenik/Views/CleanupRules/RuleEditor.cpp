@@ -3,13 +3,16 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
+#include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFile>
 #include <QFormLayout>
+#include <QPointer>
+#include <QUrl>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -140,6 +143,17 @@ QWidget* RuleEditor::makeForm() {
                      "finds nothing."),
                   daysColumn));
     secondForm->addRow(tr("Not modified for (days)"), daysColumn);
+    // Screen readers name a field by its label; fields in a column of their own have none.
+    const std::pair<QWidget*, QString> names[] = {
+        {name_, tr("Name")},
+        {pattern_, tr("Name pattern")},
+        {target_, tr("Applies to")},
+        {folder_, tr("Inside folder")},
+        {size_, tr("Minimum size (MB)")},
+        {days_, tr("Not modified for (days)")},
+    };
+    for (const auto& [field, label] : names)
+        field->setAccessibleName(label);
     // One label column for both groups, so their fields line up.
     int labelWidth = 0;
     for (QFormLayout* f : {firstForm, secondForm})
@@ -228,13 +242,14 @@ void RuleEditor::showNumbers() {
 }
 
 void RuleEditor::chooseFolder() {
-    auto* dialog = new QFileDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setLabelText(QFileDialog::Accept, tr("Choose"));
-    connect(dialog, &QFileDialog::fileSelected, this, &RuleEditor::chooseFolderPath);
-    dialog->open();
+    const std::string& home = model_.services().folders.home;
+    FolderDialog::Options options{
+        false, tr("Choose"), {}, QFile::decodeName(F::chooserStart(rule_, home).c_str())};
+    QPointer<RuleEditor> editor(this);
+    FolderDialog::open(this, options, [editor](const QList<QUrl>& folders) {
+        if (editor && !folders.isEmpty())
+            editor->chooseFolderPath(folders.front().toLocalFile());
+    });
 }
 
 void RuleEditor::chooseFolderPath(const QString& path) {

@@ -45,6 +45,8 @@ public:
     // Field writes, as the form makes them.
     void setMegabytesText(const QString& text);
     void setDaysText(const QString& text);
+    // Opens the folder chooser at the rule's folder limit (else the home folder).
+    void chooseFolder();
     // Takes a folder picked in the chooser (the home maps to "~").
     void chooseFolderPath(const QString& path);
 
@@ -61,7 +63,6 @@ public:
 private:
     QWidget* makeForm();
     QWidget* makeFooter();
-    void chooseFolder();
     // The rule changed, or the scan under it: wait, then count again.
     void scheduleCount();
     void startCount();

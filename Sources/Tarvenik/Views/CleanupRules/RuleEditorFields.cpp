@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tarvenik::RuleEditorFields {
 
@@ -49,6 +50,16 @@ std::string folderLimit(std::string_view path, std::string_view home) {
         path[home.size()] == '/')
         return "~" + std::string(path.substr(home.size()));
     return std::string(path);
+}
+
+std::string chooserStart(const CleanupRule& rule, const std::string& home) {
+    if (const std::optional<std::string> folder = rule.resolvedFolder(home);
+        folder && folder->starts_with('/')) {
+        std::error_code error;
+        if (std::filesystem::is_directory(*folder, error))
+            return *folder;
+    }
+    return home;
 }
 
 std::string confirmedName(const CleanupRule& rule) {

@@ -38,6 +38,10 @@ std::int64_t daysForEntry(std::int64_t days);
 // else the path unchanged.
 std::string folderLimit(std::string_view path, std::string_view home);
 
+// Where the folder chooser opens: the rule's folder limit ("~" resolved) when it names an
+// existing folder, else the home folder.
+std::string chooserStart(const CleanupRule& rule, const std::string& home);
+
 // The name a confirmed rule is saved under: the patterns joined with ", " when the name is
 // blank (spaces and tabs), else the name as typed.
 std::string confirmedName(const CleanupRule& rule);

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tarvenik {
 
@@ -77,14 +78,29 @@ void RuleListWidget::mouseMoveEvent(QMouseEvent* event) {
         return;
     const int row = pressedRow_;
     pressedRow_ = -1;
+    makeRowDrag(row, pressPos_)->exec(Qt::MoveAction);
+    indicator_->hide();
+}
+
+QDrag* RuleListWidget::makeRowDrag(int row, QPoint pressPos) {
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
     data->setData(rowMimeType, QByteArray::number(row));
     drag->setMimeData(data);
-    if (QWidget* rowWidget = itemWidget(item(row)))
-        drag->setPixmap(rowWidget->grab());
-    drag->exec(Qt::MoveAction);
-    indicator_->hide();
+    if (QWidget* rowWidget = itemWidget(item(row))) {
+        // Translucent, so the drop line under it stays in sight.
+        const QPixmap picture = rowWidget->grab();
+        QPixmap faded(picture.size());
+        faded.setDevicePixelRatio(picture.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.7);
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        drag->setPixmap(faded);
+        drag->setHotSpot(pressPos - rowWidget->geometry().topLeft());
+    }
+    return drag;
 }
 
 void RuleListWidget::mouseReleaseEvent(QMouseEvent* event) {

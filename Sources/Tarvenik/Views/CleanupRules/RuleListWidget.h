@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+class QDrag;
 class QFrame;
 
 namespace tarvenik {
@@ -21,6 +22,10 @@ public:
     // the pointer when over its upper half, the next one over its lower half, the end below
     // the last row (row -1).
     static std::size_t dropDestination(int row, bool lowerHalf, int count);
+
+    // The drag of `row` grabbed at `pressPos` (viewport coordinates): its picture is the row's,
+    // held where the pointer took it.
+    QDrag* makeRowDrag(int row, QPoint pressPos);
 
 signals:
     void moveRequested(std::size_t from, std::size_t destination);

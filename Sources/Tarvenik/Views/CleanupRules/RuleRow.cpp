@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -65,6 +66,12 @@ RuleRow::RuleRow(AppModel& model, const CleanupRule& rule, QWidget* parent)
     delete_->setAccessibleName(tr("Delete Rule"));
     layout->addWidget(delete_);
 
+    // Every row's controls read the same; the rule's name tells them apart.
+    for (QWidget* control : std::initializer_list<QWidget*>{enabled_, edit_, delete_}) {
+        control->setAccessibleDescription(name->text());
+        control->installEventFilter(this);
+    }
+
     const Uuid id = rule_.id;
     AppModel* m = &model_;
     connect(enabled_, &QCheckBox::toggled, this, [m, id](bool on) { m->setCleanupRule(id, on); });
@@ -86,6 +93,17 @@ QString RuleRow::summaryText() const {
 void RuleRow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         emit editRequested();
+}
+
+bool RuleRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            emit moveRequested(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RuleRow::contextMenuEvent(QContextMenuEvent* event) {

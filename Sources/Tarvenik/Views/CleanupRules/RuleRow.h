@@ -32,10 +32,14 @@ public:
 
 signals:
     void editRequested();
+    // Alt+Up or Alt+Down on one of the row's controls: the keyboard's way to drag it (-1 up, 1 down).
+    void moveRequested(int direction);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The buttons take the arrows for themselves: the row looks at its controls' keys first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AppModel& model_;

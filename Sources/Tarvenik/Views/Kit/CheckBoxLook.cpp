@@ -14,9 +14,25 @@ namespace tarvenik::CheckBoxLook {
 
 namespace {
 
+constexpr int ringRoom = 3;
+
+bool isBare(const QWidget* widget) {
+    const auto* box = qobject_cast<const QCheckBox*>(widget);
+    return box && box->text().isEmpty() && box->icon().isNull();
+}
+
 class Style final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_CheckBox && isBare(widget))
+            result += QSize(2 * ringRoom, 2 * ringRoom);
+        return result;
+    }
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element != PE_IndicatorCheckBox) {
@@ -31,9 +47,23 @@ public:
         painter->save();
         if (!(option->state & State_Enabled))
             painter->setOpacity(painter->opacity() * 0.45);
-        const QRectF box = QRectF(option->rect).adjusted(-1, -1, 1, 1);
+        // A box without a label sits in the middle of the room kept around it for the ring.
+        QRectF indicator(option->rect);
+        if (isBare(widget))
+            indicator.moveCenter(QRectF(widget->rect()).center());
+        const QRectF box = indicator.adjusted(-1, -1, 1, 1);
         Symbols::draw(*painter, box, on ? "checkmark.square.fill" : (mixed ? "minus.square.fill" : "square"),
                       colour);
+        // A box without a label has no text for the style's own focus frame to go around: the
+        // ring goes around the box, in the room kept for it.
+        if (isBare(widget) && (option->state & State_HasFocus) &&
+            (option->state & State_KeyboardFocusChange)) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(Theme::accent(option->palette), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(
+                indicator.adjusted(-ringRoom + 1, -ringRoom + 1, ringRoom - 1, ringRoom - 1), 4, 4);
+        }
         painter->restore();
     }
 };

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 
+#include "Tarvenik/Views/Kit/TextFit.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -46,16 +48,14 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 }
 
 QString ElidedLabel::shownText() const {
-    // Exact widths: the hint is rounded up, so text given its hint is never cut.
-    const QFontMetricsF metrics(font(), this);
-    if (metrics.horizontalAdvance(text_) <= width())
-        return text_;
-    return metrics.elidedText(text_, mode_, width());
+    // By exact widths: whole-pixel widths are rounded and would cut text that fits.
+    return textfit::fit(font(), text_, mode_, width());
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const QFontMetricsF metrics(font(), this);
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))), fontMetrics().height()};
+    // Rounded up, so a label given its preferred width never elides.
+    return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))),
+            fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -66,6 +66,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colour_.value_or(palette().color(QPalette::WindowText)));
     const QString shown = shownText();
+    textfit::report(this, font(), shown, text_, width());
     painter.drawText(rect(), static_cast<int>(alignment_) | Qt::TextSingleLine, shown);
     setToolTip(shown == text_ ? QString() : text_);
 }

@@ -26,6 +26,7 @@ public:
     // None: the palette's window text.
     void setColor(std::optional<QColor> colour);
     void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return alignment_; }
     // The text as painted now (truncated or whole).
     QString shownText() const;
 

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 
+#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>
@@ -38,9 +40,12 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     painter.fillPath(shape, colour);
-    if (hasFocus()) {
-        painter.setPen(QPen(Theme::withOpacity(colour, 0.5), 2));
-        painter.drawPath(shape);
+    if (FocusRing::wanted(*this)) {
+        // A ring in the fill's own colour would not show on it: a white one inside the edge does,
+        // in either palette.
+        painter.setPen(QPen(Theme::withOpacity(Qt::white, 0.9), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.75, 2.75, -2.75, -2.75), 4, 4);
     }
     // Symbol and title centred together, in white.
     const QFontMetrics metrics = fontMetrics();
@@ -53,6 +58,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         x += symbol.width() + gap;
     }
     painter.setPen(Qt::white);
+    textfit::report(this, font(), text(), text(), width() - symbol.width() - gap);
     painter.drawText(QRect(x, 0, width() - x, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>
@@ -71,7 +72,7 @@ void SymbolLabel::paintEvent(QPaintEvent*) {
     painter.setPen(colour);
     const QRect textRect(em + gap, 0, std::max(0, width() - em - gap), height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     metrics.elidedText(text_, Qt::ElideRight, textRect.width()));
+                     textfit::elide(this, font(), text_, Qt::ElideRight, textRect.width()));
 }
 
 } // namespace tarvenik

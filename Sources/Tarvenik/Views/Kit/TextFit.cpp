@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 namespace tarvenik::textfit {
 
 namespace {
@@ -29,9 +31,23 @@ void report(const QWidget* widget, const QFont& font, const QString& shown, cons
                                 metrics.horizontalAdvance(shown)});
 }
 
-QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room) {
+QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room) {
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.horizontalAdvance(full) <= room ? full : metrics.elidedText(full, mode, room);
+    if (metrics.horizontalAdvance(full) <= room)
+        return full;
+    // Qt measures the kept parts apart from the ellipsis; shaped together they can come out a
+    // pixel or so wider. Ask again for less until the whole fits.
+    QString shown = metrics.elidedText(full, mode, room);
+    for (qreal target = room; !shown.isEmpty() && metrics.horizontalAdvance(shown) > room && target > 0;) {
+        target -= std::max<qreal>(1, metrics.horizontalAdvance(shown) - room);
+        shown = metrics.elidedText(full, mode, target);
+    }
+    return shown;
+}
+
+QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
+              qreal room) {
+    const QString shown = fit(font, full, mode, room);
     report(widget, font, shown, full, room);
     return shown;
 }

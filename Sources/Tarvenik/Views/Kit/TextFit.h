@@ -17,9 +17,9 @@ namespace tarvenik::textfit {
 
 struct DrawnText {
     QPointer<const QWidget> widget;
-    QString shown;      // as drawn
-    QString full;       // what it stands for
-    qreal room = 0;     // width available to it
+    QString shown;       // as drawn
+    QString full;        // what it stands for
+    qreal room = 0;      // width available to it
     qreal fullWidth = 0; // the full text's width in the font it was drawn in
     qreal shownWidth = 0;
 };
@@ -33,8 +33,12 @@ bool recording();
 // Records text drawn in `font` within `room` (device-independent pixels).
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room);
 
-// Elides `full` to `room` by the font's exact (fractional) widths, so text that fits is never
-// cut, and reports the result.
-QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room);
+// `full` elided to `room` by the font's exact (fractional) widths: text that fits is never
+// cut, and what is cut never ends up wider than `room`.
+QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room);
+
+// The same, reported.
+QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
+              qreal room);
 
 } // namespace tarvenik::textfit

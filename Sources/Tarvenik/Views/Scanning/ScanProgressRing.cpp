@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -115,7 +116,8 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
         painter.drawArc(circle, start, span);
     }
 
-    // The centre: percentage over the walked size, or the size alone.
+    // The centre: percentage over the walked size, or the size alone, inside the ring's hole.
+    const double hole = circle.width() - lineWidth;
     QFont big = TextStyles::font(TextStyle::largeTitle, QFont::Bold);
     QFont sizeFont = TextStyles::font(TextStyle::headline);
     if (const std::optional<QString> percent = percentText()) {
@@ -125,8 +127,10 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
         const double top = (height() - block) / 2;
         painter.setFont(big);
         painter.setPen(Theme::primaryLabel(pal));
+        textfit::report(this, big, *percent, *percent, hole);
         painter.drawText(QRectF(0, top, width(), bigMetrics.height()), Qt::AlignCenter, *percent);
         painter.setFont(sizeFont);
+        textfit::report(this, sizeFont, bytes_, bytes_, hole);
         painter.setPen(Theme::secondaryLabel(pal));
         painter.drawText(QRectF(0, top + bigMetrics.height() + 4, width(), sizeMetrics.height()),
                          Qt::AlignCenter, bytes_);
@@ -134,6 +138,7 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
         big.setPixelSize(std::max(1, static_cast<int>(std::lround(28 * TextStyles::scale()))));
         painter.setFont(big);
         painter.setPen(Theme::primaryLabel(pal));
+        textfit::report(this, big, bytes_, bytes_, hole);
         painter.drawText(rect(), Qt::AlignCenter, bytes_);
     }
 }

@@ -1,0 +1,105 @@
+// The home and results screens in the main window at widths from the smallest window to a
+// wide one, at the smallest height: where text runs out of room first.
+#include "Shots/Shots.h"
+
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/ScanCache.h"
+
+#include <QDateTime>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tarvenik;
+constexpr std::int64_t GB = 1'000'000'000;
+constexpr int minimumHeight = 640;
+constexpr int smallestWidth = 960, widestWidth = 1600, widthStep = 40;
+
+VolumeValues disk(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root) {
+    VolumeValues v;
+    v.path = std::move(path);
+    v.name = std::move(name);
+    v.totalCapacity = total;
+    v.availableCapacity = available;
+    v.freeCapacity = available;
+    v.isRootFileSystem = root;
+    v.isInternal = root;
+    return v;
+}
+
+void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
+               bool volume) {
+    auto tree = std::make_shared<FileTree>();
+    FileNode* root = tree->makeNode(name, FileNode::Kind::directory, 0, 0, path);
+    tree->setRoot(root);
+    tree->appendChild(root, tree->makeNode("data", FileNode::Kind::file, bytes, 1));
+    finalizeAll(root);
+    const double date = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - daysAgo * 86400;
+    (void)ScanCache::save(*root, ScanSnapshotInfo(path, name, date, std::nullopt, volume, 0));
+}
+
+// Disks with long names, saved folders (one scanned twice, one never, one missing) and a
+// cleanup history: every kind of card and its longest texts.
+void furnishHome(shots::ShotEnv& env) {
+    env.platform.volumes->volumes = std::vector<VolumeValues>{
+        disk("/", "System", 512 * GB, 143 * GB, true),
+        disk("/media/me/Backup Photos 2024", "Backup Photos 2024", 2000 * GB, 1240 * GB, false),
+    };
+    storeScan("/", "System", 352 * GB, 9, true);
+    ScanCache::rotateToPrevious("/");
+    storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
+    const std::string projects = env.home() + "/Projects",
+                      photos = env.home() + "/Pictures/Holidays and trips";
+    std::filesystem::create_directories(projects);
+    std::filesystem::create_directories(photos);
+    storeScan(projects, "Projects", 41 * GB, 6, false);
+    ScanCache::rotateToPrevious(projects);
+    storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
+    env.platform.settings->setValue(QStringLiteral("SavedFolders"),
+                                    QStringList{QString::fromStdString(projects),
+                                                QString::fromStdString(photos),
+                                                QStringLiteral("/media/me/Old Disk/Archive 2019")});
+    const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+    CleanupHistory history({CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 5 * 3600),
+                                          820'000'000, 2, {"installer-2.4.dmg", "archive.zip"})});
+    (void)history.save(env.platform.folders.programFolder());
+}
+
+void sweep(shots::ShotEnv& env, MainWindow& window, const QString& screen) {
+    for (int width = smallestWidth; width <= widestWidth; width += widthStep)
+        env.save(window,
+                 QStringLiteral("sweep-%1-%2x%3")
+                     .arg(screen)
+                     .arg(width, 4, 10, QLatin1Char('0'))
+                     .arg(minimumHeight),
+                 QSize(width, minimumHeight));
+}
+
+} // namespace
+
+TARVENIK_SHOT(sweep_home) {
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    furnishHome(env);
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    sweep(env, window, QStringLiteral("home"));
+}
+
+TARVENIK_SHOT(sweep_results) {
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    // The tips would cover the screen: they have shots of their own.
+    env.platform.settings->setValue(SettingsKey::coachMarksDone, true);
+    env.scanShowcase();
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    // Something on the Delete List, so its chips show too.
+    if (FileNode* root = env.model().root())
+        for (FileNode* child : root->children())
+            if (child->name() == "Movies" || child->name() == "Documents")
+                env.model().addToCollector({child});
+    sweep(env, window, QStringLiteral("results"));
+}

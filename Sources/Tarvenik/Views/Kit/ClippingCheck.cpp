@@ -1,0 +1,266 @@
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
+
+#include <QAbstractScrollArea>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace tarvenik::textfit {
+
+namespace {
+
+// Text may end this far past its box: glyphs rarely ink their last fraction of a pixel.
+constexpr qreal overflowSlack = 1.0;
+// Text cut although less than a pixel more would show it whole was given a width rounded down
+// from its exact one (whole-pixel metrics): that counts as fitting.
+constexpr qreal fitSlack = 1.0;
+
+bool isUnder(const QWidget* widget, const QWidget& root) {
+    return widget == &root || (widget && root.isAncestorOf(widget));
+}
+
+QString className(const QWidget* widget) {
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    name.remove(QStringLiteral("tarvenik::"));
+    if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+        name += QLatin1Char('#') + widget->objectName();
+    return name;
+}
+
+QString where(const QWidget* widget, const QWidget& root) {
+    QStringList chain;
+    for (const QWidget* w = widget; w && chain.size() < 4; w = w->parentWidget()) {
+        chain.prepend(className(w));
+        if (w == &root)
+            break;
+    }
+    return chain.join(QStringLiteral(" > "));
+}
+
+QRect place(const QWidget* widget, const QWidget& root) {
+    if (!widget || !isUnder(widget, root))
+        return {};
+    return QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size());
+}
+
+bool shown(const QWidget* widget, const QWidget& root) {
+    if (widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    return root.isVisible() ? widget->isVisible() : widget->isVisibleTo(&root);
+}
+
+// An area scrolls sideways when it shows a bar for it, or when it is a strip that scrolls only
+// sideways (by the wheel, without a bar). One that scrolls down and has its sideways bar off
+// cuts what is wider than it.
+bool scrollsAcross(const QAbstractScrollArea& area) {
+    if (area.horizontalScrollBar()->isVisible())
+        return true;
+    return area.horizontalScrollBar()->maximum() > 0 &&
+           area.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+           area.verticalScrollBar()->maximum() == 0;
+}
+
+// The part of `widget`'s rectangle that its ancestors up to `root` leave visible, in its own
+// coordinates. An area that scrolls sideways does not cut (the rest can be scrolled to).
+QRectF visiblePart(const QWidget* widget, const QWidget& root) {
+    QRectF visible(widget->rect());
+    QPointF offset(0, 0);
+    bool scrollsSideways = false;
+    for (const QWidget* w = widget; w != &root && !w->isWindow() && w->parentWidget();
+         w = w->parentWidget()) {
+        offset += w->pos();
+        const QWidget* parent = w->parentWidget();
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent && scrollsAcross(*area))
+            scrollsSideways = true;
+        QRectF bounds = QRectF(parent->rect()).translated(-offset);
+        if (scrollsSideways) {
+            bounds.setLeft(visible.left());
+            bounds.setRight(visible.right());
+        }
+        visible = visible.intersected(bounds);
+    }
+    return visible;
+}
+
+// Where a line of `width` lies in `box` under `alignment`.
+std::pair<qreal, qreal> extent(const QRectF& box, qreal width, Qt::Alignment alignment) {
+    if (alignment & Qt::AlignRight)
+        return {box.right() - width, box.right()};
+    if (alignment & Qt::AlignHCenter)
+        return {box.center().x() - width / 2, box.center().x() + width / 2};
+    return {box.left(), box.left() + width};
+}
+
+struct Measured {
+    qreal width = 0;  // the widest line
+    qreal height = 0; // all lines
+};
+
+Measured measureLabel(const QLabel& label, const QRectF& box) {
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (rich || label.textFormat() == Qt::MarkdownText) {
+        QTextDocument document;
+        document.setDefaultFont(label.font());
+        document.setDocumentMargin(0);
+        if (label.textFormat() == Qt::MarkdownText)
+            document.setMarkdown(label.text());
+        else
+            document.setHtml(label.text());
+        if (label.wordWrap())
+            document.setTextWidth(box.width());
+        return {document.idealWidth(), document.size().height()};
+    }
+    QString text = label.text();
+    if (label.buddy()) // the access key's marker is not drawn
+        text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    const QFontMetricsF metrics(label.font());
+    if (label.wordWrap()) {
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                                                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        return {needed.width(), needed.height()};
+    }
+    Measured measured;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        measured.width = std::max(measured.width, metrics.horizontalAdvance(line));
+    measured.height = metrics.lineSpacing() * (lines.size() - 1) + metrics.height();
+    return measured;
+}
+
+// The box QLabel draws its text in: inside the frame, the margin and the indent.
+QRectF labelBox(const QLabel& label) {
+    QRectF box(label.contentsRect());
+    const qreal margin = label.margin();
+    box.adjust(margin, margin, -margin, -margin);
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0)
+        indent = QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2 - label.margin();
+    if (indent > 0) {
+        const Qt::Alignment alignment = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+        if (alignment & Qt::AlignLeft)
+            box.setLeft(box.left() + indent);
+        else if (alignment & Qt::AlignRight)
+            box.setRight(box.right() - indent);
+    }
+    return box;
+}
+
+// A text that reaches outside the visible part of its widget (or of its box) is cut.
+void checkExtent(std::vector<Finding>& out, const QWidget& widget, const QWidget& root, const QRectF& box,
+                 qreal width, Qt::Alignment alignment, const QString& shownText, const QString& full) {
+    const QRectF visible = visiblePart(&widget, root).intersected(QRectF(widget.rect()));
+    if (visible.isEmpty())
+        return;
+    const auto [left, right] =
+        extent(box, width, QStyle::visualAlignment(widget.layoutDirection(), alignment));
+    const qreal shownLeft = std::max(box.left(), visible.left());
+    const qreal shownRight = std::min(box.right(), visible.right());
+    if (left < shownLeft - overflowSlack || right > shownRight + overflowSlack)
+        out.push_back(Finding{Finding::Kind::overflows, where(&widget, root), place(&widget, root), shownText,
+                              full, width, std::max<qreal>(0, shownRight - shownLeft)});
+}
+
+void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& root) {
+    if (label.text().isEmpty() || !label.pixmap().isNull())
+        return;
+    const QRectF box = labelBox(label);
+    const Measured measured = measureLabel(label, box);
+    checkExtent(out, label, root, box, measured.width, label.alignment(), label.text(), label.text());
+    // Lines that wrap past the label's height are cut off below.
+    if (label.wordWrap() && measured.height > box.height() + overflowSlack &&
+        !visiblePart(&label, root).isEmpty())
+        out.push_back(Finding{Finding::Kind::overflows, where(&label, root), place(&label, root),
+                              label.text(), label.text(), measured.height, box.height()});
+}
+
+void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const QWidget& root) {
+    if (label.text().isEmpty())
+        return;
+    const QFontMetricsF metrics(label.font());
+    const QString shownText = label.shownText();
+    const qreal fullWidth = metrics.horizontalAdvance(label.text());
+    if (shownText != label.text() && fullWidth < label.width() + fitSlack &&
+        !visiblePart(&label, root).isEmpty())
+        out.push_back(Finding{Finding::Kind::elidedThoughItFits, where(&label, root), place(&label, root),
+                              shownText, label.text(), fullWidth, qreal(label.width())});
+    checkExtent(out, label, root, QRectF(label.rect()), metrics.horizontalAdvance(shownText),
+                label.alignment(), shownText, label.text());
+}
+
+} // namespace
+
+QString Finding::describe() const {
+    const QString what = kind == Kind::elidedThoughItFits ? QStringLiteral("elided although it fits")
+                                                          : QStringLiteral("overflows");
+    QString text = QStringLiteral("%1: \"%2\"").arg(what, shown);
+    if (shown != full)
+        text += QStringLiteral(" for \"%1\"").arg(full);
+    text +=
+        QStringLiteral(" (%1 px, room %2 px) in %3").arg(width, 0, 'f', 1).arg(room, 0, 'f', 1).arg(where);
+    if (place.isValid())
+        text += QStringLiteral(" at %1,%2 %3x%4")
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height());
+    return text;
+}
+
+Recording::Recording() {
+    setRecorder([this](const DrawnText& text) { texts_.push_back(text); });
+}
+
+Recording::~Recording() {
+    setRecorder({});
+}
+
+std::vector<Finding> check(QWidget& root) {
+    Recording recording;
+    (void)root.grab();
+    return check(root, recording.texts());
+}
+
+std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& drawn) {
+    std::vector<Finding> found;
+    for (const DrawnText& text : drawn) {
+        const QWidget* widget = text.widget.data();
+        if (widget && !isUnder(widget, root))
+            continue;
+        const QString at = widget ? where(widget, root) : QStringLiteral("(no widget)");
+        if (text.shown != text.full && text.fullWidth < text.room + fitSlack)
+            found.push_back(Finding{Finding::Kind::elidedThoughItFits, at, place(widget, root), text.shown,
+                                    text.full, text.fullWidth, text.room});
+        else if (text.shownWidth > text.room + overflowSlack)
+            found.push_back(Finding{Finding::Kind::overflows, at, place(widget, root), text.shown, text.full,
+                                    text.shownWidth, text.room});
+    }
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (shown(label, root))
+            checkLabel(found, *label, root);
+    for (const ElidedLabel* label : root.findChildren<ElidedLabel*>())
+        if (shown(label, root))
+            checkElidedLabel(found, *label, root);
+    // A widget painted twice, or both painted and walked, is one finding.
+    QSet<QString> seen;
+    std::vector<Finding> unique;
+    for (Finding& finding : found) {
+        const QString key = finding.describe();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        unique.push_back(std::move(finding));
+    }
+    return unique;
+}
+
+} // namespace tarvenik::textfit

@@ -1,0 +1,50 @@
+#pragma once
+
+// Finds text that a screen shows cut although it would fit, or that runs past the box it was
+// given: the visible labels under a widget (QLabel and ElidedLabel) and the texts painters
+// report through TextFit while the widget is drawn. The screenshot tool runs it over every
+// state it renders; tests use it on single widgets.
+
+#include "Tarvenik/Views/Kit/TextFit.h"
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace tarvenik::textfit {
+
+struct Finding {
+    enum class Kind { elidedThoughItFits, overflows };
+    Kind kind = Kind::overflows;
+    QString where; // the widget's class and its nearest named ancestors
+    QRect place;   // the widget in the checked widget's coordinates
+    QString shown;
+    QString full;
+    qreal width = 0; // the full text's width (overflows: the width it needs)
+    qreal room = 0;  // the width it had (overflows: the width left visible)
+
+    QString describe() const;
+};
+
+// Collects what painters report while it lives (one at a time).
+class Recording {
+public:
+    Recording();
+    ~Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    const std::vector<DrawnText>& texts() const { return texts_; }
+    void clear() { texts_.clear(); }
+
+private:
+    std::vector<DrawnText> texts_;
+};
+
+// Renders `root` (so its painters report) and checks it.
+std::vector<Finding> check(QWidget& root);
+// Checks the labels shown under `root` and the texts `drawn` (those of widgets under `root`).
+std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& drawn);
+
+} // namespace tarvenik::textfit
