@@ -24,9 +24,12 @@ TEST(MenuBarPanel, UsedShareAndTheNearlyFullRule) {
         {1, 0, 1, true},         // a one-byte volume, full
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(MenuBarPanel::usedFraction(c.total, c.available), c.used, 1e-9)
-            << c.total << " " << c.available;
-        EXPECT_EQ(MenuBarPanel::isNearlyFull(c.total, c.available), c.red) << c.total << " " << c.available;
+        VolumeInfo v;
+        v.total = c.total;
+        v.available = c.available;
+        v.free = c.available;
+        EXPECT_NEAR(MenuBarPanel::usedFraction(v), c.used, 1e-9) << c.total << " " << c.available;
+        EXPECT_EQ(MenuBarPanel::isNearlyFull(v), c.red) << c.total << " " << c.available;
     }
 }
 

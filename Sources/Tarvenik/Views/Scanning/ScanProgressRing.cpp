@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
+#include "Tarvenik/Presentation/Format.h"
+
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -63,7 +65,7 @@ std::optional<QString> ScanProgressRing::percentText() const {
     if (!fraction_)
         return std::nullopt;
     const QLocale locale;
-    return locale.toString(std::floor(*fraction_ * 100 + 0.5), 'f', 0) + locale.percent();
+    return Format::percentText(locale.toString(std::floor(*fraction_ * 100 + 0.5), 'f', 0));
 }
 
 void ScanProgressRing::showEvent(QShowEvent* event) {
