@@ -160,6 +160,13 @@ void AppModel::refreshSavedFolders() {
         SavedFolder folder;
         folder.exists = isFolder(path);
         folder.name = lastPathComponent(path);
+        if (folder.name == "/") { // "/" is no name to show: the root file system's own
+            auto root = std::find_if(volumes_.begin(), volumes_.end(),
+                                     [](const VolumeInfo& volume) { return volume.path == "/"; });
+            folder.name = root != volumes_.end()
+                              ? root->name
+                              : services_.volumes->operatingSystemName().value_or(tr("System").toStdString());
+        }
         folder.lastScan = ScanCache::info(path);
         folder.previousScan = ScanCache::previousInfo(path);
         folder.path = std::move(path);

@@ -102,6 +102,13 @@ TEST_F(ModelTest, AnUnlabelledRootIsNamedByTheSystemOthersByTheirFolder) {
         ASSERT_EQ(m.volumes().size(), 1u);
         EXPECT_EQ(m.volumes()[0].name, c.name) << c.path << " " << c.label.value_or("(none)");
     }
+    // A saved folder at "/" is titled as the root file system, never "/".
+    platform.volumes->volumes = std::vector<VolumeValues>{};
+    platform.volumes->osName = "Debian GNU/Linux";
+    AppModel& m = makeModel();
+    m.addSavedFolders({QUrl::fromLocalFile(QStringLiteral("/"))});
+    ASSERT_EQ(m.savedFolders().size(), 1u);
+    EXPECT_EQ(m.savedFolders()[0].name, "Debian GNU/Linux");
 }
 
 TEST_F(ModelTest, VolumeValuesDefaultsAndCacheHeaders) {
