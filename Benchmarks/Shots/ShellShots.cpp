@@ -114,7 +114,8 @@ TARVENIK_SHOT(shell_menus) {
         const QRect place = window.menuBar()->actionGeometry(entry);
         menu->popup(window.menuBar()->mapToGlobal(place.bottomLeft()));
         env.settle(40);
-        const QString name = QStringLiteral("shell-menu-") + entry->text().toLower();
+        const QString name =
+            QStringLiteral("shell-menu-") + tarvenik::AppCommands::withoutAccessKeys(entry->text()).toLower();
         saveComposite(env, window, *menu, window.menuBar()->mapTo(&window, place.bottomLeft()), name);
         menu->hide();
     }
