@@ -1,5 +1,7 @@
 // The disk and folder cards: what they show, and what their buttons and clicks do.
 #include "AppModelTests.h"
+#include "Support/PrivateMounts.h"
+#include "Support/ScanSupport.h"
 
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/AddFolderCard.h"
@@ -14,6 +16,9 @@
 
 #include <QMenu>
 #include <QTest>
+
+#include <fstream>
+#include <sstream>
 
 namespace tarvenik::testing {
 namespace {
@@ -260,6 +265,65 @@ TEST_F(HomeCards, TheDiskCardAndAScanOfTheDiskAgreeOnADiskWithReservedBlocks) {
     ASSERT_TRUE(ring);
     EXPECT_DOUBLE_EQ(ring->fraction(), shown.fraction);
     EXPECT_DOUBLE_EQ(card.findChild<CapacityBar*>()->fraction(), shown.fraction);
+}
+
+// A real ext4 file system with 5 % of its blocks reserved, on a loop device in a private mount
+// namespace: the card's used and available space are df's, and its used space is what a scan
+// of the disk finds (a fresh file system's metadata aside), not the reserve on top.
+TEST(DiskCardOnExt4, UsedAndAvailableAreDfsAndAScanFindsTheUsedSpace) {
+    fixtures::TempDir dir;
+    const std::string image = dir / "ext4.img", place = dir / "disk";
+    fixtures::makeDirs(place);
+    {
+        std::ofstream file(image, std::ios::binary);
+        file.seekp((256 << 20) - 1);
+        file.put('\0');
+    }
+    if (!fixtures::runCommand("mkfs.ext4 -q -F -m 5 -O ^has_journal -N 512 '" + image + "'"))
+        GTEST_SKIP() << "mkfs.ext4 cannot make a file system here";
+    const std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        if (!fixtures::runCommand("mount -o loop '" + image + "' '" + place + "'"))
+            return "no loop mount";
+        fixtures::makeDirs(place + "/docs/old");
+        fixtures::writeFile(place + "/docs/report.pdf", 3'000'000);
+        fixtures::writeFile(place + "/docs/old/movie.mov", 9'500'000);
+        fixtures::writeFile(place + "/notes.txt", 1'200);
+        fixtures::runCommand("sync -f '" + place + "'");
+        std::ostringstream line;
+        const std::optional<VolumeCapacity> capacity = SystemVolumeSource().capacity(place);
+        std::string df;
+        fixtures::runCommand("df -B1 --output=used,avail '" + place + "' | tail -n 1", &df);
+        const fixtures::ScanRun scan = fixtures::scanWith(DiskScanner::Walk::parallel, place, std::nullopt,
+                                                          DiskScanner::defaultExclusions(place));
+        if (capacity)
+            line << capacity->total << ' ' << capacity->free << ' ' << capacity->available << ' ' << df << ' '
+                 << scan.tree->root()->size();
+        fixtures::runCommand("umount '" + place + "'");
+        return line.str();
+    });
+    if (!out)
+        GTEST_SKIP() << "no private mount namespace here";
+    if (*out == "no loop mount")
+        GTEST_SKIP() << "no loop device can be mounted here";
+    std::istringstream figures(*out);
+    VolumeInfo v;
+    std::int64_t dfUsed = -1, dfAvailable = -1, scanned = -1;
+    figures >> v.total >> v.free >> v.available >> dfUsed >> dfAvailable >> scanned;
+    ASSERT_TRUE(figures) << *out;
+    v.isRoot = false;
+    const std::int64_t reserved = v.free - v.available;
+    ASSERT_GT(reserved, 10'000'000) << "5 % of 256 MiB";
+
+    EXPECT_EQ(DiskCard::used(v), dfUsed);
+    EXPECT_EQ(v.available, dfAvailable);
+    const DiskCard::Content c = DiskCard::content(v, QDateTime::currentDateTime());
+    EXPECT_EQ(c.usedText, DiskCard::tr("%1 used").arg(ByteCount::format(dfUsed)));
+    EXPECT_NEAR(c.fraction, double(dfUsed) / double(dfUsed + dfAvailable), 1e-12);
+    // The scan finds the files and folders; the card adds the file system's own metadata at
+    // most, never the reserve.
+    EXPECT_GE(DiskCard::used(v), scanned);
+    EXPECT_LT(DiskCard::used(v) - scanned, 1'000'000)
+        << "used " << DiskCard::used(v) << ", scanned " << scanned;
 }
 
 TEST_F(HomeCards, FolderCardButtonsMenuAndClicks) {
