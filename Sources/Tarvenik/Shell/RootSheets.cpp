@@ -18,8 +18,7 @@ namespace tarvenik {
 LockedSheet::LockedSheet(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::WindowModal);
     // No close button where the window manager honours the hint.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                   ~Qt::WindowCloseButtonHint);
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
     // Locked against dismissal, never against quitting: the window's Quit key works here too.
     ApplicationQuit::watch();
     if (parent)

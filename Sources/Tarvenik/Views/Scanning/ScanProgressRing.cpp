@@ -1,7 +1,6 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
 #include "Tarvenik/Presentation/Format.h"
-
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
