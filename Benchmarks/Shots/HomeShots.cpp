@@ -1,8 +1,11 @@
 // The home screen and the scan progress screen.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Views/Home/AddFolderCard.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
+#include "Tarvenik/Views/Home/DiskCard.h"
+#include "Tarvenik/Views/Home/GettingStartedCard.h"
 #include "Tarvenik/Views/Home/HomeView.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
@@ -132,4 +135,41 @@ TARVENIK_SHOT(scanning_spin) {
     progress.currentPath = env.home() + "/Projects/engine/target/release/deps";
     view.present(ScanTarget{env.home() + "/Projects", "Projects", std::nullopt, false}, progress);
     env.save(view, QStringLiteral("scanning-spin"), QSize(900, 700));
+}
+
+namespace {
+
+// The home screen with the keyboard focus on `focused`, its ring showing.
+void saveFocused(shots::ShotEnv& env, HomeView& view, QWidget* focused, const QString& name, QSize size) {
+    view.resize(size);
+    view.show();
+    view.activateWindow();
+    env.waitFor([&] { return view.isActiveWindow(); }, 2000);
+    if (focused)
+        focused->setFocus(Qt::TabFocusReason);
+    env.settle();
+    env.save(view, name, size);
+}
+
+} // namespace
+
+TARVENIK_SHOT(home_focus_view_results) {
+    furnish(env);
+    HomeView view(env.model());
+    saveFocused(env, view, view.diskCards().isEmpty() ? nullptr : view.diskCards().front()->viewButton(),
+                QStringLiteral("home-focus-view-results"), QSize(1100, 900));
+}
+
+TARVENIK_SHOT(home_focus_tour) {
+    env.platform.volumes->volumes =
+        std::vector<VolumeValues>{disk("/", "System", 512 * GB, 143 * GB, true, true)};
+    HomeView view(env.model());
+    saveFocused(env, view, view.gettingStartedCard() ? view.gettingStartedCard()->tourButton() : nullptr,
+                QStringLiteral("home-focus-tour"), QSize(1100, 760));
+}
+
+TARVENIK_SHOT(home_focus_add_folder) {
+    furnish(env);
+    HomeView view(env.model());
+    saveFocused(env, view, view.addFolderCard(), QStringLiteral("home-focus-add-folder"), QSize(1100, 900));
 }

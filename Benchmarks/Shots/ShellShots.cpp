@@ -6,6 +6,7 @@
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -113,8 +114,45 @@ TARVENIK_SHOT(shell_menus) {
         const QRect place = window.menuBar()->actionGeometry(entry);
         menu->popup(window.menuBar()->mapToGlobal(place.bottomLeft()));
         env.settle(40);
-        const QString name = QStringLiteral("shell-menu-") + entry->text().toLower();
+        const QString name =
+            QStringLiteral("shell-menu-") + tarvenik::AppCommands::withoutAccessKeys(entry->text()).toLower();
         saveComposite(env, window, *menu, window.menuBar()->mapTo(&window, place.bottomLeft()), name);
         menu->hide();
     }
+}
+
+namespace {
+
+// The tray icon as a panel of `colour` shows it, at the sizes panels use, with a clock beside it
+// for scale.
+void saveTrayIcon(ShotEnv& env, const QColor& colour, const QString& name) {
+    const int height = 40;
+    QImage strip(260, height, QImage::Format_ARGB32);
+    strip.fill(colour);
+    {
+        QPainter painter(&strip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        int x = 12;
+        for (int size : {16, 22, 24, 32}) {
+            painter.drawPixmap(x, (height - size) / 2, tarvenik::MenuBarLabel::iconPixmap(size));
+            x += size + 14;
+        }
+        painter.setPen(colour.lightness() < 128 ? QColor(240, 240, 240) : QColor(30, 30, 30));
+        painter.drawText(QRect(x, 0, strip.width() - x - 8, height), Qt::AlignVCenter | Qt::AlignRight,
+                         QStringLiteral("12:34"));
+    }
+    QLabel label;
+    label.setPixmap(QPixmap::fromImage(strip));
+    label.setFixedSize(strip.size());
+    env.save(label, name);
+}
+
+} // namespace
+
+TARVENIK_SHOT(shell_tray_icon_light_panel) {
+    saveTrayIcon(env, QColor(246, 245, 244), QStringLiteral("shell-tray-icon-light-panel"));
+}
+
+TARVENIK_SHOT(shell_tray_icon_dark_panel) {
+    saveTrayIcon(env, QColor(36, 36, 40), QStringLiteral("shell-tray-icon-dark-panel"));
 }

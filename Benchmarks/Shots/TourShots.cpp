@@ -1,6 +1,7 @@
 // The onboarding tour's pages and the settings window.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
@@ -32,14 +33,15 @@ TARVENIK_SHOT(tour_pages) {
 }
 
 TARVENIK_SHOT(settings) {
-    tarvenik::SettingsView view(env.model());
-    view.setWindowTitle(QStringLiteral("Settings"));
-    env.save(view, QStringLiteral("settings-general"), QSize(480, 360));
+    // The window at the size it takes for each tab.
+    tarvenik::SettingsWindow window(env.model());
+    tarvenik::SettingsView& view = *window.view();
+    env.save(window, QStringLiteral("settings-general"));
     view.general()->systemDeletionSwitch()->click();
     if (QMessageBox* alert = view.general()->confirmation())
         env.save(*alert, QStringLiteral("settings-danger-alert"));
     if (view.tabs()->count() > 1) {
         view.tabs()->setCurrentIndex(1);
-        env.save(view, QStringLiteral("settings-cleanup-rules"), QSize(640, 520));
+        env.save(window, QStringLiteral("settings-cleanup-rules"));
     }
 }

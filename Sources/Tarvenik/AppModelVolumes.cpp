@@ -36,12 +36,17 @@ std::string lastPathComponent(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The raw bytes of a file URL's path; none for other URLs.
+// The raw bytes of a file URL's absolute path on this computer (no host, or "localhost");
+// none for other URLs: a relative path would be resolved against whatever the working folder
+// is, and another host's path names a different folder than the same path here.
 std::optional<std::string> localPath(const QUrl& url) {
-    if (!url.isLocalFile())
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || bytes.front() != '/')
         return std::nullopt;
     return bytes.toStdString();
 }
@@ -83,6 +88,7 @@ void AppModel::refreshVolumes() {
 
     std::vector<VolumeInfo> list;
     if (std::optional<std::vector<VolumeValues>> mounted = services_.volumes->mountedVolumes()) {
+        std::optional<std::string> systemName; // read once, for an unlabelled root only
         for (const VolumeValues& values : *mounted) {
             if (values.isBrowsable == false)
                 continue;
@@ -90,13 +96,24 @@ void AppModel::refreshVolumes() {
                 continue;
             VolumeInfo volume;
             volume.path = values.path;
-            volume.name = values.localizedName ? *values.localizedName
-                          : values.name        ? *values.name
-                                               : lastPathComponent(values.path);
+            volume.isRoot = values.isRootFileSystem ? *values.isRootFileSystem : values.path == "/";
+            // By its label; an unlabelled root by the system's name ("/" says nothing to a
+            // user), other unlabelled mounts by their folder's name.
+            if (values.localizedName && !values.localizedName->empty()) {
+                volume.name = *values.localizedName;
+            } else if (values.name && !values.name->empty()) {
+                volume.name = *values.name;
+            } else if (volume.isRoot || values.path == "/") {
+                if (!systemName)
+                    systemName =
+                        services_.volumes->operatingSystemName().value_or(tr("System").toStdString());
+                volume.name = *systemName;
+            } else {
+                volume.name = lastPathComponent(values.path);
+            }
             volume.total = *values.totalCapacity;
             volume.available = values.availableCapacity.value_or(0);
             volume.free = values.freeCapacity.value_or(volume.available);
-            volume.isRoot = values.isRootFileSystem ? *values.isRootFileSystem : values.path == "/";
             volume.isInternal = values.isInternal.value_or(false);
             volume.lastScan = ScanCache::info(values.path);
             volume.previousScan = ScanCache::previousInfo(values.path);
@@ -143,6 +160,13 @@ void AppModel::refreshSavedFolders() {
         SavedFolder folder;
         folder.exists = isFolder(path);
         folder.name = lastPathComponent(path);
+        if (folder.name == "/") { // "/" is no name to show: the root file system's own
+            auto root = std::find_if(volumes_.begin(), volumes_.end(),
+                                     [](const VolumeInfo& volume) { return volume.path == "/"; });
+            folder.name = root != volumes_.end()
+                              ? root->name
+                              : services_.volumes->operatingSystemName().value_or(tr("System").toStdString());
+        }
         folder.lastScan = ScanCache::info(path);
         folder.previousScan = ScanCache::previousInfo(path);
         folder.path = std::move(path);

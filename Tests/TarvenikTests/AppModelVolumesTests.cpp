@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <filesystem>
+
 namespace tarvenik::testing {
 namespace {
 
@@ -74,6 +76,39 @@ TEST_F(ModelTest, VolumeListFiltersAndOrders) {
     EXPECT_EQ(v[0].total, 1000);
     EXPECT_EQ(v[0].available, 500);
     EXPECT_EQ(v[0].free, 510);
+}
+
+TEST_F(ModelTest, AnUnlabelledRootIsNamedByTheSystemOthersByTheirFolder) {
+    struct Case {
+        std::optional<std::string> label, localized, osName;
+        std::string path;
+        std::string name;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "Debian GNU/Linux", "/", "Debian GNU/Linux"},
+        {std::string(), std::nullopt, "Debian GNU/Linux", "/", "Debian GNU/Linux"}, // an empty label is none
+        {std::nullopt, std::nullopt, std::nullopt, "/", "System"},
+        {"root", std::nullopt, "Debian GNU/Linux", "/", "root"},
+        {"Label", "Localized", "Debian GNU/Linux", "/", "Localized"},
+        {std::nullopt, std::nullopt, "Debian GNU/Linux", "/mnt/data", "data"},
+        {std::nullopt, std::nullopt, "Debian GNU/Linux", "/media/u/My Stick/", "My Stick"},
+    };
+    for (const Case& c : cases) {
+        VolumeValues v = volume(c.path, c.label, 100);
+        v.localizedName = c.localized;
+        platform.volumes->volumes = std::vector<VolumeValues>{v};
+        platform.volumes->osName = c.osName;
+        AppModel& m = makeModel();
+        ASSERT_EQ(m.volumes().size(), 1u);
+        EXPECT_EQ(m.volumes()[0].name, c.name) << c.path << " " << c.label.value_or("(none)");
+    }
+    // A saved folder at "/" is titled as the root file system, never "/".
+    platform.volumes->volumes = std::vector<VolumeValues>{};
+    platform.volumes->osName = "Debian GNU/Linux";
+    AppModel& m = makeModel();
+    m.addSavedFolders({QUrl::fromLocalFile(QStringLiteral("/"))});
+    ASSERT_EQ(m.savedFolders().size(), 1u);
+    EXPECT_EQ(m.savedFolders()[0].name, "Debian GNU/Linux");
 }
 
 TEST_F(ModelTest, VolumeValuesDefaultsAndCacheHeaders) {
@@ -216,7 +251,20 @@ TEST_F(ModelTest, AddingKeepsOnlyExistingFoldersOnce) {
     m.addSavedFolders({folderUrl(file)}); // a dropped file changes nothing
     m.addSavedFolders({folderUrl(dir / "missing")});
     m.addSavedFolders({QUrl(QStringLiteral("https://example.com/a"))});
+    // Only absolute paths on this computer: a relative file URL would be resolved against the
+    // working folder, and another host's path is not this computer's folder of that name.
+    {
+        const std::string before = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        m.addSavedFolders({QUrl(QStringLiteral("file:a"))});
+        std::filesystem::current_path(before);
+    }
+    m.addSavedFolders({QUrl(QStringLiteral("file://otherhost") + QString::fromStdString(a))});
     EXPECT_EQ(platform.settings->writeCount(SettingsKey::savedFolders), writesBefore);
+    EXPECT_TRUE(m.savedFolders().empty());
+    m.addSavedFolders({QUrl(QStringLiteral("file://localhost") + QString::fromStdString(a))});
+    ASSERT_EQ(m.savedFolders().size(), 1u);
+    m.removeSavedFolder(m.savedFolders()[0]);
 
     m.addSavedFolders({folderUrl(a), folderUrl(file), folderUrl(b + "/")});
     m.addSavedFolders({folderUrl(a)});

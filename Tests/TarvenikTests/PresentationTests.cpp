@@ -9,6 +9,8 @@
 #include "Tarvenik/Presentation/NodeURL.h"
 #include "Tarvenik/Presentation/Palette.h"
 
+#include <QTranslator>
+
 #include <cmath>
 
 namespace tarvenik::testing {
@@ -83,6 +85,42 @@ TEST(FormatTest, Percent) {
     };
     for (const auto& [part, whole, text] : cases)
         EXPECT_EQ(Format::percent(part, whole), QString::fromUtf8(text)) << part << "/" << whole;
+}
+
+// Answers one text of the catalogue as a language that puts a space before the percent sign.
+class SpacedPercent final : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override {
+        return qstrcmp(source, "%1%") == 0 ? QStringLiteral("%1\u202F%") : QString();
+    }
+};
+
+TEST(FormatTest, ThePercentSignIsPlacedByTheCatalogue) {
+    SpacedPercent language;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&language));
+    EXPECT_EQ(Format::percent(50, 100), QStringLiteral("50\u202F%"));
+    EXPECT_EQ(Format::percent(1, 10'000), QStringLiteral("<0.1\u202F%"));
+    EXPECT_EQ(Format::percent(0, 0), QStringLiteral("0\u202F%"));
+    EXPECT_EQ(Format::percentText(QStringLiteral("46")), QStringLiteral("46\u202F%"));
+    QCoreApplication::removeTranslator(&language);
+    EXPECT_EQ(Format::percent(50, 100), QStringLiteral("50%"));
+}
+
+TEST(FormatTest, DatesAndTimesNeverShowSeconds) {
+    const QDateTime date(QDate(2025, 1, 5), QTime(15, 4, 37), Qt::LocalTime);
+    const QLocale before;
+    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fi_FI", "ja_JP", "ar_EG", "fr_FR"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        QLocale::setDefault(locale);
+        const QString shown = Format::dateTime(date);
+        // The minutes are there, the seconds are not (in the locale's own digits).
+        EXPECT_TRUE(shown.contains(locale.toString(4).rightJustified(2, locale.zeroDigit().at(0))))
+            << name << ": " << shown.toStdString();
+        EXPECT_FALSE(shown.contains(locale.toString(37))) << name << ": " << shown.toStdString();
+        EXPECT_FALSE(Format::scanDate(date, date.addDays(1)).contains(locale.toString(37))) << name;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(FormatTest, ShortPath) {

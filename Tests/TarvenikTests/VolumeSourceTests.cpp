@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -304,6 +305,34 @@ TEST(VolumeList, LabelsFromTheDeviceLinks) {
     EXPECT_EQ(probes.label(8, 3), std::nullopt);
     EXPECT_EQ(volumes::decodeUdevName("a\\x20b\\xzz\\x4"), "a b\\xzz\\x4")
         << "broken escapes stay as written";
+}
+
+TEST(VolumeList, OperatingSystemNameFromOsRelease) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> cases{
+        {"NAME=Debian\n", "Debian"},
+        {"PRETTY_NAME=\"Debian GNU/Linux 12\"\nNAME=\"Debian GNU/Linux\"\nID=debian\n", "Debian GNU/Linux"},
+        {"NAME='Fedora Linux'\r\n", "Fedora Linux"},
+        {"  NAME=\"Say \\\"hi\\\"\"  \n", "Say \"hi\""},
+        {"NAME=Plain\\ Name", "Plain Name"},
+        {"# NAME=Commented\nID=x\n", std::nullopt},
+        {"NAME=\"\"\n", std::nullopt},
+        {"", std::nullopt},
+        {"OS_NAME=Other\nNAME=Right\n", "Right"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(volumes::osReleaseName(text), name) << text;
+
+    // /etc first, else /usr/lib; neither: none.
+    auto writeText = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+    fixtures::TempDir root;
+    SystemVolumeSource source("/proc/self/mountinfo", root.path());
+    EXPECT_EQ(source.operatingSystemName(), std::nullopt);
+    fixtures::makeDirs(root / "usr/lib");
+    writeText(root / "usr/lib/os-release", "NAME=\"Vendor OS\"\n");
+    EXPECT_EQ(source.operatingSystemName(), "Vendor OS");
+    fixtures::makeDirs(root / "etc");
+    writeText(root / "etc/os-release", "NAME=Admin OS\n");
+    EXPECT_EQ(source.operatingSystemName(), "Admin OS");
 }
 
 TEST(VolumeSource, RealSourceListsTheStartupDiskOfThisMachine) {

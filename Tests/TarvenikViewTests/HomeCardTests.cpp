@@ -1,15 +1,24 @@
 // The disk and folder cards: what they show, and what their buttons and clicks do.
 #include "AppModelTests.h"
+#include "Support/PrivateMounts.h"
+#include "Support/ScanSupport.h"
 
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/AddFolderCard.h"
+#include "Tarvenik/Views/Home/CapacityBar.h"
+#include "Tarvenik/Views/Home/CapacityRing.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include <QMenu>
 #include <QTest>
+
+#include <fstream>
+#include <sstream>
 
 namespace tarvenik::testing {
 namespace {
@@ -26,7 +35,7 @@ VolumeInfo volumeInfo(bool root, bool internal, std::int64_t total, std::int64_t
     v.name = "Data";
     v.total = total;
     v.available = available;
-    v.free = available + 10;
+    v.free = available;
     v.isRoot = root;
     v.isInternal = internal;
     return v;
@@ -63,6 +72,24 @@ TEST(DiskCardContent, KindSymbolAndCapacityOfEachDisk) {
     EXPECT_EQ(over.availableText, QStringLiteral("5 KB available"));
     // No capacity: no ring.
     EXPECT_FALSE(DiskCard::content(volumeInfo(false, false, 0, 0), now).showsRing);
+}
+
+TEST(DiskCardContent, ReservedBlocksAreNeitherUsedNorAvailable) {
+    // statvfs of a root file system with reserved blocks: df reads 24.7 GB used, 24 %.
+    VolumeInfo v = volumeInfo(true, true, 270'600'000'000, 78'100'000'000);
+    v.free = 245'900'000'000;
+    const DiskCard::Content c = DiskCard::content(v, QDateTime::currentDateTime());
+    EXPECT_EQ(DiskCard::used(v), 24'700'000'000);
+    EXPECT_EQ(c.usedText, QStringLiteral("24.7 GB used"));
+    EXPECT_EQ(c.availableText, QStringLiteral("78.1 GB available"));
+    EXPECT_NEAR(c.fraction, 24.7 / (24.7 + 78.1), 1e-9);
+    EXPECT_EQ(CapacityRing::percentText(c.fraction), QStringLiteral("24%"));
+    EXPECT_NEAR(MenuBarPanel::usedFraction(v), c.fraction, 1e-12);
+    // A full disk with only reserved blocks left reads 100 %, not more.
+    v.available = 0;
+    v.free = 13'000'000'000;
+    EXPECT_DOUBLE_EQ(DiskCard::fillFraction(v), 1.0);
+    EXPECT_TRUE(MenuBarPanel::isNearlyFull(v));
 }
 
 TEST(DiskCardContent, ChangeBetweenTheLastTwoScans) {
@@ -205,6 +232,98 @@ TEST_F(HomeCards, DiskButtonsScanOrOpenTheVolumeAndNothingWhileAStoredResultLoad
         EXPECT_EQ(*m.scanTarget(), (ScanTarget{card->volume().path, card->volume().name, 5'500'000, true}));
         m.cancelScan();
     }
+}
+
+TEST_F(HomeCards, TheDiskCardAndAScanOfTheDiskAgreeOnADiskWithReservedBlocks) {
+    const std::string place = makeTree("disk", 12);
+    AppModel& m = makeModel();
+    scanAndWait(folderTarget(place));
+    ASSERT_TRUE(m.root());
+    const std::int64_t inUse = m.root()->size();
+    m.goHome();
+    // The disk's statvfs figures: 5 % of it reserved for the system.
+    const std::int64_t total = 200'000'000, reserved = total / 20;
+    VolumeValues values = disk(place, true);
+    values.name = "Disk";
+    values.totalCapacity = total;
+    values.freeCapacity = total - inUse;
+    values.availableCapacity = total - inUse - reserved;
+    platform.volumes->volumes = std::vector<VolumeValues>{values};
+    m.refreshVolumes();
+    ASSERT_EQ(m.volumes().size(), 1u);
+
+    DiskCard card(m, m.volumes()[0]);
+    card.resize(320, card.sizeHint().height());
+    click(card.scanButton());
+    ASSERT_TRUE(waitFor([&] { return m.phase() == AppModel::Phase::results; }));
+    m.waitForBackgroundWork();
+    const DiskCard::Content shown = DiskCard::content(card.volume(), QDateTime::currentDateTime());
+    EXPECT_EQ(shown.usedText, DiskCard::tr("%1 used").arg(ByteCount::format(m.root()->size())));
+    EXPECT_EQ(m.scanTarget()->expectedBytes, m.root()->size());
+    EXPECT_NEAR(shown.fraction, double(inUse) / double(total - reserved), 1e-12);
+    auto* ring = card.findChild<CapacityRing*>();
+    ASSERT_TRUE(ring);
+    EXPECT_DOUBLE_EQ(ring->fraction(), shown.fraction);
+    EXPECT_DOUBLE_EQ(card.findChild<CapacityBar*>()->fraction(), shown.fraction);
+}
+
+// A real ext4 file system with 5 % of its blocks reserved, on a loop device in a private mount
+// namespace: the card's used and available space are df's, and its used space is what a scan
+// of the disk finds (a fresh file system's metadata aside), not the reserve on top.
+TEST(DiskCardOnExt4, UsedAndAvailableAreDfsAndAScanFindsTheUsedSpace) {
+    fixtures::TempDir dir;
+    const std::string image = dir / "ext4.img", place = dir / "disk";
+    fixtures::makeDirs(place);
+    {
+        std::ofstream file(image, std::ios::binary);
+        file.seekp((256 << 20) - 1);
+        file.put('\0');
+    }
+    if (!fixtures::runCommand("mkfs.ext4 -q -F -m 5 -O ^has_journal -N 512 '" + image + "'"))
+        GTEST_SKIP() << "mkfs.ext4 cannot make a file system here";
+    const std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        if (!fixtures::runCommand("mount -o loop '" + image + "' '" + place + "'"))
+            return "no loop mount";
+        fixtures::makeDirs(place + "/docs/old");
+        fixtures::writeFile(place + "/docs/report.pdf", 3'000'000);
+        fixtures::writeFile(place + "/docs/old/movie.mov", 9'500'000);
+        fixtures::writeFile(place + "/notes.txt", 1'200);
+        fixtures::runCommand("sync -f '" + place + "'");
+        std::ostringstream line;
+        const std::optional<VolumeCapacity> capacity = SystemVolumeSource().capacity(place);
+        std::string df;
+        fixtures::runCommand("df -B1 --output=used,avail '" + place + "' | tail -n 1", &df);
+        const fixtures::ScanRun scan = fixtures::scanWith(DiskScanner::Walk::parallel, place, std::nullopt,
+                                                          DiskScanner::defaultExclusions(place));
+        if (capacity)
+            line << capacity->total << ' ' << capacity->free << ' ' << capacity->available << ' ' << df << ' '
+                 << scan.tree->root()->size();
+        fixtures::runCommand("umount '" + place + "'");
+        return line.str();
+    });
+    if (!out)
+        GTEST_SKIP() << "no private mount namespace here";
+    if (*out == "no loop mount")
+        GTEST_SKIP() << "no loop device can be mounted here";
+    std::istringstream figures(*out);
+    VolumeInfo v;
+    std::int64_t dfUsed = -1, dfAvailable = -1, scanned = -1;
+    figures >> v.total >> v.free >> v.available >> dfUsed >> dfAvailable >> scanned;
+    ASSERT_TRUE(figures) << *out;
+    v.isRoot = false;
+    const std::int64_t reserved = v.free - v.available;
+    ASSERT_GT(reserved, 10'000'000) << "5 % of 256 MiB";
+
+    EXPECT_EQ(DiskCard::used(v), dfUsed);
+    EXPECT_EQ(v.available, dfAvailable);
+    const DiskCard::Content c = DiskCard::content(v, QDateTime::currentDateTime());
+    EXPECT_EQ(c.usedText, DiskCard::tr("%1 used").arg(ByteCount::format(dfUsed)));
+    EXPECT_NEAR(c.fraction, double(dfUsed) / double(dfUsed + dfAvailable), 1e-12);
+    // The scan finds the files and folders; the card adds the file system's own metadata at
+    // most, never the reserve.
+    EXPECT_GE(DiskCard::used(v), scanned);
+    EXPECT_LT(DiskCard::used(v) - scanned, 1'000'000)
+        << "used " << DiskCard::used(v) << ", scanned " << scanned;
 }
 
 TEST_F(HomeCards, FolderCardButtonsMenuAndClicks) {

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 
 namespace tarvenik::testing {
@@ -24,9 +25,12 @@ TEST(MenuBarPanel, UsedShareAndTheNearlyFullRule) {
         {1, 0, 1, true},         // a one-byte volume, full
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(MenuBarPanel::usedFraction(c.total, c.available), c.used, 1e-9)
-            << c.total << " " << c.available;
-        EXPECT_EQ(MenuBarPanel::isNearlyFull(c.total, c.available), c.red) << c.total << " " << c.available;
+        VolumeInfo v;
+        v.total = c.total;
+        v.available = c.available;
+        v.free = c.available;
+        EXPECT_NEAR(MenuBarPanel::usedFraction(v), c.used, 1e-9) << c.total << " " << c.available;
+        EXPECT_EQ(MenuBarPanel::isNearlyFull(v), c.red) << c.total << " " << c.available;
     }
 }
 
@@ -34,6 +38,27 @@ TEST(MenuBarLabel, TheFreeSpaceOnlyOnceRead) {
     EXPECT_TRUE(MenuBarLabel::text(std::nullopt).isEmpty());
     EXPECT_EQ(MenuBarLabel::text(1'500'000'000), QStringLiteral("1.5 GB"));
     EXPECT_FALSE(MenuBarLabel::icon().isNull());
+}
+
+TEST(MenuBarLabel, TheTrayIconReadsOnLightAndDarkPanels) {
+    // Whatever the program's own palette says: the panel's colour is not known to it.
+    for (const QColor& panel :
+         {QColor(Qt::white), QColor(236, 236, 236), QColor(Qt::black), QColor(40, 40, 44)}) {
+        for (int size : {16, 22, 32}) {
+            QImage shown(size, size, QImage::Format_ARGB32);
+            shown.fill(panel);
+            {
+                QPainter painter(&shown);
+                painter.drawPixmap(0, 0, MenuBarLabel::iconPixmap(size));
+            }
+            int distinct = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 110)
+                        ++distinct;
+            EXPECT_GE(distinct, size * size / 8) << panel.name().toStdString() << " at " << size;
+        }
+    }
 }
 
 class MenuBarPanelTest : public ModelTest {

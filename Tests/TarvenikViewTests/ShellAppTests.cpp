@@ -2,12 +2,16 @@
 // start, the folder dialog.
 #include "AppModelTests.h"
 #include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/ContentView.h"
+#include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
 #include "Tarvenik/Shell/TrayHost.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+#include "Tarvenik/Views/MenuBar/SettingsView.h"
 
 #include <QAction>
 #include <QListView>
@@ -15,7 +19,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace tarvenik::testing {
 namespace {
@@ -104,7 +110,16 @@ TEST_F(ShellAppTest, SettingsWindowUpdaterAndReopen) {
     EXPECT_EQ(AppCommands::keySequence(Command::settings).toString(QKeySequence::NativeText),
               QStringLiteral("Ctrl+,"));
 
-    // Closed main window (the tray keeps the program): a reopen brings it back.
+    // Closed main window (the tray keeps the program): a reopen brings it back, also while the
+    // settings window is still open (a relaunch is how a user gets the window back).
+    shell.mainWindow().close();
+    QTest::qWait(1);
+    EXPECT_FALSE(shell.existingMainWindow());
+    ASSERT_TRUE(shell.settingsWindow() && shell.settingsWindow()->isVisible());
+    shell.reopen();
+    ASSERT_TRUE(shell.existingMainWindow());
+    EXPECT_TRUE(shell.existingMainWindow()->isVisible());
+    EXPECT_TRUE(shell.settingsWindow()->isVisible());
     shell.mainWindow().close();
     shell.settingsWindow()->close();
     QTest::qWait(1);
@@ -112,6 +127,63 @@ TEST_F(ShellAppTest, SettingsWindowUpdaterAndReopen) {
     shell.reopen();
     ASSERT_TRUE(shell.existingMainWindow());
     EXPECT_TRUE(shell.existingMainWindow()->isVisible());
+}
+
+TEST_F(ShellAppTest, ATrayThatWentAwayNoLongerKeepsTheProgram) {
+    TarvenikApp& shell = makeApp(true);
+    QSignalSpy quit(&shell, &TarvenikApp::quitRequested);
+    shell.launch();
+    ASSERT_TRUE(shell.tray().isVisible());
+    trayShown = false; // the panel that showed tray icons has gone
+    shell.mainWindow().close();
+    QTest::qWait(1);
+    EXPECT_EQ(quit.count(), 1) << "no window and no icon left: the program ends";
+    EXPECT_FALSE(shell.tray().isVisible());
+}
+
+TEST_F(ShellAppTest, TheSettingsWindowTakesTheSizeOfTheTabShown) {
+    TarvenikApp& shell = makeApp(false);
+    shell.openSettings();
+    SettingsWindow* window = shell.settingsWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTabWidget* tabs = window->view()->tabs();
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    const QSize general = window->size();
+    QWidget* generalPage = tabs->widget(0);
+    // The General tab fills the window but for the margins: no half-empty window.
+    EXPECT_LE(general.width() - generalPage->width(), 60) << general.width() << " " << generalPage->width();
+    EXPECT_LE(general.height() - generalPage->sizeHint().height(), 120);
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->width(), 640) << "the rules list gets its room";
+    EXPECT_GE(window->height(), 480);
+    tabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), general);
+}
+
+// Quitting while the first start's tour is open: the tray's Quit ends the event loop.
+TEST_F(ShellAppTest, TheTraysQuitQuitsWhileTheTourIsOpen) {
+    platform.settings->setValue(SettingsKey::onboardingDone, false);
+    TarvenikApp& shell = makeApp(true);
+    QObject::connect(&shell, &TarvenikApp::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+    shell.launch();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.mainWindow()));
+    QPointer<LockedSheet> sheet;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sheet = shell.mainWindow().contentView()->sheets().onboardingSheet();
+        return sheet && sheet->isVisible();
+    }));
+    QTimer::singleShot(0, &shell, [&] { shell.tray().menu()->actions().at(1)->trigger(); });
+    bool refused = false;
+    QTimer::singleShot(3000, &shell, [&] {
+        refused = true;
+        QCoreApplication::exit(1); // ends the loop without asking the windows
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(refused) << "the tour's sheet refused the quit";
+    EXPECT_FALSE(sheet && sheet->isVisible());
 }
 
 TEST_F(ShellAppTest, AFeedStartsTheUpdaterAndItsCheck) {

@@ -3,6 +3,7 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Shell/ShortcutsView.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -159,9 +160,10 @@ TEST_F(ShellCommandsTest, MenusAndTheWebSiteItem) {
     const auto titles = [](QMenuBar& bar) {
         QStringList all;
         for (QAction* menu : bar.actions()) {
-            all << QStringLiteral("[%1]").arg(menu->text());
+            all << QStringLiteral("[%1]").arg(AppCommands::withoutAccessKeys(menu->text()));
             for (QAction* item : menu->menu()->actions())
-                all << (item->isSeparator() ? QStringLiteral("-") : item->text());
+                all << (item->isSeparator() ? QStringLiteral("-")
+                                            : AppCommands::withoutAccessKeys(item->text()));
         }
         return all.join(QLatin1Char('|'));
     };
@@ -182,6 +184,68 @@ TEST_F(ShellCommandsTest, MenusAndTheWebSiteItem) {
     QMenuBar plain;
     withoutSite.fillMenuBar(plain);
     EXPECT_TRUE(titles(plain).endsWith(QStringLiteral("Keyboard Shortcuts|-|Check for Updates…")));
+}
+
+// The access key of a menu text: the letter after a single "&".
+QChar accessKey(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+TEST_F(ShellCommandsTest, MenusHaveAccessKeysThatAltAndF10Reach) {
+    EXPECT_EQ(AppCommands::withoutAccessKeys(QStringLiteral("&Home")), QStringLiteral("Home"));
+    EXPECT_EQ(AppCommands::withoutAccessKeys(QStringLiteral("Salt && P&epper")),
+              QStringLiteral("Salt & Pepper"));
+    platform.settings->setValue(SettingsKey::onboardingDone, true); // no tour sheet over the window
+    makeModel();
+    AppCommands commands(*model, {{}, {}, {}, {}, QUrl(QStringLiteral("https://example.org"))});
+    MainWindow window(*model, &commands);
+    QString titleKeys;
+    for (QAction* menu : window.menuBar()->actions()) {
+        titleKeys += accessKey(menu->text());
+        std::set<QChar> keys;
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QChar key = accessKey(item->text());
+            EXPECT_FALSE(key.isNull()) << item->text().toStdString();
+            EXPECT_TRUE(keys.insert(key).second)
+                << "clash in " << menu->text().toStdString() << ": " << item->text().toStdString();
+            // Shown anywhere else, the name has no marker.
+            EXPECT_FALSE(item->toolTip().contains(u'&')) << item->toolTip().toStdString();
+            EXPECT_FALSE(item->iconText().contains(u'&')) << item->iconText().toStdString();
+        }
+    }
+    EXPECT_EQ(titleKeys, QStringLiteral("fenh"));
+    EXPECT_EQ(commands.title(Command::putBack), QStringLiteral("Put Back Trashed Items"));
+    for (const ShortcutsView::Row& row : ShortcutsView::rows())
+        EXPECT_FALSE(row.description.contains(u'&')) << row.description.toStdString();
+
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<QAction*> menus = window.menuBar()->actions();
+    // Alt and a title's letter open that menu; F10 opens the first.
+    const std::pair<Qt::Key, int> cases[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_N, 2}, {Qt::Key_H, 3}};
+    for (const auto& [key, index] : cases) {
+        QTest::keyClick(window.windowHandle(), key, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        QMenu* open = menus[index]->menu();
+        EXPECT_TRUE(open->isVisible()) << menus[index]->text().toStdString();
+        open->close();
+        window.menuBar()->setActiveAction(nullptr);
+        QCoreApplication::processEvents();
+    }
+    QTest::keyClick(window.windowHandle(), Qt::Key_F10);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menus[0]->menu()->isVisible()) << "F10 opens the first menu";
+    menus[0]->menu()->close();
 }
 
 TEST_F(ShellCommandsTest, FindTwiceAsksForTheSearchFieldTwiceFromTheKeyboard) {

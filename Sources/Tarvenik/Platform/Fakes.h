@@ -37,10 +37,12 @@ class FakeVolumeSource final : public VolumeSource {
 public:
     std::optional<std::vector<VolumeValues>> mountedVolumes() override;
     std::optional<VolumeCapacity> capacity(const std::string& path) override;
+    std::optional<std::string> operatingSystemName() override { return osName; }
 
     // What the next calls answer. `volumes` none: the system gives no list.
     std::optional<std::vector<VolumeValues>> volumes = std::vector<VolumeValues>{};
     std::map<std::string, std::optional<VolumeCapacity>> capacities; // by path; missing: none
+    std::optional<std::string> osName;
     int listCalls = 0;
     int capacityCalls = 0;
 };

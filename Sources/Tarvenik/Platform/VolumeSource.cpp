@@ -4,8 +4,9 @@
 
 namespace tarvenik {
 
-SystemVolumeSource::SystemVolumeSource(std::string mountInfoFile)
-    : mountInfoFile_(std::move(mountInfoFile)), probes_(volumes::systemProbes()) {}
+SystemVolumeSource::SystemVolumeSource(std::string mountInfoFile, std::string systemRoot)
+    : mountInfoFile_(std::move(mountInfoFile)), systemRoot_(std::move(systemRoot)),
+      probes_(volumes::systemProbes()) {}
 
 std::optional<std::vector<VolumeValues>> SystemVolumeSource::mountedVolumes() {
     std::optional<MountTable> table = MountTable::read(mountInfoFile_);
@@ -16,6 +17,10 @@ std::optional<std::vector<VolumeValues>> SystemVolumeSource::mountedVolumes() {
 
 std::optional<VolumeCapacity> SystemVolumeSource::capacity(const std::string& path) {
     return volumes::readCapacity(path);
+}
+
+std::optional<std::string> SystemVolumeSource::operatingSystemName() {
+    return volumes::readOperatingSystemName(systemRoot_);
 }
 
 } // namespace tarvenik

@@ -19,17 +19,24 @@ public:
     virtual std::optional<std::vector<VolumeValues>> mountedVolumes() = 0;
     // Capacity of the volume holding `path`; none when it cannot be read.
     virtual std::optional<VolumeCapacity> capacity(const std::string& path) = 0;
+    // The operating system's name (os-release NAME), which names an unlabelled root file
+    // system; none when the system does not say.
+    virtual std::optional<std::string> operatingSystemName() = 0;
 };
 
-// /proc/self/mountinfo, statvfs and sysfs (volumes::listVolumes with volumes::systemProbes).
+// /proc/self/mountinfo, statvfs and sysfs (volumes::listVolumes with volumes::systemProbes), and
+// os-release. `systemRoot` prefixes /etc and /usr/lib (tests).
 class SystemVolumeSource final : public VolumeSource {
 public:
-    explicit SystemVolumeSource(std::string mountInfoFile = "/proc/self/mountinfo");
+    explicit SystemVolumeSource(std::string mountInfoFile = "/proc/self/mountinfo",
+                                std::string systemRoot = {});
     std::optional<std::vector<VolumeValues>> mountedVolumes() override;
     std::optional<VolumeCapacity> capacity(const std::string& path) override;
+    std::optional<std::string> operatingSystemName() override;
 
 private:
     std::string mountInfoFile_;
+    std::string systemRoot_;
     VolumeProbes probes_;
 };
 

@@ -40,13 +40,21 @@ QString abbreviatedDateFormat(const QLocale& locale) {
     return format.trimmed();
 }
 
+// The locale's short time without seconds: some locales (C among them) write them in it.
+QString shortTimeFormat(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}(\\.z+)?"));
+    format.remove(seconds);
+    return format.trimmed();
+}
+
 } // namespace
 
 QString dateTime(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), abbreviatedDateFormat(locale)) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           locale.toString(local.time(), shortTimeFormat(locale));
 }
 
 QString scanDate(const QDateTime& date, const QDateTime& now) {
@@ -109,14 +117,19 @@ QString shortPath(std::string_view path, std::string_view home) {
     return fromRaw(path);
 }
 
+QString percentText(const QString& number) {
+    // The sign's place and spacing are the language's ("46 %" in French): a catalogue text.
+    return Support::tr("%1%", "percentage").arg(number);
+}
+
 QString percent(std::int64_t part, std::int64_t total) {
+    const QLocale locale;
     if (total < 1)
-        return QStringLiteral("0%");
+        return percentText(locale.toString(0));
     const double x = static_cast<double>(part) / static_cast<double>(total);
     if (x > 0 && x < 0.001)
-        return QStringLiteral("<0.1%");
-    const QLocale locale;
-    return locale.toString(x * 100.0, 'f', x < 0.1 ? 1 : 0) + locale.percent();
+        return percentText(QStringLiteral("<") + locale.toString(0.1, 'f', 1));
+    return percentText(locale.toString(x * 100.0, 'f', x < 0.1 ? 1 : 0));
 }
 
 } // namespace Format

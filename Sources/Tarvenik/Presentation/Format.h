@@ -13,7 +13,7 @@ namespace tarvenik {
 
 namespace Format {
 // The date with an abbreviated date and a short time, then the relative time in parentheses
-// ("Jan 5, 2025, 3:04 PM (yesterday)"), in the current locale.
+// ("Jan 5, 2025, 3:04 PM (yesterday)"), in the current locale; never with seconds.
 QString scanDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTime());
 // The abbreviated date and the short time alone ("Jan 5, 2025, 3:04 PM").
 QString dateTime(const QDateTime& date);
@@ -24,6 +24,8 @@ QString shortPath(std::string_view path, std::string_view home);
 // "0%" for a total below 1, "<0.1%" for a tiny non-zero part, else the locale's percentage
 // with one fraction digit below 10 %.
 QString percent(std::int64_t part, std::int64_t total);
+// A number already in the locale's digits with the percent sign where the language puts it.
+QString percentText(const QString& number);
 } // namespace Format
 
 } // namespace tarvenik

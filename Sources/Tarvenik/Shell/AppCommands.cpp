@@ -115,54 +115,54 @@ bool AppCommands::isEnabled(Command command, const AppModel& model) {
 
 AppCommands::AppCommands(AppModel& model, CommandHost host, QObject* parent)
     : QObject(parent), model_(model), host_(std::move(host)) {
-    make(Command::home, tr("Home"), [this] { model_.goHome(); });
-    make(Command::addFolder, tr("Add Folder…"), [this] { model_.chooseFolders(); });
-    make(Command::closeWindow, tr("Close Window"), [this] {
+    make(Command::home, tr("&Home"), [this] { model_.goHome(); });
+    make(Command::addFolder, tr("&Add Folder…"), [this] { model_.chooseFolders(); });
+    make(Command::closeWindow, tr("&Close Window"), [this] {
         if (host_.closeWindow)
             host_.closeWindow();
     });
-    make(Command::quit, tr("Quit"), [this] {
+    make(Command::quit, tr("&Quit"), [this] {
         if (host_.quit)
             host_.quit();
     });
     action(Command::quit)->setMenuRole(QAction::QuitRole);
-    make(Command::undo, tr("Undo"), [] {
+    make(Command::undo, tr("&Undo"), [] {
         if (auto field = focusedTextField())
             field->undo();
     });
-    make(Command::redo, tr("Redo"), [] {
+    make(Command::redo, tr("&Redo"), [] {
         if (auto field = focusedTextField())
             field->redo();
     });
-    make(Command::putBack, tr("Put Back Trashed Items"), [this] { model_.undoLastTrash(); });
-    make(Command::find, tr("Find…"), [this] { model_.requestSearchFocus(); });
-    make(Command::settings, tr("Settings…"), [this] {
+    make(Command::putBack, tr("&Put Back Trashed Items"), [this] { model_.undoLastTrash(); });
+    make(Command::find, tr("&Find…"), [this] { model_.requestSearchFocus(); });
+    make(Command::settings, tr("&Settings…"), [this] {
         if (host_.openSettings)
             host_.openSettings();
     });
     action(Command::settings)->setMenuRole(QAction::PreferencesRole);
-    make(Command::rescan, tr("Rescan"), [this] { model_.rescan(); });
+    make(Command::rescan, tr("&Rescan"), [this] { model_.rescan(); });
     // Unlike the list's own go-up key, the command leaves the selection alone.
-    make(Command::enclosingFolder, tr("Enclosing Folder"), [this] { model_.goUp(); });
-    make(Command::asList, tr("As List"), [this] { model_.setSidebarMode(AppModel::SidebarMode::list); });
-    make(Command::asTree, tr("As Tree"), [this] { model_.setSidebarMode(AppModel::SidebarMode::tree); });
+    make(Command::enclosingFolder, tr("&Enclosing Folder"), [this] { model_.goUp(); });
+    make(Command::asList, tr("As &List"), [this] { model_.setSidebarMode(AppModel::SidebarMode::list); });
+    make(Command::asTree, tr("As &Tree"), [this] { model_.setSidebarMode(AppModel::SidebarMode::tree); });
     sidebarGroup_ = new QActionGroup(this);
     sidebarGroup_->setExclusive(true);
     for (Command mode : {Command::asList, Command::asTree}) {
         action(mode)->setCheckable(true);
         sidebarGroup_->addAction(action(mode));
     }
-    make(Command::quickLook, tr("Quick Look"), [this] { model_.toggleQuickLook(); });
-    make(Command::tour, tr("Tarvenik Tour"), [this] { model_.setShowOnboarding(true); });
-    make(Command::showTips, tr("Show Tips Again"), [this] { model_.replayCoachMarks(); });
-    make(Command::shortcuts, tr("Keyboard Shortcuts"), [this] { model_.setShowShortcuts(true); });
+    make(Command::quickLook, tr("&Quick Look"), [this] { model_.toggleQuickLook(); });
+    make(Command::tour, tr("Tarvenik &Tour"), [this] { model_.setShowOnboarding(true); });
+    make(Command::showTips, tr("&Show Tips Again"), [this] { model_.replayCoachMarks(); });
+    make(Command::shortcuts, tr("&Keyboard Shortcuts"), [this] { model_.setShowShortcuts(true); });
     if (host_.website.isValid() && !host_.website.isEmpty()) {
-        make(Command::website, tr("Tarvenik Website"), [this] {
+        make(Command::website, tr("Tarvenik &Website"), [this] {
             if (model_.services().workspace)
                 model_.services().workspace->openUrl(host_.website);
         });
     }
-    make(Command::checkForUpdates, tr("Check for Updates…"), [this] {
+    make(Command::checkForUpdates, tr("&Check for Updates…"), [this] {
         if (host_.checkForUpdates)
             host_.checkForUpdates();
     });
@@ -180,13 +180,38 @@ AppCommands::AppCommands(AppModel& model, CommandHost host, QObject* parent)
 }
 
 QAction* AppCommands::make(Command command, const QString& title, std::function<void()> run) {
+    // The title carries the menu bar's access key ("&Home"); shown anywhere else, the name
+    // goes without it.
     auto* action = new QAction(title, this);
+    action->setToolTip(withoutAccessKeys(title));
+    action->setIconText(withoutAccessKeys(title));
     action->setShortcut(keySequence(command));
     // The shortcut works wherever the main window is active, menus closed or not.
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     actions_[static_cast<std::size_t>(command)] = action;
     return action;
+}
+
+QString AppCommands::title(Command command) const {
+    QAction* each = action(command);
+    return each ? withoutAccessKeys(each->text()) : QString();
+}
+
+QString AppCommands::withoutAccessKeys(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                plain.append(u'&');
+                ++i;
+            }
+            continue;
+        }
+        plain.append(text[i]);
+    }
+    return plain;
 }
 
 QList<QAction*> AppCommands::actions() const {
@@ -217,14 +242,14 @@ void AppCommands::refreshTextEditing() {
 }
 
 void AppCommands::fillMenuBar(QMenuBar& bar) {
-    QMenu* file = bar.addMenu(tr("File"));
+    QMenu* file = bar.addMenu(tr("&File"));
     file->addAction(action(Command::home));
     file->addAction(action(Command::addFolder));
     file->addSeparator();
     file->addAction(action(Command::closeWindow));
     file->addAction(action(Command::quit));
 
-    QMenu* edit = bar.addMenu(tr("Edit"));
+    QMenu* edit = bar.addMenu(tr("&Edit"));
     edit->addAction(action(Command::undo));
     edit->addAction(action(Command::redo));
     // A text field's undo state changes with every keystroke; read it when the menu opens.
@@ -236,7 +261,7 @@ void AppCommands::fillMenuBar(QMenuBar& bar) {
     edit->addSeparator();
     edit->addAction(action(Command::settings));
 
-    QMenu* navigate = bar.addMenu(tr("Navigate"));
+    QMenu* navigate = bar.addMenu(tr("&Navigate"));
     navigate->addAction(action(Command::rescan));
     navigate->addAction(action(Command::enclosingFolder));
     navigate->addSeparator();
@@ -245,7 +270,7 @@ void AppCommands::fillMenuBar(QMenuBar& bar) {
     navigate->addSeparator();
     navigate->addAction(action(Command::quickLook));
 
-    QMenu* help = bar.addMenu(tr("Help"));
+    QMenu* help = bar.addMenu(tr("&Help"));
     help->addAction(action(Command::tour));
     help->addAction(action(Command::showTips));
     help->addAction(action(Command::shortcuts));

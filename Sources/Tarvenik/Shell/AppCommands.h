@@ -63,6 +63,10 @@ public:
     QAction* action(Command command) const { return actions_[static_cast<std::size_t>(command)]; }
     // Every action that exists, in menu order.
     QList<QAction*> actions() const;
+    // The command's name as shown outside the menu bar: its title without the access key.
+    QString title(Command command) const;
+    // A menu text without its access-key markers ("&&" is a plain "&").
+    static QString withoutAccessKeys(const QString& text);
 
     // The command's key equivalent (empty for none).
     static QKeySequence keySequence(Command command);
@@ -70,7 +74,8 @@ public:
     // text field instead and are not covered here (always false).
     static bool isEnabled(Command command, const AppModel& model);
 
-    // Adds the menus File, Edit, Navigate and Help with the actions to `bar`.
+    // Adds the menus File, Edit, Navigate and Help with the actions to `bar`; titles and items
+    // carry access keys (Alt+F opens File) that do not clash within a menu.
     void fillMenuBar(QMenuBar& bar);
 
 public slots:

@@ -4,6 +4,7 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 
@@ -25,6 +26,17 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
         commands->fillMenuBar(*menuBar());
         // The keys work in the window itself, not only through the menu bar.
         addActions(commands->actions());
+        // F10 opens the first menu, as on the other applications of this desktop (Qt has no
+        // such key of its own).
+        auto* menuKey = new QAction(this);
+        menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+        menuKey->setShortcutContext(Qt::WindowShortcut);
+        connect(menuKey, &QAction::triggered, this, [this] {
+            const QList<QAction*> menus = menuBar()->actions();
+            if (!menus.isEmpty())
+                menuBar()->setActiveAction(menus.front());
+        });
+        addAction(menuKey);
     }
     content_ = new ContentView(model_, this);
     setCentralWidget(content_);

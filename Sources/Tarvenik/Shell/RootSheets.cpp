@@ -1,9 +1,11 @@
 #include "Tarvenik/Shell/RootSheets.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Shell/ApplicationQuit.h"
 #include "Tarvenik/Shell/ShortcutsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,6 +20,12 @@ LockedSheet::LockedSheet(QWidget* parent) : QDialog(parent) {
     // No close button where the window manager honours the hint.
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                    ~Qt::WindowCloseButtonHint);
+    // Locked against dismissal, never against quitting: the window's Quit key works here too.
+    ApplicationQuit::watch();
+    if (parent)
+        for (QAction* action : parent->window()->actions())
+            if (action->menuRole() == QAction::QuitRole)
+                addAction(action);
 }
 
 void LockedSheet::dismiss() {
@@ -26,12 +34,12 @@ void LockedSheet::dismiss() {
 }
 
 void LockedSheet::reject() {
-    if (dismissing_)
+    if (dismissing_ || ApplicationQuit::inProgress())
         QDialog::reject();
 }
 
 void LockedSheet::closeEvent(QCloseEvent* event) {
-    if (dismissing_ || !event->spontaneous())
+    if (dismissing_ || !event->spontaneous() || ApplicationQuit::inProgress())
         QDialog::closeEvent(event);
     else
         event->ignore();

@@ -13,7 +13,9 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SettingsView(model, this);
     layout->addWidget(view_);
-    setMinimumSize(480, 320);
+    // The window takes the size of the tab shown, not of the largest tab.
+    connect(view_, &SettingsView::pageChanged, this, [this] { setFixedSize(view_->sizeHint()); });
+    setFixedSize(view_->sizeHint());
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -81,16 +81,11 @@ void TarvenikApp::openSettings() {
 }
 
 void TarvenikApp::reopen() {
-    const bool mainShown = mainWindow_ && mainWindow_->isVisible();
-    const bool settingsShown = settingsWindow_ && settingsWindow_->isVisible();
-    if (!mainShown && !settingsShown) {
-        showMainWindow();
-        return;
-    }
-    if (settingsShown)
+    // Starting the program again is how a user gets its window back on this desktop: the main
+    // window opens even while only the settings window is shown.
+    if (settingsWindow_ && settingsWindow_->isVisible())
         bringForward(settingsWindow_);
-    if (mainShown)
-        bringForward(mainWindow_);
+    showMainWindow();
 }
 
 void TarvenikApp::checkForUpdates() {
@@ -108,7 +103,12 @@ void TarvenikApp::windowClosed() {
     QTimer::singleShot(0, this, [this] {
         const bool anyShown =
             (mainWindow_ && mainWindow_->isVisible()) || (settingsWindow_ && settingsWindow_->isVisible());
-        if (!anyShown && quitsAfterLastWindowClosed())
+        if (anyShown)
+            return;
+        // The tray may have gone since the icon was made (the panel restarted or was removed):
+        // ask again now, so the program never stays without a window and without an icon.
+        tray_->update();
+        if (quitsAfterLastWindowClosed())
             emit quitRequested();
     });
 }

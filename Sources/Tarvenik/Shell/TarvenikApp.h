@@ -54,12 +54,13 @@ public:
     void showMainWindow();
     // Shows and raises the settings window.
     void openSettings();
-    // Another start asked for the program: a visible window comes forward, else the main
-    // window opens again.
+    // Another start asked for the program: the main window opens again (or comes forward),
+    // with a shown settings window brought forward too.
     void reopen();
     bool isUpdaterRunning() const { return isUpdaterRunning_; }
     void checkForUpdates();
-    // Whether closing the last window ends the program now: only without the tray icon.
+    // Whether closing the last window ends the program now: only without the tray icon (the
+    // tray's presence is asked again when the last window closes).
     bool quitsAfterLastWindowClosed() const;
 
 signals:

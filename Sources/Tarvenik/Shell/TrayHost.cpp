@@ -2,7 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ void TrayHost::update() {
         connect(menu_->addAction(tr("Quit Tarvenik")), &QAction::triggered, this, &TrayHost::quitRequested);
     }
     icon_ = new QSystemTrayIcon;
-    icon_->setIcon(Symbols::icon("internaldrive", 22, QApplication::palette().color(QPalette::WindowText)));
+    icon_->setIcon(MenuBarLabel::icon());
     icon_->setContextMenu(menu_);
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)

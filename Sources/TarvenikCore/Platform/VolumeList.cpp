@@ -14,6 +14,8 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -314,6 +316,53 @@ VolumeProbes systemProbes(std::chrono::milliseconds networkTimeout, const std::s
         return std::nullopt;
     };
     return probes;
+}
+
+std::optional<std::string> osReleaseName(std::string_view text) {
+    std::optional<std::string> found;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (!line.starts_with("NAME="))
+            continue;
+        line.remove_prefix(5);
+        // A value is written as in a shell: quoted in "…" or '…', or bare with backslash escapes.
+        std::string value;
+        char quote = 0;
+        if (!line.empty() && (line.front() == '"' || line.front() == '\'')) {
+            quote = line.front();
+            line.remove_prefix(1);
+            if (!line.empty() && line.back() == quote)
+                line.remove_suffix(1);
+        }
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && quote != '\'' && i + 1 < line.size())
+                ++i;
+            value.push_back(line[i]);
+        }
+        found = std::move(value); // the last assignment holds, as in a shell
+    }
+    if (found && found->empty())
+        return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> readOperatingSystemName(const std::string& systemRoot) {
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(systemRoot + file, std::ios::binary);
+        if (!in)
+            continue;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.size() > 65536)
+            text.resize(65536);
+        return osReleaseName(text);
+    }
+    return std::nullopt;
 }
 
 } // namespace tarvenik::volumes

@@ -74,5 +74,11 @@ std::optional<VolumeCapacity> readCapacity(const std::string& path);
 // Undoes udev's \xHH escapes in /dev/disk/by-label names.
 std::string decodeUdevName(std::string_view name);
 
+// The NAME field of an os-release file's text (quotes and backslash escapes undone); none when
+// absent or empty.
+std::optional<std::string> osReleaseName(std::string_view text);
+// The operating system's NAME from `systemRoot`/etc/os-release, else /usr/lib/os-release.
+std::optional<std::string> readOperatingSystemName(const std::string& systemRoot = {});
+
 } // namespace volumes
 } // namespace tarvenik

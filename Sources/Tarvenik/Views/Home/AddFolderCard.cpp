@@ -2,9 +2,11 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,6 +56,25 @@ QSize AddFolderCard::minimumSizeHint() const {
     return {padX * 2 + iconWidth, 36 + 2 * padY};
 }
 
+void AddFolderCard::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void AddFolderCard::focusInEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void AddFolderCard::focusOutEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
 void AddFolderCard::enterEvent(QEnterEvent* event) {
     hovering_ = true;
     update();
@@ -80,6 +101,11 @@ void AddFolderCard::paintEvent(QPaintEvent*) {
     painter.setPen(dashed);
     painter.drawPath(path);
     painter.fillPath(path, fillColour());
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+        painter.strokePath(ring, QPen(Theme::accent(pal), 2));
+    }
     if (isDown())
         painter.fillPath(path, Theme::withOpacity(pal.color(QPalette::WindowText), 0.05));
 
@@ -96,13 +122,13 @@ void AddFolderCard::paintEvent(QPaintEvent*) {
     painter.setFont(titleFont);
     painter.setPen(Theme::primaryLabel(pal));
     painter.drawText(QRectF(x, top, available, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(text(), Qt::ElideRight, available));
+                     textfit::elide(this, titleFont, text(), Qt::ElideRight, available));
     painter.setFont(noteFont);
     painter.setPen(Theme::secondaryLabel(pal));
     painter.drawText(
         QRectF(x, top + titleMetrics.height() + 1, available, noteMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
-        noteMetrics.elidedText(tr("Or drop folders onto this window"), Qt::ElideRight, available));
+        textfit::elide(this, noteFont, tr("Or drop folders onto this window"), Qt::ElideRight, available));
 }
 
 } // namespace tarvenik

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Home/CapacityRing.h"
 
+#include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -35,7 +37,7 @@ QColor CapacityRing::fillColour(double fraction, const QPalette& palette) {
 QString CapacityRing::percentText(double fraction) {
     const QLocale locale;
     const double value = std::isfinite(fraction) ? fraction * 100 : 0;
-    return locale.toString(value, 'f', 0) + locale.percent();
+    return Format::percentText(locale.toString(value, 'f', 0));
 }
 
 void CapacityRing::paintEvent(QPaintEvent*) {
@@ -54,7 +56,9 @@ void CapacityRing::paintEvent(QPaintEvent*) {
         painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(clamped * 360 * 16)));
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, percentText(fraction_));
+    const QString text = percentText(fraction_);
+    textfit::report(this, font(), text, text, width() - 2 * lineWidth);
+    painter.drawText(rect(), Qt::AlignCenter, text);
 }
 
 } // namespace tarvenik

@@ -1,9 +1,11 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +15,8 @@ namespace tarvenik {
 
 namespace {
 constexpr int symbolGap = 5;
+// Room around a link's text for its focus ring.
+constexpr int linkPadX = 4, linkPadY = 2;
 } // namespace
 
 CardButton::CardButton(const QString& title, std::string symbol, Style style, Size size, QWidget* parent)
@@ -50,14 +54,42 @@ QSize CardButton::sizeHint() const {
         width += static_cast<int>(std::ceil(symbolSize()));
     if (!text().isEmpty())
         width += (width > 0 ? symbolGap : 0) + metrics.horizontalAdvance(text());
-    const int padding =
-        style_ == Style::link ? 0 : (style_ == Style::plain ? 4 : (size_ == Size::small ? 16 : 24));
-    const int height = style_ == Style::link ? metrics.height() : controlHeight();
+    const int padding = style_ == Style::link
+                            ? 2 * linkPadX
+                            : (style_ == Style::plain ? 4 : (size_ == Size::small ? 16 : 24));
+    const int height = style_ == Style::link ? metrics.height() + 2 * linkPadY : controlHeight();
     return {std::max(width + padding, style_ == Style::link ? 0 : height), height};
 }
 
 QSize CardButton::minimumSizeHint() const {
     return sizeHint();
+}
+
+bool CardButton::event(QEvent* event) {
+    // An icon-only button is read by its help text: a screen reader gets no tooltip.
+    if (event->type() == QEvent::ToolTipChange && text().isEmpty())
+        setAccessibleName(toolTip());
+    return QAbstractButton::event(event);
+}
+
+void CardButton::keyPressEvent(QKeyEvent* event) {
+    // Return presses a focused button as Space does, as the desktop's buttons do.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CardButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void CardButton::focusOutEvent(QFocusEvent* event) {
+    update();
+    QAbstractButton::focusOutEvent(event);
 }
 
 void CardButton::enterEvent(QEnterEvent* event) {
@@ -127,7 +159,7 @@ void CardButton::paintEvent(QPaintEvent*) {
     const double total = symbolWidth + (symbolWidth > 0 && textWidth > 0 ? symbolGap : 0) + textWidth;
     double x = (width() - total) / 2;
     if (style_ == Style::link)
-        x = 0;
+        x = linkPadX;
     if (!symbol_.empty()) {
         Symbols::draw(painter, QRectF(x, (height() - symbolWidth) / 2, symbolWidth, symbolWidth), symbol_,
                       content);
@@ -135,14 +167,18 @@ void CardButton::paintEvent(QPaintEvent*) {
     }
     if (!text().isEmpty()) {
         painter.setPen(content);
-        painter.drawText(QRectF(x, 0, width() - x, height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        const double room = width() - x;
+        textfit::report(this, font(), text(), text(), room);
+        painter.drawText(QRectF(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text());
     }
-    if (hasFocus() && style_ != Style::link) {
+    if (hasFocus()) {
+        // On the accent fill of a prominent button an accent ring would vanish: the text colour.
         painter.setOpacity(1);
-        painter.setPen(QPen(Theme::withOpacity(Theme::accent(pal), 0.6), 2));
+        const QColor ring = style_ == Style::prominent ? pal.color(QPalette::WindowText) : Theme::accent(pal);
+        painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     }
 }
 

@@ -2,7 +2,8 @@
 
 // The buttons of the home cards and banners, drawn the same in every theme: prominent (accent
 // fill), standard (bordered), link (accent text) or plain (an icon alone), at a large or small
-// control size, with an optional symbol before the title.
+// control size, with an optional symbol before the title. Tab reaches them; Space and Return
+// press a focused one, which shows a ring; an icon-only button is named by its help text.
 
 #include <QAbstractButton>
 
@@ -27,6 +28,10 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvenik {
 
 namespace {
@@ -43,12 +45,16 @@ QDateTime dateOf(const ScanSnapshotInfo& info) {
 } // namespace
 
 std::int64_t DiskCard::used(const VolumeInfo& volume) {
-    const std::int64_t difference = volume.total - volume.available;
-    return difference < 1 ? 0 : difference;
+    return AppModel::expectedBytes(volume);
 }
 
 double DiskCard::fillFraction(const VolumeInfo& volume) {
-    return volume.total >= 1 ? static_cast<double>(used(volume)) / static_cast<double>(volume.total) : 0.0;
+    // As df: reserved blocks are neither used nor available to the user.
+    const std::int64_t shown = used(volume);
+    const std::int64_t room = shown + std::max<std::int64_t>(volume.available, 0);
+    return volume.total >= 1 && room >= 1
+               ? std::min(1.0, static_cast<double>(shown) / static_cast<double>(room))
+               : 0.0;
 }
 
 ScanTarget DiskCard::scanTarget(const VolumeInfo& volume) {
@@ -196,6 +202,17 @@ void DiskCard::refresh() {
     scanned_->setVisible(c.isScanned);
     lastScan_->setText(c.lastScanText);
     opener_->setEnabled(c.isScanned);
+    // Read as one element by a screen reader: its name, then what the card shows of it.
+    setAccessibleName(c.name);
+    setAccessibleDescription(accessibleFigures(c));
+}
+
+QString DiskCard::accessibleFigures(const Content& c) {
+    QStringList parts{c.kind, CapacityRing::percentText(c.fraction), c.usedText, c.availableText};
+    if (c.change.isShown())
+        parts << c.change.text();
+    parts << (c.isScanned ? c.lastScanText : tr("Not scanned yet"));
+    return parts.join(QStringLiteral(", "));
 }
 
 void DiskCard::applyLoading() {

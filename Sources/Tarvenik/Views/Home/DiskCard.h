@@ -32,7 +32,7 @@ public:
         QString name;
         QString kind;
         bool showsRing = false; // total of at least one byte
-        double fraction = 0;    // used / total
+        double fraction = 0;    // used / (used + available)
         QString usedText;
         QString availableText;
         DeltaLabel change;
@@ -40,8 +40,11 @@ public:
         QString lastScanText; // "Last scan: …" when scanned
     };
     static Content content(const VolumeInfo& volume, const QDateTime& now);
-    // total − available, 0 when below 1: what the ring, the bar and "used" show.
+    // The card's figures as a screen reader reads them after its name.
+    static QString accessibleFigures(const Content& content);
+    // total − free, 0 when below 1: the space in use, as a scan of the volume finds it.
     static std::int64_t used(const VolumeInfo& volume);
+    // used / (used + available), as df: what the ring, its percentage and the bar show.
     static double fillFraction(const VolumeInfo& volume);
     // The scan of the whole volume, expecting the space in use (total − free).
     static ScanTarget scanTarget(const VolumeInfo& volume);
@@ -57,8 +60,10 @@ public:
     CardButton* rescanButton() const { return rescan_; }
     OpenOnClick* opener() const { return opener_; }
 
-private:
+    // Shows the model's values again, relative dates against the clock's time now.
     void refresh();
+
+private:
     void applyLoading();
 
     AppModel& model_;

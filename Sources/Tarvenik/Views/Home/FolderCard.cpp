@@ -215,6 +215,29 @@ void FolderCard::refresh() {
     scan_->setVisible(!c.hasResults);
     actions_->setEnabled(c.actionsEnabled);
     opener_->setEnabled(c.opensOnClick);
+    // Read as one element by a screen reader: its name, then its place and state.
+    setAccessibleName(c.name);
+    setAccessibleDescription(accessibleFigures(c));
+}
+
+QString FolderCard::accessibleFigures(const Content& c) {
+    QStringList parts{c.shortPath};
+    switch (c.status) {
+    case Status::notFound:
+        parts << tr("Not found");
+        break;
+    case Status::notScanned:
+        parts << tr("Not scanned yet");
+        break;
+    case Status::scanned:
+        if (c.size)
+            parts << *c.size;
+        if (c.change.isShown())
+            parts << c.change.text();
+        parts << c.statusHelp;
+        break;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void FolderCard::applyLoading() {

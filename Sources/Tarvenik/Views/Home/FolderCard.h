@@ -43,6 +43,8 @@ public:
         bool opensOnClick = false;   // exists and has a stored scan
     };
     static Content content(const SavedFolder& folder, const std::string& home, const QDateTime& now);
+    // The card's place and state as a screen reader reads them after its name.
+    static QString accessibleFigures(const Content& content);
     // None for a folder that does not exist.
     static std::optional<ScanTarget> scanTarget(const SavedFolder& folder);
 
@@ -60,12 +62,14 @@ public:
     OpenOnClick* opener() const { return opener_; }
     QWidget* statusWidget() const { return statusStack_; }
 
+    // Shows the model's values again, relative dates against the clock's time now.
+    void refresh();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void refresh();
     void applyLoading();
     void scan();
 

@@ -73,6 +73,8 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The page scrolls to whatever control Tab reaches; it is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll_);
 
     // The column is at most 1100 points wide (its insets included), centred.
@@ -129,6 +131,43 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     refreshGettingStarted();
     refreshAccessBanner();
     refreshFooter();
+
+    dateTimer_ = new QTimer(this);
+    dateTimer_->setInterval(dateRefreshInterval);
+    connect(dateTimer_, &QTimer::timeout, this, [this] {
+        for (DiskCard* card : std::as_const(diskCards_))
+            card->refresh();
+        for (FolderCard* card : std::as_const(folderCards_))
+            card->refresh();
+    });
+    dateTimer_->start();
+    updateTabOrder();
+}
+
+void HomeView::updateTabOrder() {
+    // Tab goes through the controls in reading order: the banner, the getting-started card,
+    // the disks, the folders, "Add Folder…" (shown after them) and the footer. Cards made
+    // later than the footer would otherwise come last, in the order they were made.
+    QList<QWidget*> order;
+    const auto collect = [&order](QWidget* container) {
+        if (!container)
+            return;
+        if (container->focusPolicy() & Qt::TabFocus)
+            order << container;
+        for (QWidget* child : container->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                order << child;
+    };
+    collect(accessBanner_);
+    collect(gettingStarted_);
+    for (DiskCard* card : std::as_const(diskCards_))
+        collect(card);
+    for (FolderCard* card : std::as_const(folderCards_))
+        collect(card);
+    collect(addFolder_);
+    collect(footer_);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* HomeView::makeHeader() {
@@ -181,6 +220,7 @@ void HomeView::refreshDisks() {
     }
     diskCards_ = kept;
     diskGrid_->animateNextLayout(model_.changeAnimation());
+    updateTabOrder();
 }
 
 void HomeView::refreshFolders() {
@@ -212,6 +252,7 @@ void HomeView::refreshFolders() {
     }
     folderCards_ = kept;
     folderGrid_->animateNextLayout(model_.changeAnimation());
+    updateTabOrder();
 }
 
 void HomeView::refreshGettingStarted() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace tarvenik {
@@ -47,6 +48,9 @@ public:
     GettingStartedCard* gettingStartedCard() const { return gettingStarted_; }
     CleanupHistoryFooter* historyFooter() const { return footer_; }
     QWidget* contentColumn() const { return column_; }
+    // Renews the cards' relative dates ("4 minutes ago") while the screen stays open.
+    QTimer* dateTimer() const { return dateTimer_; }
+    static constexpr int dateRefreshInterval = 30'000; // ms: a minute's step never shows late
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -63,6 +67,7 @@ private:
     void refreshFooter();
     void dismissGettingStarted();
     void setDropTargeted(bool on);
+    void updateTabOrder();
 
     AppModel& model_;
     QScrollArea* scroll_;
@@ -78,6 +83,7 @@ private:
     FullDiskAccessBanner* accessBanner_;
     GettingStartedCard* gettingStarted_ = nullptr;
     CleanupHistoryFooter* footer_;
+    QTimer* dateTimer_;
     bool dropTargeted_ = false;
 };
 

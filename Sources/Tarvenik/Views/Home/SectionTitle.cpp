@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/SectionTitle.h"
 
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -34,7 +35,9 @@ void SectionTitle::paintEvent(QPaintEvent*) {
     const QRectF symbolRect(leadingInset, (height() - em) / 2.0, em, em);
     Symbols::draw(painter, symbolRect, symbol_, colour);
     painter.setPen(colour);
-    painter.drawText(QRectF(symbolRect.right() + symbolGap, 0, width(), height()),
+    const double x = symbolRect.right() + symbolGap;
+    textfit::report(this, font(), title_, title_, width() - x);
+    painter.drawText(QRectF(x, 0, width() - x, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 }
 

@@ -4,6 +4,7 @@
 // tooltip (a tray icon shows no text).
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +14,9 @@ namespace tarvenik::MenuBarLabel {
 
 // The free space as a byte count; empty before the first reading.
 QString text(std::optional<std::int64_t> available);
-// The drive symbol in the palette's text colour.
+// The drive symbol as the tray shows it, readable on light and dark panels alike: a light
+// glyph in a dark outline (the panel's colour is not known to the program).
 QIcon icon();
+QPixmap iconPixmap(int size);
 
 } // namespace tarvenik::MenuBarLabel

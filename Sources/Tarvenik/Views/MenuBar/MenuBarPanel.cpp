@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
+#include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -37,6 +38,7 @@ QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* pare
     button->setAutoRaise(true);
     button->setIcon(Symbols::icon(symbol, 16, Theme::secondaryLabel(parent->palette())));
     button->setToolTip(help);
+    button->setAccessibleName(help); // an icon alone: a screen reader reads the help text
     return button;
 }
 
@@ -53,7 +55,8 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     auto* glyph = new SunburstGlyph(this);
     glyph->setFixedSize(20, 20);
     header->addWidget(glyph);
-    header->addWidget(text(tr("Tarvenik"), TextStyle::headline, std::nullopt, Theme::primaryLabel(palette()), this));
+    header->addWidget(
+        text(tr("Tarvenik"), TextStyle::headline, std::nullopt, Theme::primaryLabel(palette()), this));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -103,15 +106,12 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     rebuild();
 }
 
-double MenuBarPanel::usedFraction(std::int64_t total, std::int64_t available) {
-    if (total <= 0)
-        return 0;
-    const std::int64_t used = std::max<std::int64_t>(total - available, 0);
-    return static_cast<double>(used) / static_cast<double>(total);
+double MenuBarPanel::usedFraction(const VolumeInfo& volume) {
+    return DiskCard::fillFraction(volume);
 }
 
-bool MenuBarPanel::isNearlyFull(std::int64_t total, std::int64_t available) {
-    return total >= 1 && usedFraction(total, available) > 0.9;
+bool MenuBarPanel::isNearlyFull(const VolumeInfo& volume) {
+    return volume.total >= 1 && usedFraction(volume) > 0.9;
 }
 
 void MenuBarPanel::showEvent(QShowEvent* event) {
@@ -145,10 +145,9 @@ void MenuBarPanel::rebuild() {
                             QFont::Medium, Theme::primaryLabel(palette()), this);
         row->addWidget(name, 1);
         row->addWidget(text(tr("%1 available").arg(ByteCount::format(volume.available)), TextStyle::caption,
-                            std::nullopt, isNearlyFull(volume.total, volume.available) ? Theme::red() : secondary,
-                            this));
+                            std::nullopt, isNearlyFull(volume) ? Theme::red() : secondary, this));
         block->addLayout(row);
-        block->addWidget(new CapacityBar(usedFraction(volume.total, volume.available), this));
+        block->addWidget(new CapacityBar(usedFraction(volume), this));
         volumes_->addLayout(block);
     }
 

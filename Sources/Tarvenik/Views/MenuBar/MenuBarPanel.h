@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tarvenik {
 
 class AppModel;
+struct VolumeInfo;
 
 class MenuBarPanel : public QWidget {
     Q_OBJECT
@@ -26,10 +27,10 @@ public:
     // What the power button does; without one the application quits.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    // The used share of a volume: 0 without a total, never below 0.
-    static double usedFraction(std::int64_t total, std::int64_t available);
+    // The used share of a volume, as its disk card shows it: 0 without a total.
+    static double usedFraction(const VolumeInfo& volume);
     // Red free space: a total of at least one byte and more than 90 % used.
-    static bool isNearlyFull(std::int64_t total, std::int64_t available);
+    static bool isNearlyFull(const VolumeInfo& volume);
 
 protected:
     void showEvent(QShowEvent* event) override;

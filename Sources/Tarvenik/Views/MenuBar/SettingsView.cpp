@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +28,27 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
     rulesLayout->addWidget(rules);
     tabs_->addTab(rulesPage, Symbols::icon("list.bullet.rectangle", 16, symbolColour), tr("Cleanup Rules"));
     layout->addWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, &SettingsView::sizeToPage);
+    sizeToPage();
+}
+
+void SettingsView::sizeToPage() {
+    updateGeometry();
+    emit pageChanged();
+}
+
+QSize SettingsView::sizeHint() const {
+    // The tabs ask for their largest page; the shown page's size with the same frame around.
+    QSize largest;
+    for (int i = 0; i < tabs_->count(); ++i)
+        largest = largest.expandedTo(tabs_->widget(i)->sizeHint());
+    const QWidget* page = tabs_->currentWidget();
+    const QSize shown = page ? page->sizeHint() : QSize();
+    const QSize frame = tabs_->sizeHint() - largest;
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(shown.width() + frame.width(), tabs_->tabBar()->sizeHint().width()) + margins.left() +
+                margins.right(),
+            shown.height() + frame.height() + margins.top() + margins.bottom()};
 }
 
 } // namespace tarvenik

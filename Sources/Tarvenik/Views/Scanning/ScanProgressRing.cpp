@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -64,7 +65,7 @@ std::optional<QString> ScanProgressRing::percentText() const {
     if (!fraction_)
         return std::nullopt;
     const QLocale locale;
-    return locale.toString(std::floor(*fraction_ * 100 + 0.5), 'f', 0) + locale.percent();
+    return Format::percentText(locale.toString(std::floor(*fraction_ * 100 + 0.5), 'f', 0));
 }
 
 void ScanProgressRing::showEvent(QShowEvent* event) {

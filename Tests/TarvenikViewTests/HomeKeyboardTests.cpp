@@ -1,0 +1,276 @@
+// The home screen from the keyboard and a screen reader: the Tab chain in reading order with
+// a ring on every stop in both palettes, Space and Return pressing the focused button, names
+// for every control and for the cards, and relative dates that keep up while it stays open.
+#include "AppModelTests.h"
+
+#include "Tarvenik/Views/Home/AddFolderCard.h"
+#include "Tarvenik/Views/Home/DiskCard.h"
+#include "Tarvenik/Views/Home/FolderCard.h"
+#include "Tarvenik/Views/Home/GettingStartedCard.h"
+#include "Tarvenik/Views/Home/HomeView.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvenik::testing {
+namespace {
+
+class HomeKeys : public ModelTest {
+protected:
+    static VolumeValues disk(const std::string& path, const std::string& name) {
+        VolumeValues v;
+        v.path = path;
+        v.name = name;
+        v.totalCapacity = 1'000'000'000;
+        v.availableCapacity = 400'000'000;
+        v.freeCapacity = 400'000'000;
+        v.isRootFileSystem = path == "/";
+        return v;
+    }
+    void storeScan(const std::string& path, bool isVolume, double date = 1.7e9) {
+        fixtures::TreeBuilder builder(path, "scan");
+        builder.file(builder.root(), "a", 5'000'000);
+        auto tree = builder.finish();
+        ASSERT_FALSE(
+            ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
+    }
+    // The first run: unscanned disks and folders under the getting-started card; or a later
+    // one with scans and a cleanup history.
+    void makeState(bool firstRun) {
+        const std::string a = dir / "Alpha", b = dir / "Beta", stick = dir / "stick";
+        fixtures::makeDirs(a);
+        fixtures::makeDirs(b);
+        fixtures::makeDirs(stick);
+        if (!firstRun) {
+            storeScan(stick, true);
+            storeScan(a, false);
+            CleanupHistory history;
+            history.records.emplace_back(Uuid::random(), 1.7e9, 1'000'000, 5, std::vector<std::string>{"x"});
+            ASSERT_FALSE(history.save(platform.folders.programFolder()));
+        }
+        platform.volumes->volumes = std::vector<VolumeValues>{disk("/", "System"), disk(stick, "Stick")};
+        makeModel();
+        model->addSavedFolders(
+            {QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b))});
+    }
+    // The view in a shown, active window of a size where every section is on screen.
+    void show(HomeView*& view, QWidget& host, const QPalette& palette = QPalette()) {
+        host.setPalette(palette);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new HomeView(*model, &host);
+        layout->addWidget(view);
+        host.resize(1000, 1400);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        settle(20);
+    }
+    // The enabled controls the screen shows, in reading order: by rows from top to bottom,
+    // leading to trailing within a row.
+    static QList<QWidget*> shownControls(QWidget& root) {
+        QList<QWidget*> controls;
+        for (QWidget* w : root.findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                controls << w;
+        const auto centre = [&root](QWidget* w) { return w->mapTo(&root, w->rect().center()); };
+        std::stable_sort(controls.begin(), controls.end(),
+                         [&](QWidget* a, QWidget* b) { return centre(a).y() < centre(b).y(); });
+        // Rows: centres within a few points of the row's first.
+        QList<QWidget*> ordered;
+        for (qsizetype i = 0; i < controls.size();) {
+            qsizetype end = i + 1;
+            while (end < controls.size() && centre(controls[end]).y() - centre(controls[i]).y() < 8)
+                ++end;
+            QList<QWidget*> row = controls.mid(i, end - i);
+            std::stable_sort(row.begin(), row.end(),
+                             [&](QWidget* a, QWidget* b) { return centre(a).x() < centre(b).x(); });
+            ordered << row;
+            i = end;
+        }
+        return ordered;
+    }
+    // Tab from `first` until the focus comes back to it.
+    static QList<QWidget*> tabChain(QWidget& host, QWidget* first) {
+        first->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> chain{first};
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus == first)
+                break;
+            chain << focus;
+        }
+        return chain;
+    }
+    static std::string names(const QList<QWidget*>& widgets) {
+        QStringList all;
+        for (QWidget* w : widgets) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            all << QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                 button && !button->text().isEmpty() ? button->text()
+                                                                                     : w->accessibleName());
+        }
+        return all.join(QStringLiteral(" | ")).toStdString();
+    }
+    static QPalette darkPalette() {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 32));
+        dark.setColor(QPalette::Base, QColor(40, 40, 42));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        dark.setColor(QPalette::Text, QColor(235, 235, 235));
+        dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+        dark.setColor(QPalette::Button, QColor(50, 50, 52));
+        dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+        return dark;
+    }
+};
+
+TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
+    for (bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "with scans");
+        makeState(firstRun);
+        QWidget host;
+        HomeView* view = nullptr;
+        show(view, host);
+        const QList<QWidget*> expected = shownControls(*view);
+        ASSERT_GE(expected.size(), firstRun ? 7 : 9);
+        const QList<QWidget*> chain = tabChain(host, expected.front());
+        EXPECT_EQ(names(chain), names(expected));
+        for (QWidget* stop : chain) {
+            EXPECT_TRUE(stop->isVisible()) << "an invisible stop";
+            EXPECT_TRUE(view->isAncestorOf(stop));
+        }
+        EXPECT_EQ(firstRun, view->gettingStartedCard() && view->gettingStartedCard()->isVisible());
+
+        // Space and Return press the focused button (its action is taken off: only the press counts).
+        for (QWidget* stop : chain) {
+            auto* button = qobject_cast<QAbstractButton*>(stop);
+            ASSERT_TRUE(button) << stop->metaObject()->className();
+            QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            EXPECT_EQ(clicked.count(), 1) << names({button});
+            QTest::keyClick(button, Qt::Key_Return);
+            EXPECT_EQ(clicked.count(), 2) << names({button});
+        }
+    }
+}
+
+TEST_F(HomeKeys, EveryStopShowsAFocusRingInBothPalettes) {
+    makeState(false);
+    for (const QPalette& palette : {QPalette(), darkPalette()}) {
+        QWidget host;
+        HomeView* view = nullptr;
+        show(view, host, palette);
+        QWidget* other = new QWidget(&host); // takes the focus away without a ring of its own
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->show();
+        for (QWidget* stop : shownControls(*view)) {
+            other->setFocus();
+            const QImage plain = stop->grab().toImage();
+            stop->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(stop->hasFocus());
+            const QImage ringed = stop->grab().toImage();
+            ASSERT_EQ(plain.size(), ringed.size());
+            int changed = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x) {
+                    const QColor a = plain.pixelColor(x, y), b = ringed.pixelColor(x, y);
+                    if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                            std::abs(a.blue() - b.blue()) >
+                        90)
+                        ++changed;
+                }
+            // A ring along the edge changes at least one line of pixels round the control.
+            const int perimeter = plain.width() + plain.height();
+            EXPECT_GE(changed, perimeter)
+                << names({stop}) << " in the "
+                << (palette.color(QPalette::Window).lightness() < 128 ? "dark" : "light") << " palette";
+        }
+    }
+}
+
+// Every interactive element a screen reader reaches has a name; cards read their name and figures.
+void expectNamed(QAccessibleInterface* node, QStringList& unnamed, int depth = 0) {
+    if (!node || depth > 40)
+        return;
+    static const QList<QAccessible::Role> interactive{QAccessible::PushButton,     QAccessible::CheckBox,
+                                                      QAccessible::RadioButton,    QAccessible::Link,
+                                                      QAccessible::ComboBox,       QAccessible::ButtonMenu,
+                                                      QAccessible::ButtonDropDown, QAccessible::EditableText,
+                                                      QAccessible::Slider,         QAccessible::SpinBox};
+    const QAccessible::State state = node->state();
+    if (!state.invisible && (interactive.contains(node->role()) || state.focusable) &&
+        node->text(QAccessible::Name).trimmed().isEmpty())
+        unnamed << QStringLiteral("%1 (role %2)")
+                       .arg(QString::fromLatin1(node->object()->metaObject()->className()))
+                       .arg(static_cast<int>(node->role()));
+    for (int i = 0; i < node->childCount(); ++i)
+        expectNamed(node->child(i), unnamed, depth + 1);
+}
+
+TEST_F(HomeKeys, ScreenReadersGetANameForEveryControlAndTheCardsFigures) {
+    for (bool firstRun : {true, false}) {
+        makeState(firstRun);
+        QWidget host;
+        HomeView* view = nullptr;
+        show(view, host);
+        QStringList unnamed;
+        expectNamed(QAccessible::queryAccessibleInterface(view), unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+
+        ASSERT_EQ(view->diskCards().size(), 2);
+        QAccessibleInterface* diskCard = QAccessible::queryAccessibleInterface(view->diskCards()[0]);
+        EXPECT_EQ(diskCard->text(QAccessible::Name), QStringLiteral("System"));
+        EXPECT_TRUE(diskCard->text(QAccessible::Description).contains(QStringLiteral("Startup Disk")));
+        EXPECT_TRUE(diskCard->text(QAccessible::Description).contains(QStringLiteral("600 MB used")));
+        EXPECT_TRUE(diskCard->text(QAccessible::Description).contains(QStringLiteral("400 MB available")));
+        ASSERT_EQ(view->folderCards().size(), 2);
+        QAccessibleInterface* folderCard = QAccessible::queryAccessibleInterface(view->folderCards()[0]);
+        EXPECT_EQ(folderCard->text(QAccessible::Name), QStringLiteral("Alpha"));
+        EXPECT_TRUE(folderCard->text(QAccessible::Description).contains(QStringLiteral("Alpha")));
+        if (!firstRun) {
+            EXPECT_TRUE(folderCard->text(QAccessible::Description).contains(QStringLiteral("5 MB")))
+                << folderCard->text(QAccessible::Description).toStdString();
+        }
+    }
+
+    MenuBarPanel panel(*model);
+    panel.show();
+    QStringList unnamed;
+    expectNamed(QAccessible::queryAccessibleInterface(&panel), unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << "tray panel: " << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(HomeKeys, RelativeDatesKeepUpWhileTheScreenStaysOpen) {
+    const std::string folder = dir / "Alpha";
+    fixtures::makeDirs(folder);
+    storeScan(folder, false, static_cast<double>(platform.clock->date.toSecsSinceEpoch()) - 4);
+    makeModel();
+    model->addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(folder))});
+    HomeView view(*model);
+    ASSERT_EQ(view.folderCards().size(), 1);
+    const auto shown = [&] { return view.folderCards()[0]->accessibleDescription(); };
+    EXPECT_TRUE(shown().contains(QStringLiteral("4 seconds ago"))) << shown().toStdString();
+    ASSERT_TRUE(view.dateTimer()->isActive());
+    EXPECT_LE(view.dateTimer()->interval(), 60'000) << "at least once a minute";
+    platform.clock->advance(std::chrono::minutes(2));
+    view.dateTimer()->setInterval(1);
+    settle(30);
+    EXPECT_TRUE(shown().contains(QStringLiteral("2 minutes ago"))) << shown().toStdString();
+}
+
+} // namespace
+} // namespace tarvenik::testing
