@@ -961,6 +961,25 @@
     </message>
 </context>
 <context>
+    <name>RowAccessible</name>
+    <message>
+        <source>Collapse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RowContent</name>
     <message>
         <source>Hidden Space</source>
@@ -968,6 +987,10 @@
     </message>
     <message>
         <source>Space the volume reports as used but the scan can’t see (system data, snapshots, folders without permission, and so on).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unreadable</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1176,6 +1199,11 @@
             <numerusform>in %Ln years</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1%</source>
+        <comment>percentage</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::AddFolderCard</name>
@@ -1191,95 +1219,95 @@
 <context>
     <name>tarvenik::AppCommands</name>
     <message>
-        <source>Home</source>
+        <source>&amp;Home</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Add Folder…</source>
+        <source>&amp;Add Folder…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Close Window</source>
+        <source>&amp;Close Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Quit</source>
+        <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Undo</source>
+        <source>&amp;Undo</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Redo</source>
+        <source>&amp;Redo</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Put Back Trashed Items</source>
+        <source>&amp;Put Back Trashed Items</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Find…</source>
+        <source>&amp;Find…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Settings…</source>
+        <source>&amp;Settings…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Rescan</source>
+        <source>&amp;Rescan</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Enclosing Folder</source>
+        <source>&amp;Enclosing Folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>As List</source>
+        <source>As &amp;List</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>As Tree</source>
+        <source>As &amp;Tree</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Quick Look</source>
+        <source>&amp;Quick Look</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvenik Tour</source>
+        <source>Tarvenik &amp;Tour</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Show Tips Again</source>
+        <source>&amp;Show Tips Again</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Keyboard Shortcuts</source>
+        <source>&amp;Keyboard Shortcuts</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvenik Website</source>
+        <source>Tarvenik &amp;Website</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Check for Updates…</source>
+        <source>&amp;Check for Updates…</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>File</source>
+        <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Edit</source>
+        <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Navigate</source>
+        <source>&amp;Navigate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Help</source>
+        <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1341,6 +1369,46 @@
         <source>“%1” can’t go to the Trash.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your settings couldn’t be read, so Tarvenik started with the default settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your cleanup rules couldn’t be read, so Tarvenik started without them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your cleanup history couldn’t be read, so Tarvenik started with an empty history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The damaged file was kept as “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file “%1” was left as it is and won’t be written over: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik couldn’t save your settings in “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik couldn’t save your cleanup rules in “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik couldn’t save your cleanup history in “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your changes are kept only until Tarvenik quits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::Breadcrumb</name>
@@ -1378,6 +1446,10 @@
     </message>
     <message>
         <source>and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1576,6 +1648,11 @@
     </message>
     <message>
         <source>Remove from Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>A Delete List item read aloud: its name, then its size.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2249,6 +2326,13 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::SearchResultsView</name>
+    <message>
+        <source>Search results</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::SettingsView</name>
     <message>
         <source>General</source>
@@ -2529,6 +2613,10 @@
         <source>Its disk can’t move it without the risk of replacing another item.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can add the items inside it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::TrashNotice</name>
@@ -2564,6 +2652,13 @@
     </message>
     <message>
         <source>Quit Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tarvenik::TreeList</name>
+    <message>
+        <source>Tree</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
