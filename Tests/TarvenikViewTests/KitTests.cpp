@@ -139,6 +139,8 @@ TEST(TextFit, ElidesOnlyWhatIsWiderThanItsRoomAndReportsIt) {
     const QString full = QStringLiteral("Holiday 2025.mov");
     const qreal width = QFontMetricsF(font).horizontalAdvance(full);
     EXPECT_EQ(textfit::elide(nullptr, font, full, Qt::ElideMiddle, width), full);
+    // Short of its room by a fraction of a pixel (a box of whole pixels): still whole.
+    EXPECT_EQ(textfit::elide(nullptr, font, full, Qt::ElideMiddle, width - 0.5), full);
     EXPECT_FALSE(textfit::recording());
     std::vector<textfit::DrawnText> drawn;
     textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });

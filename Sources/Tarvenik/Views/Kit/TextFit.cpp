@@ -33,7 +33,9 @@ void report(const QWidget* widget, const QFont& font, const QString& shown, cons
 
 QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room) {
     const QFontMetricsF metrics(font);
-    if (metrics.horizontalAdvance(full) <= room)
+    // Less than a pixel past the box is the advance's last fraction (the glyph's own margin,
+    // where no ink is): cutting a whole word for it would hide what the user can read.
+    if (metrics.horizontalAdvance(full) < room + 1)
         return full;
     // Qt measures the kept parts apart from the ellipsis; shaped together they can come out a
     // pixel or so wider. Ask again for less until the whole fits.

@@ -33,8 +33,8 @@ bool recording();
 // Records text drawn in `font` within `room` (device-independent pixels).
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room);
 
-// `full` elided to `room` by the font's exact (fractional) widths: text that fits is never
-// cut, and what is cut never ends up wider than `room`.
+// `full` elided to `room` by the font's exact (fractional) widths: text that fits, or runs
+// less than a pixel past `room`, is never cut, and what is cut never ends up wider than `room`.
 QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room);
 
 // The same, reported.
