@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
+#include "Tarvenik/Views/Sunburst/DimmedImage.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
@@ -23,40 +24,15 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvenik {
 
 namespace {
 
 constexpr double enteringScale = 0.88;
-constexpr double dimmedSaturation = 0.7;
-constexpr double dimmedOpacity = 0.6;
 const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
 const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
-
-// The dimmed look of the base layer, made once per base: saturation 0.7 (each colour moved
-// towards its luminance) and opacity 0.6, in fixed point on premultiplied pixels.
-QImage dimmed(QImage image) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    constexpr int saturation = static_cast<int>(dimmedSaturation * 256 + 0.5);
-    constexpr int opacity = static_cast<int>(dimmedOpacity * 256 + 0.5);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const int luma = (54 * qRed(p) + 183 * qGreen(p) + 19 * qBlue(p)) >> 8;
-            auto mix = [&](int c) {
-                const int saturated = std::clamp((saturation * c + (256 - saturation) * luma) >> 8, 0, a);
-                return (saturated * opacity) >> 8;
-            };
-            line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), (a * opacity) >> 8);
-        }
-    }
-    return image;
-}
 
 } // namespace
 
@@ -236,9 +212,9 @@ void SunburstView::onLayoutChanged() {
                 entering_ = t;
                 repaint();
             },
-            [this] { leaving_ = QPixmap(); });
+            [this] { leaving_ = QImage(); });
     } else {
-        leaving_ = QPixmap();
+        leaving_ = QImage();
         entering_ = 1;
     }
     refreshLifts();
@@ -248,7 +224,7 @@ void SunburstView::onLayoutChanged() {
 void SunburstView::onTreeChanged() {
     hoverSegment_.reset();
     lifts_.clear();
-    leaving_ = QPixmap();
+    leaving_ = QImage();
     entering_ = 1;
     invalidateBase();
     repaint();
@@ -318,58 +294,50 @@ QRect SunburstView::tooltipArea() const {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-SunburstView::BaseKey SunburstView::baseKey() const {
-    return {model_.layoutVersion(), geometry(), changeColoring(), palette().cacheKey(), devicePixelRatioF()};
+SunburstView::BaseKey SunburstView::baseKey(double pixelRatio) const {
+    return {model_.layoutVersion(), geometry(), changeColoring(), palette().cacheKey(), pixelRatio};
 }
 
 void SunburstView::invalidateBase() {
-    base_ = QPixmap();
-    dimmedBase_ = QPixmap();
+    base_ = QImage();
+    dimmedBase_ = QImage();
     cachedKey_ = BaseKey{};
 }
 
-const QPixmap& SunburstView::basePixmap() {
-    const BaseKey key = baseKey();
+void SunburstView::ensureBase(double pixelRatio) {
+    const BaseKey key = baseKey(pixelRatio > 0 ? pixelRatio : 1.0);
     if (!base_.isNull() && key == cachedKey_)
-        return base_;
-    const double ratio = key.pixelRatio > 0 ? key.pixelRatio : 1.0;
-    base_ = QPixmap((QSizeF(size()) * ratio).toSize());
-    base_.setDevicePixelRatio(ratio);
+        return;
+    base_ = QImage((QSizeF(size()) * key.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    base_.setDevicePixelRatio(key.pixelRatio);
     base_.fill(Qt::transparent);
     {
         QPainter painter(&base_);
         SunburstPainter::paintBase(painter, model_.segments(), key.geometry, key.changes, palette());
     }
-    dimmedBase_ = QPixmap();
+    // The dimmed copy comes with the base, so that no hover frame works on every pixel.
+    dimmedBase_ = DimmedImage::of(base_);
+    ++dimmedCopies_;
     cachedKey_ = key;
     ++baseRedraws_;
-    return base_;
-}
-
-const QPixmap& SunburstView::dimmedPixmap() {
-    if (dimmedBase_.isNull()) {
-        const QPixmap& base = basePixmap();
-        dimmedBase_ = QPixmap::fromImage(dimmed(base.toImage()));
-        dimmedBase_.setDevicePixelRatio(base.devicePixelRatio());
-    }
-    return dimmedBase_;
 }
 
 void SunburstView::paintBaseLayer(QPainter& painter) {
-    const QPixmap& base = basePixmap();
-    auto drawLayer = [&](const QPixmap& plain, const QPixmap* dimmedLayer, double opacity) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    ensureBase(ratio);
+    auto drawLayer = [&](const QImage& plain, const QImage* dimmedLayer, double opacity) {
         // Dimming cross-fades to the dimmed copy.
         if (dim_ <= 0 || !dimmedLayer) {
             painter.setOpacity(opacity);
-            painter.drawPixmap(0, 0, plain);
+            painter.drawImage(0, 0, plain);
             return;
         }
         if (dim_ < 1) {
             painter.setOpacity(opacity * (1 - dim_));
-            painter.drawPixmap(0, 0, plain);
+            painter.drawImage(0, 0, plain);
         }
         painter.setOpacity(opacity * std::min(1.0, dim_));
-        painter.drawPixmap(0, 0, *dimmedLayer);
+        painter.drawImage(0, 0, *dimmedLayer);
     };
     painter.save();
     if (!leaving_.isNull() && entering_ < 1) {
@@ -380,9 +348,9 @@ void SunburstView::paintBaseLayer(QPainter& painter) {
         painter.scale(scale, scale);
         painter.translate(-centre);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, entering_);
+        drawLayer(base_, &dimmedBase_, entering_);
     } else {
-        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, 1);
+        drawLayer(base_, &dimmedBase_, 1);
     }
     painter.restore();
 }
@@ -393,7 +361,7 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
     paintBaseLayer(painter);
 
     painter.save();
-    painter.setOpacity(1 - (1 - dimmedOpacity) * dim_);
+    painter.setOpacity(1 - (1 - DimmedImage::opacity) * dim_);
     SunburstPainter::paintHighlight(painter, model_.segments(), geo, model_.collector());
     painter.restore();
 

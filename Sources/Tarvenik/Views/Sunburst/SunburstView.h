@@ -2,15 +2,15 @@
 
 // The ring chart of the open folder: the model's segments around a centre disk. The view keeps
 // only what the pointer is over and its animations; clicks and the pointed item go to the model.
-// The base layer is cached in a pixmap and redrawn only when the layout, the geometry, the
-// change colouring, the palette or the pixel ratio change, never on hover.
+// The base layer is cached in an image, with its dimmed copy, and redrawn only when the layout,
+// the geometry, the change colouring, the palette or the pixel ratio change, never on hover.
 
 #include "Tarvenik/Views/Sunburst/LiftedSegment.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltip.h"
 
 #include "TarvenikCore/SunburstLayout.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +63,8 @@ public:
 
     // How often the base layer was drawn (benchmarks and tests).
     int baseRedrawCount() const { return baseRedraws_; }
+    // How often the dimmed copy of the base layer was made (benchmarks and tests).
+    int dimmedCopyCount() const { return dimmedCopies_; }
     // Forgets the cached base layer (benchmarks).
     void invalidateBase();
 
@@ -92,9 +94,9 @@ private:
         double progress = 0;
     };
 
-    BaseKey baseKey() const;
-    const QPixmap& basePixmap();
-    const QPixmap& dimmedPixmap();
+    BaseKey baseKey(double pixelRatio) const;
+    // Draws the base layer and its dimmed copy when what they depend on changed.
+    void ensureBase(double pixelRatio);
     void paintBaseLayer(QPainter& painter);
     void onLayoutChanged();
     void onTreeChanged();
@@ -111,12 +113,13 @@ private:
     std::optional<QPointF> hoverPoint_;
     int maxDepth_ = 1;
 
-    QPixmap base_;
-    QPixmap dimmedBase_;
+    QImage base_;
+    QImage dimmedBase_;
     BaseKey cachedKey_;
     int baseRedraws_ = 0;
+    int dimmedCopies_ = 0;
     // The replaced base layer while a new layout fades in.
-    QPixmap leaving_;
+    QImage leaving_;
     double entering_ = 1;
     QPointer<QVariantAnimation> transition_;
 
