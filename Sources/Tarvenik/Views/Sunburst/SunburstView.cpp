@@ -379,11 +379,16 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
     }
 
     CenterLabel::paint(painter, CenterLabel::content(model_, hoverSegment_, hoveringCenter_),
-                       SunburstAngles::center(geo), geo.radius() * geo.centerRatio() * 1.6, palette());
+                       centerFrame(geo), palette(), this);
     if (withTooltip)
         paintTooltip(painter, QPointF(0, 0), rect());
     if (changes)
         ChangesLegend::paint(painter, size(), palette());
+}
+
+CenterLabel::Frame SunburstView::centerFrame(const SunburstGeometry& geometry) {
+    return {SunburstAngles::center(geometry), geometry.radius() * geometry.centerRatio() * 1.6,
+            SunburstPainter::diskRadius(geometry)};
 }
 
 void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF& area) {

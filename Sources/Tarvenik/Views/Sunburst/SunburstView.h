@@ -5,6 +5,7 @@
 // The base layer is cached in an image, with its dimmed copy, and redrawn only when the layout,
 // the geometry, the change colouring, the palette or the pixel ratio change, never on hover.
 
+#include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/LiftedSegment.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltip.h"
 
@@ -38,6 +39,8 @@ public:
     // The chart's geometry in a view of `size` for these segments.
     static SunburstGeometry geometryFor(QSizeF size, const std::vector<SunburstSegment>& segments);
     SunburstGeometry geometry() const;
+    // Where the centre label is drawn in a chart of `geometry`.
+    static CenterLabel::Frame centerFrame(const SunburstGeometry& geometry);
 
     // The model's comparison while change colouring is on.
     const ScanComparison* changeColoring() const;
