@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
@@ -14,6 +15,10 @@
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltipLayer.h"
 
+#include "TarvenikCore/Platform/Unicode.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -34,11 +39,34 @@ constexpr double enteringScale = 0.88;
 const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
 const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
 
+constexpr double focusRingGap = 3;
+constexpr double focusRingWidth = 2.5;
+
+// Screen readers see the chart as one graphic, named and described by the view.
+QAccessibleInterface* chartAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(SunburstView::staticMetaObject.className()))
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return new QAccessibleWidget(widget, QAccessible::Graphic);
+    return nullptr;
+}
+
+void installAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(chartAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace
 
 SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMouseTracking(true);
     setMinimumSize(120, 120);
+    // Tab and a click give the chart the keyboard: the screen's keys then move the selection.
+    setFocusPolicy(Qt::StrongFocus);
+    installAccessibleFactory();
+    setAccessibleName(tr("Ring Chart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CoachAnchors::instance().registerAnchor(CoachStep::chart, this);
 
@@ -54,6 +82,7 @@ SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), 
         connect(&model_, signal, this, &SunburstView::repaint);
     onLayoutChanged();
     ensureTooltipLayer();
+    updateAccessibleText();
 }
 
 SunburstView::~SunburstView() {
@@ -183,13 +212,73 @@ void SunburstView::leaveEvent(QEvent* event) {
 }
 
 void SunburstView::contextMenuEvent(QContextMenuEvent* event) {
-    FileNode* node = model_.hovered();
+    // From the keyboard (the Menu key, Shift+F10): the selected node's menu, at its segment.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    FileNode* node = fromKeyboard ? model_.selected() : model_.hovered();
     if (!node || node->kind() == FileNode::Kind::hidden)
         return;
+    const QPoint at = fromKeyboard ? mapToGlobal(keyboardMenuPoint().toPoint()) : event->globalPos();
     if (QMenu* menu = NodeMenu::build(model_, node, this)) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
+        menu->popup(at);
     }
+}
+
+QPointF SunburstView::keyboardMenuPoint() const {
+    const SunburstGeometry geo = geometry();
+    if (const FileNode* selected = model_.selected())
+        for (const SunburstSegment& segment : model_.segments())
+            if (segment.node == selected) {
+                const SunburstGeometry::Radii radii = geo.radii(segment.depth);
+                return SunburstAngles::point(geo, segment.midAngle(), (radii.inner + radii.outer) / 2);
+            }
+    return SunburstAngles::center(geo);
+}
+
+void SunburstView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SunburstView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool SunburstView::showsFocusRing() const {
+    // As the style does: only while the focus came from the keyboard, not from a click.
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+QString SunburstView::accessibleSummary() const {
+    const FileNode* current = model_.current();
+    if (!current)
+        return {};
+    QString text = tr("Open folder: %1, %2.")
+                       .arg(QString::fromStdString(unicode::displayText(current->name())),
+                            ByteCount::format(current->size()));
+    auto item = [](const FileNode* node) {
+        return node->kind() == FileNode::Kind::hidden
+                   ? CenterLabel::tr("Hidden Space")
+                   : QString::fromStdString(unicode::displayText(node->name()));
+    };
+    if (hoverSegment_) {
+        const CenterLabel::Content pointed = CenterLabel::content(model_, hoverSegment_, false);
+        text += QLatin1Char(' ') + tr("Pointed item: %1, %2.").arg(pointed.title, pointed.size);
+    } else if (const FileNode* hovered = model_.hovered()) {
+        text += QLatin1Char(' ') +
+                tr("Pointed item: %1, %2.").arg(item(hovered), ByteCount::format(hovered->size()));
+    } else if (const FileNode* selected = model_.selected()) {
+        text += QLatin1Char(' ') +
+                tr("Selected item: %1, %2.").arg(item(selected), ByteCount::format(selected->size()));
+    }
+    return text;
+}
+
+void SunburstView::updateAccessibleText() {
+    const QString summary = accessibleSummary();
+    if (summary != accessibleDescription())
+        setAccessibleDescription(summary);
 }
 
 // ---- Model changes -----------------------------------------------------------------------------
@@ -267,6 +356,7 @@ void SunburstView::refreshLifts() {
 
 void SunburstView::repaint() {
     update();
+    updateAccessibleText();
     if (!tooltipLayer_)
         return;
     // Only where the card was and is: the layer covers the whole column, and what lies under
@@ -376,6 +466,16 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
             lift.changes = changes;
         }
         lift.shape->paint(painter, lift.progress);
+    }
+
+    if (showsFocusRing()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::accent(palette()), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double r = geo.radius() + focusRingGap;
+        painter.drawEllipse(SunburstAngles::center(geo), r, r);
+        painter.restore();
     }
 
     CenterLabel::paint(painter, CenterLabel::content(model_, hoverSegment_, hoveringCenter_),

@@ -58,6 +58,15 @@ public:
     // What a click at `point` does.
     void click(QPointF point);
 
+    // Where the node menu opens when asked from the keyboard: on the selected node's segment
+    // (its mid angle, half way through its ring), else at the centre.
+    QPointF keyboardMenuPoint() const;
+    // The ring drawn round the chart while it has the keyboard focus from the keyboard.
+    bool showsFocusRing() const;
+    // What a screen reader says about the chart: the open folder and the pointed (else the
+    // selected) item, with their sizes.
+    QString accessibleSummary() const;
+
     // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
     // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
     void paintChart(QPainter& painter, bool withTooltip);
@@ -78,6 +87,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -106,6 +117,7 @@ private:
     // Follows the lifted list: new lifts rise, gone ones are dropped, dimming follows.
     void refreshLifts();
     void repaint();
+    void updateAccessibleText();
     void ensureTooltipLayer();
     // Where the tooltip is drawn now in the tooltip layer, its shadow included.
     QRect tooltipArea() const;
