@@ -1,7 +1,6 @@
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
@@ -11,14 +10,11 @@
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
 #include "Tarvenik/Views/Sunburst/DimmedImage.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
+#include "Tarvenik/Views/Sunburst/SunburstAccessible.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltipLayer.h"
 
-#include "TarvenikCore/Platform/Unicode.h"
-
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -42,22 +38,6 @@ const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
 constexpr double focusRingGap = 3;
 constexpr double focusRingWidth = 2.5;
 
-// Screen readers see the chart as one graphic, named and described by the view.
-QAccessibleInterface* chartAccessible(const QString& key, QObject* object) {
-    if (key == QLatin1String(SunburstView::staticMetaObject.className()))
-        if (auto* widget = qobject_cast<QWidget*>(object))
-            return new QAccessibleWidget(widget, QAccessible::Graphic);
-    return nullptr;
-}
-
-void installAccessibleFactory() {
-    static const bool installed = [] {
-        QAccessible::installFactory(chartAccessible);
-        return true;
-    }();
-    (void)installed;
-}
-
 } // namespace
 
 SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -65,8 +45,8 @@ SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), 
     setMinimumSize(120, 120);
     // Tab and a click give the chart the keyboard: the screen's keys then move the selection.
     setFocusPolicy(Qt::StrongFocus);
-    installAccessibleFactory();
-    setAccessibleName(tr("Ring Chart"));
+    SunburstAccessible::install();
+    setAccessibleName(SunburstAccessible::name());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CoachAnchors::instance().registerAnchor(CoachStep::chart, this);
 
@@ -250,33 +230,8 @@ bool SunburstView::showsFocusRing() const {
     return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-QString SunburstView::accessibleSummary() const {
-    const FileNode* current = model_.current();
-    if (!current)
-        return {};
-    QString text = tr("Open folder: %1, %2.")
-                       .arg(QString::fromStdString(unicode::displayText(current->name())),
-                            ByteCount::format(current->size()));
-    auto item = [](const FileNode* node) {
-        return node->kind() == FileNode::Kind::hidden
-                   ? CenterLabel::tr("Hidden Space")
-                   : QString::fromStdString(unicode::displayText(node->name()));
-    };
-    if (hoverSegment_) {
-        const CenterLabel::Content pointed = CenterLabel::content(model_, hoverSegment_, false);
-        text += QLatin1Char(' ') + tr("Pointed item: %1, %2.").arg(pointed.title, pointed.size);
-    } else if (const FileNode* hovered = model_.hovered()) {
-        text += QLatin1Char(' ') +
-                tr("Pointed item: %1, %2.").arg(item(hovered), ByteCount::format(hovered->size()));
-    } else if (const FileNode* selected = model_.selected()) {
-        text += QLatin1Char(' ') +
-                tr("Selected item: %1, %2.").arg(item(selected), ByteCount::format(selected->size()));
-    }
-    return text;
-}
-
 void SunburstView::updateAccessibleText() {
-    const QString summary = accessibleSummary();
+    const QString summary = SunburstAccessible::description(model_, hoverSegment_);
     if (summary != accessibleDescription())
         setAccessibleDescription(summary);
 }

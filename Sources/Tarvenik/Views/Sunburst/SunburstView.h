@@ -63,9 +63,6 @@ public:
     QPointF keyboardMenuPoint() const;
     // The ring drawn round the chart while it has the keyboard focus from the keyboard.
     bool showsFocusRing() const;
-    // What a screen reader says about the chart: the open folder and the pointed (else the
-    // selected) item, with their sizes.
-    QString accessibleSummary() const;
 
     // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
     // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
