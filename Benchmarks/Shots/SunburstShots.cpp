@@ -1,6 +1,8 @@
 // The ring chart and the folder guide above it.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
@@ -111,4 +113,38 @@ TARVENIK_SHOT(guide_card) {
         model.select(modules);
     Column column(model);
     env.save(column.widget, QStringLiteral("guide-card"), columnSize);
+}
+
+TARVENIK_SHOT(chart_focus) {
+    // The chart with the keyboard (reached by Tab): its ring, and the selected folder lifted.
+    env.scanShowcase();
+    AppModel& model = env.model();
+    Column column(model);
+    showAt(env, column);
+    const auto& segments = model.segments();
+    auto largest = std::max_element(segments.begin(), segments.end(), [](const auto& a, const auto& b) {
+        return (a.depth == 1 ? a.size : 0) < (b.depth == 1 ? b.size : 0);
+    });
+    if (largest != segments.end())
+        model.select(largest->node);
+    column.widget.activateWindow();
+    env.waitFor([&] { return column.widget.isActiveWindow(); }, 2000);
+    // Activating the window gave the chart the focus; mark it as reached by Tab, which is
+    // what makes a focus ring show.
+    column.chart->setFocus(Qt::TabFocusReason);
+    column.widget.setAttribute(Qt::WA_KeyboardFocusChange);
+    env.save(column.widget, QStringLiteral("chart-focus"), columnSize);
+}
+
+TARVENIK_SHOT(chart_minimum_window) {
+    // The results screen in the main window at its minimum size: the chart at its smallest
+    // usual size, its centre label included.
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    env.platform.settings->setValue(SettingsKey::coachMarksDone, true);
+    env.scanShowcase();
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    const QSize minimum = window.minimumSize();
+    window.resize(minimum);
+    env.save(window, QStringLiteral("chart-minimum-window"), minimum);
 }

@@ -11,7 +11,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace tarvenik::uibench {
 
@@ -39,6 +41,13 @@ long long peakRssBytes() {
 } // namespace tarvenik::uibench
 
 int main(int argc, char** argv) {
+    // `--ratio R` before the command: every window and widget at pixel ratio R.
+    if (argc > 2 && std::string(argv[1]) == "--ratio") {
+        ::setenv("QT_SCALE_FACTOR", argv[2], 1);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
     tarvenik::installTranslations(application);
@@ -46,7 +55,7 @@ int main(int argc, char** argv) {
     tarvenik::Anim::setEnabled(false);
     auto& all = tarvenik::uibench::commands();
     if (argc < 2 || !all.count(argv[1])) {
-        std::fprintf(stderr, "usage: tarvenik-uibench COMMAND [ARGS…]\n");
+        std::fprintf(stderr, "usage: tarvenik-uibench [--ratio R] COMMAND [ARGS…]\n");
         for (const auto& [name, entry] : all)
             std::fprintf(stderr, "  %s %s\n", name.c_str(), entry.usage);
         return 2;

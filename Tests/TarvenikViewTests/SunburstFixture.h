@@ -65,8 +65,9 @@ protected:
         return nullptr;
     }
     // The middle of a segment's ring at its mid angle, in the view.
-    QPointF middle(const SunburstSegment& s) const {
-        const SunburstGeometry g = view->geometry();
+    QPointF middle(const SunburstSegment& s) const { return middle(*view, s); }
+    static QPointF middle(const SunburstView& chart, const SunburstSegment& s) {
+        const SunburstGeometry g = chart.geometry();
         const SunburstGeometry::Radii r = g.radii(s.depth);
         return SunburstAngles::point(g, s.midAngle(), (r.inner + r.outer) / 2);
     }

@@ -1,8 +1,18 @@
 // The chart's path card and centre label.
 #include "SunburstFixture.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
+#include "Tarvenik/Views/Sunburst/SunburstPainter.h"
+
+#include <QFontMetricsF>
+#include <QPalette>
+
+#include <algorithm>
 
 namespace tarvenik::testing {
 namespace {
@@ -176,6 +186,88 @@ TEST_F(ChartTest, TheCardIsDrawnOverTheChartsParentSoItIsNotCutOff) {
     EXPECT_NE(column.grab().toImage().pixelColor(beyond), background);
     model->setSelected(nullptr);
     EXPECT_EQ(column.grab().toImage().pixelColor(beyond), background);
+}
+
+TEST_F(ChartTest, TheCentreSizeIsShownWholeAtTheWindowsMinimumSize) {
+    platform.settings->setValue(SettingsKey::coachMarksDone, true);
+    platform.settings->setValue(SettingsKey::onboardingDone, true);
+    fixtures::TreeBuilder b("/data/wide", "Downloads");
+    for (int i = 0; i < 12; ++i)
+        b.file(b.folder(b.root(), "folder " + std::to_string(i)), "x.bin", 9'975'000);
+    openTree(b.finish());
+    view.reset();
+    const QString size = ByteCount::format(model->root()->size());
+    ASSERT_EQ(size, QStringLiteral("119.7 MB"));
+
+    // The real window, menu bar included, at its minimum size.
+    AppCommands commands(*model, {});
+    MainWindow window(*model, &commands);
+    window.resize(window.minimumSize());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* chart = window.findChild<SunburstView*>();
+    ASSERT_TRUE(chart && chart->isVisible());
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) {
+        if (text.widget == chart)
+            drawn.push_back(text);
+    });
+    chart->grab();
+    textfit::setRecorder({});
+
+    auto found =
+        std::find_if(drawn.begin(), drawn.end(), [&](const auto& text) { return text.full == size; });
+    ASSERT_NE(found, drawn.end());
+    EXPECT_EQ(found->shown, size);
+    EXPECT_LE(found->shownWidth, found->room + 0.01);
+    EXPECT_LE(found->room, 2 * SunburstPainter::diskRadius(chart->geometry()));
+    // The name's lines above it are reported too.
+    QString title;
+    for (const textfit::DrawnText& text : drawn)
+        if (&text < &*found)
+            title += text.full;
+    EXPECT_EQ(title, QStringLiteral("Downloads"));
+}
+
+TEST(CentreLabel, TheSizeShrinksThenTakesTheDisksChordButIsNeverCut) {
+    CenterLabel::Content content;
+    content.state = CenterLabel::State::openFolder;
+    content.title = QStringLiteral("Downloads");
+    content.size = QStringLiteral("888.8 MB");
+    content.detail = QStringLiteral("1,234 files");
+    const QFont sizeFont = TextStyles::font(TextStyle::title2, QFont::Bold);
+    const double natural = QFontMetricsF(sizeFont).horizontalAdvance(content.size);
+    // Chart radii from roomy to tiny: the label's width is radius × 0.26 × 1.6, the disk's
+    // radius radius × 0.26 − 2.
+    for (const double radius : {400.0, 240.0, 200.0, 170.0, 140.0, 100.0, 60.0}) {
+        const CenterLabel::Frame frame{{500, 500}, radius * 0.26 * 1.6, radius * 0.26 - 2};
+        const std::vector<CenterLabel::Line> lines = CenterLabel::layout(content, frame, QPalette());
+        auto line = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.isSize; });
+        ASSERT_NE(line, lines.end()) << radius;
+        EXPECT_EQ(line->text, content.size) << radius;
+        const double shown = QFontMetricsF(line->font).horizontalAdvance(line->text);
+        EXPECT_LE(shown, line->rect.width() + 0.01) << radius;
+        QFont floorFont = sizeFont;
+        floorFont.setPixelSize(CenterLabel::sizeFloor());
+        const double atFloor = QFontMetricsF(floorFont).horizontalAdvance(content.size);
+        if (natural <= frame.width) {
+            EXPECT_EQ(line->font.pixelSize(), sizeFont.pixelSize()) << radius;
+            EXPECT_EQ(line->rect.width(), frame.width) << radius;
+        } else if (atFloor <= frame.width) {
+            // Shrunk within the label's width.
+            EXPECT_LT(line->font.pixelSize(), sizeFont.pixelSize()) << radius;
+            EXPECT_GE(line->font.pixelSize(), CenterLabel::sizeFloor()) << radius;
+            EXPECT_EQ(line->rect.width(), frame.width) << radius;
+        } else if (atFloor <= 2 * frame.diskRadius - 8) {
+            // The floor fits the disk's chord at the line's height: the chord it is.
+            EXPECT_EQ(line->font.pixelSize(), CenterLabel::sizeFloor()) << radius;
+            EXPECT_GT(line->rect.width(), frame.width) << radius;
+            EXPECT_LE(line->rect.width(), 2 * frame.diskRadius) << radius;
+        } else {
+            EXPECT_LT(line->font.pixelSize(), CenterLabel::sizeFloor()) << radius;
+        }
+        EXPECT_NEAR(line->rect.center().x(), 500, 0.01);
+    }
 }
 
 TEST(CentreLabel, LongTitlesTakeTwoLinesCutInTheMiddle) {

@@ -4,10 +4,12 @@
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
+#include "Tarvenik/Views/Sunburst/DimmedImage.h"
 #include "Tarvenik/Views/Sunburst/LiftedSegment.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <numbers>
@@ -153,6 +155,60 @@ TEST_F(ChartTest, HoveringNeverRedrawsTheBaseLayer) {
     model->focus(node("A"), true);
     picture();
     EXPECT_EQ(view->baseRedrawCount(), 4);
+}
+
+TEST_F(ChartTest, TheDimmedCopyIsMadeWithTheBaseNeverInAHoverFrame) {
+    // Each change that redraws the base makes its dimmed copy in the same paint; the hover
+    // frames after it (the first lift included) only copy it, at either pixel ratio.
+    auto liftAndDrop = [&](double ratio) {
+        QImage frame(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(ratio);
+        auto paint = [&] {
+            QPainter painter(&frame);
+            view->paintChart(painter, false);
+        };
+        paint();
+        const int copies = view->dimmedCopyCount();
+        for (const SunburstSegment& s : {model->segments().front(), model->segments().back()}) {
+            pointAt(middle(s));
+            paint();
+            leave();
+            paint();
+        }
+        EXPECT_EQ(view->dimmedCopyCount(), copies) << ratio;
+        return copies;
+    };
+    EXPECT_EQ(liftAndDrop(1), 1);
+    EXPECT_EQ(liftAndDrop(2), 2);
+    view->resize(380, 380);
+    EXPECT_EQ(liftAndDrop(1), 3);
+    view->setPalette(Theme::darkPalette());
+    EXPECT_EQ(liftAndDrop(1), 4);
+    model->focus(node("A"), true);
+    EXPECT_EQ(liftAndDrop(1), 5);
+    EXPECT_EQ(view->baseRedrawCount(), 5);
+}
+
+TEST(DimmedImage, MovesColoursHalfwayToGreyAndFadesThem) {
+    // Saturation 0.7 and opacity 0.6 by the floating-point formula, within rounding.
+    for (const QColor colour : {QColor(255, 59, 48), QColor(0, 122, 255), QColor(40, 205, 65, 128),
+                                QColor(0, 0, 0, 0), QColor(255, 255, 255)}) {
+        const QRgb in = qPremultiply(colour.rgba());
+        const QRgb out = DimmedImage::pixel(in);
+        const double luma = 0.2126 * qRed(in) + 0.7152 * qGreen(in) + 0.0722 * qBlue(in);
+        auto expected = [&](int c) { return (0.7 * c + 0.3 * luma) * 0.6; };
+        EXPECT_NEAR(qAlpha(out), qAlpha(in) * 0.6, 1.5);
+        EXPECT_NEAR(qRed(out), expected(qRed(in)), 2) << colour.name().toStdString();
+        EXPECT_NEAR(qGreen(out), expected(qGreen(in)), 2);
+        EXPECT_NEAR(qBlue(out), expected(qBlue(in)), 2);
+        EXPECT_LE(qRed(out), qAlpha(out));
+    }
+    QImage image(3, 700, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(255, 59, 48));
+    const QImage dimmed = DimmedImage::of(image);
+    EXPECT_EQ(dimmed.devicePixelRatio(), 2);
+    EXPECT_EQ(dimmed.pixel(2, 699), DimmedImage::pixel(image.pixel(2, 699)));
 }
 
 TEST_F(ChartTest, HoverWritesThePointedNodeOnlyWhenItChangesAndClearsOnLeave) {

@@ -8,14 +8,20 @@
 
 #include "TarvenikCore/SunburstLayout.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QPalette;
+class QWidget;
 
 namespace tarvenik {
 
@@ -34,13 +40,35 @@ public:
         DeltaLabel delta;
     };
 
+    // Where the label may draw: `width` points centred on `centre`, inside the centre disk of
+    // `diskRadius` (whose whole chord a size too wide for `width` may take).
+    struct Frame {
+        QPointF centre;
+        double width = 0;
+        double diskRadius = 0;
+    };
+    // One drawn line of the stack: a text in its font and colour, or an image.
+    struct Line {
+        QString text; // as shown
+        QString full; // what it stands for
+        QFont font;
+        QColor colour;
+        QRectF rect; // its row; the text is centred in it and has its width as room
+        bool isSize = false;
+        std::function<void(QPainter&, const QRectF&)> drawImage; // set for images
+    };
+
     static Content content(const AppModel& model, const std::optional<SunburstSegment>& hoverSegment,
                            bool hoveringCenter);
-    // Draws `content` centred on `centre` within `width` points.
-    static void paint(QPainter& painter, const Content& content, QPointF centre, double width,
-                      const QPalette& palette);
+    // The lines of `content` in `frame`, top to bottom.
+    static std::vector<Line> layout(const Content& content, const Frame& frame, const QPalette& palette);
+    // Draws them; their texts are reported as drawn by `widget` (the clipping check).
+    static void paint(QPainter& painter, const Content& content, const Frame& frame, const QPalette& palette,
+                      const QWidget* widget = nullptr);
     // The title broken into at most two lines of `width`, cut in the middle when longer.
     static QStringList titleLines(const QString& title, double width);
+    // The smallest pixel size the size line shrinks to before it takes the disk's chord.
+    static int sizeFloor();
 };
 
 } // namespace tarvenik

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -26,6 +27,35 @@ QColor brightened(const QColor& colour, double amount) {
     return QColor::fromRgbF(up(colour.redF()), up(colour.greenF()), up(colour.blueF()), colour.alphaF());
 }
 
+// The sector from `start` to `end` between radii `inner` and `outer` with every edge moved
+// outwards by `offset` (inwards when negative): arcs at the moved radii, straight edges
+// parallel to the sector's own. A sector too thin for it shrinks to its middle line.
+QPainterPath offsetSector(QPointF centre, double inner, double outer, double start, double end,
+                          double offset) {
+    auto turn = [&](double radius) {
+        return std::asin(std::clamp(offset / std::max(radius, 1e-6), -1.0, 1.0));
+    };
+    const double middle = (start + end) / 2;
+    const double outerRadius = std::max(0.0, outer + offset);
+    const double innerRadius = std::max(0.0, inner - offset);
+    const double outerStart = std::min(start - turn(outerRadius), middle);
+    const double outerEnd = std::max(end + turn(outerRadius), middle);
+    const double innerStart = std::min(start - turn(innerRadius), middle);
+    const double innerEnd = std::max(end + turn(innerRadius), middle);
+    const QRectF outerRect(centre.x() - outerRadius, centre.y() - outerRadius, 2 * outerRadius,
+                           2 * outerRadius);
+    const QRectF innerRect(centre.x() - innerRadius, centre.y() - innerRadius, 2 * innerRadius,
+                           2 * innerRadius);
+    QPainterPath path;
+    path.arcMoveTo(outerRect, SunburstAngles::qtDegrees(outerStart));
+    path.arcTo(outerRect, SunburstAngles::qtDegrees(outerStart),
+               SunburstAngles::qtSweep(outerEnd - outerStart));
+    path.arcTo(innerRect, SunburstAngles::qtDegrees(innerEnd),
+               -SunburstAngles::qtSweep(innerEnd - innerStart));
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace
 
 LiftedSegment::Shape LiftedSegment::shape(const SunburstSegment& segment, const SunburstGeometry& geometry,
@@ -37,6 +67,11 @@ LiftedSegment::Shape LiftedSegment::shape(const SunburstSegment& segment, const 
     result.start = segment.startAngle - pad;
     result.end = segment.endAngle + pad;
     result.path = SunburstPainter::sector(geometry, segment.depth, result.start, result.end);
+    const SunburstPainter::Edges edges = SunburstPainter::edges(geometry, segment.depth);
+    const QPointF centre = SunburstAngles::center(geometry);
+    result.outer = offsetSector(centre, edges.inner, edges.outer, result.start, result.end, outlineWidth / 2);
+    result.inner =
+        offsetSector(centre, edges.inner, edges.outer, result.start, result.end, -outlineWidth / 2);
     const double middle = (radii.inner + radii.outer) / 2;
     result.anchor = SunburstAngles::point(geometry, segment.midAngle(), middle);
     const double size = std::max(radii.outer - radii.inner, (span + 2 * pad) * middle);
@@ -85,8 +120,10 @@ void LiftedSegment::draw(QPainter& painter, double lift) const {
     painter.scale(scale, scale);
     painter.translate(-shape_.anchor);
     shadow_.draw(painter, shadowOpacity * std::clamp(lift, 0.0, 1.0), QPointF(0, shadowOffsetY * lift));
-    painter.fillPath(shape_.path, brightened(shape_.fill, brightnessGain * std::max(0.0, lift)));
-    painter.strokePath(shape_.path, QPen(Theme::white(1, outlineOpacity), outlineWidth));
+    // The outline centred on the sector's edge: the grown sector in white, the shrunk one in
+    // the colour over it (a stroke of this path costs several times both fills).
+    painter.fillPath(shape_.outer, Theme::white(1, outlineOpacity));
+    painter.fillPath(shape_.inner, brightened(shape_.fill, brightnessGain * std::max(0.0, lift)));
     painter.restore();
 }
 

@@ -22,7 +22,11 @@ public:
     // Where and how a lifted segment is drawn; pure, in the chart's coordinates.
     struct Shape {
         QPainterPath path; // the sector of the widened angles
-        double start = 0;  // widened angles
+        // The sector grown and shrunk by half the outline's width: white fills the one, the
+        // colour the other, which draws the outline at a fraction of a stroke's cost.
+        QPainterPath outer;
+        QPainterPath inner;
+        double start = 0; // widened angles
         double end = 0;
         QPointF anchor;   // the scale's fixed point: the middle radius on the mid angle
         double scale = 1; // when fully lifted

@@ -8,7 +8,9 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
+#include "Tarvenik/Views/Sunburst/DimmedImage.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
+#include "Tarvenik/Views/Sunburst/SunburstAccessible.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltipLayer.h"
@@ -23,46 +25,28 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvenik {
 
 namespace {
 
 constexpr double enteringScale = 0.88;
-constexpr double dimmedSaturation = 0.7;
-constexpr double dimmedOpacity = 0.6;
 const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
 const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
 
-// The dimmed look of the base layer, made once per base: saturation 0.7 (each colour moved
-// towards its luminance) and opacity 0.6, in fixed point on premultiplied pixels.
-QImage dimmed(QImage image) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    constexpr int saturation = static_cast<int>(dimmedSaturation * 256 + 0.5);
-    constexpr int opacity = static_cast<int>(dimmedOpacity * 256 + 0.5);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            const int a = qAlpha(p);
-            if (a == 0)
-                continue;
-            const int luma = (54 * qRed(p) + 183 * qGreen(p) + 19 * qBlue(p)) >> 8;
-            auto mix = [&](int c) {
-                const int saturated = std::clamp((saturation * c + (256 - saturation) * luma) >> 8, 0, a);
-                return (saturated * opacity) >> 8;
-            };
-            line[x] = qRgba(mix(qRed(p)), mix(qGreen(p)), mix(qBlue(p)), (a * opacity) >> 8);
-        }
-    }
-    return image;
-}
+constexpr double focusRingGap = 3;
+constexpr double focusRingWidth = 2.5;
 
 } // namespace
 
 SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMouseTracking(true);
     setMinimumSize(120, 120);
+    // Tab and a click give the chart the keyboard: the screen's keys then move the selection.
+    setFocusPolicy(Qt::StrongFocus);
+    SunburstAccessible::install();
+    setAccessibleName(SunburstAccessible::name());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CoachAnchors::instance().registerAnchor(CoachStep::chart, this);
 
@@ -78,6 +62,7 @@ SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), 
         connect(&model_, signal, this, &SunburstView::repaint);
     onLayoutChanged();
     ensureTooltipLayer();
+    updateAccessibleText();
 }
 
 SunburstView::~SunburstView() {
@@ -207,13 +192,48 @@ void SunburstView::leaveEvent(QEvent* event) {
 }
 
 void SunburstView::contextMenuEvent(QContextMenuEvent* event) {
-    FileNode* node = model_.hovered();
+    // From the keyboard (the Menu key, Shift+F10): the selected node's menu, at its segment.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    FileNode* node = fromKeyboard ? model_.selected() : model_.hovered();
     if (!node || node->kind() == FileNode::Kind::hidden)
         return;
+    const QPoint at = fromKeyboard ? mapToGlobal(keyboardMenuPoint().toPoint()) : event->globalPos();
     if (QMenu* menu = NodeMenu::build(model_, node, this)) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
+        menu->popup(at);
     }
+}
+
+QPointF SunburstView::keyboardMenuPoint() const {
+    const SunburstGeometry geo = geometry();
+    if (const FileNode* selected = model_.selected())
+        for (const SunburstSegment& segment : model_.segments())
+            if (segment.node == selected) {
+                const SunburstGeometry::Radii radii = geo.radii(segment.depth);
+                return SunburstAngles::point(geo, segment.midAngle(), (radii.inner + radii.outer) / 2);
+            }
+    return SunburstAngles::center(geo);
+}
+
+void SunburstView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SunburstView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool SunburstView::showsFocusRing() const {
+    // As the style does: only while the focus came from the keyboard, not from a click.
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void SunburstView::updateAccessibleText() {
+    const QString summary = SunburstAccessible::description(model_, hoverSegment_);
+    if (summary != accessibleDescription())
+        setAccessibleDescription(summary);
 }
 
 // ---- Model changes -----------------------------------------------------------------------------
@@ -236,9 +256,9 @@ void SunburstView::onLayoutChanged() {
                 entering_ = t;
                 repaint();
             },
-            [this] { leaving_ = QPixmap(); });
+            [this] { leaving_ = QImage(); });
     } else {
-        leaving_ = QPixmap();
+        leaving_ = QImage();
         entering_ = 1;
     }
     refreshLifts();
@@ -248,7 +268,7 @@ void SunburstView::onLayoutChanged() {
 void SunburstView::onTreeChanged() {
     hoverSegment_.reset();
     lifts_.clear();
-    leaving_ = QPixmap();
+    leaving_ = QImage();
     entering_ = 1;
     invalidateBase();
     repaint();
@@ -291,6 +311,7 @@ void SunburstView::refreshLifts() {
 
 void SunburstView::repaint() {
     update();
+    updateAccessibleText();
     if (!tooltipLayer_)
         return;
     // Only where the card was and is: the layer covers the whole column, and what lies under
@@ -318,58 +339,50 @@ QRect SunburstView::tooltipArea() const {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-SunburstView::BaseKey SunburstView::baseKey() const {
-    return {model_.layoutVersion(), geometry(), changeColoring(), palette().cacheKey(), devicePixelRatioF()};
+SunburstView::BaseKey SunburstView::baseKey(double pixelRatio) const {
+    return {model_.layoutVersion(), geometry(), changeColoring(), palette().cacheKey(), pixelRatio};
 }
 
 void SunburstView::invalidateBase() {
-    base_ = QPixmap();
-    dimmedBase_ = QPixmap();
+    base_ = QImage();
+    dimmedBase_ = QImage();
     cachedKey_ = BaseKey{};
 }
 
-const QPixmap& SunburstView::basePixmap() {
-    const BaseKey key = baseKey();
+void SunburstView::ensureBase(double pixelRatio) {
+    const BaseKey key = baseKey(pixelRatio > 0 ? pixelRatio : 1.0);
     if (!base_.isNull() && key == cachedKey_)
-        return base_;
-    const double ratio = key.pixelRatio > 0 ? key.pixelRatio : 1.0;
-    base_ = QPixmap((QSizeF(size()) * ratio).toSize());
-    base_.setDevicePixelRatio(ratio);
+        return;
+    base_ = QImage((QSizeF(size()) * key.pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    base_.setDevicePixelRatio(key.pixelRatio);
     base_.fill(Qt::transparent);
     {
         QPainter painter(&base_);
         SunburstPainter::paintBase(painter, model_.segments(), key.geometry, key.changes, palette());
     }
-    dimmedBase_ = QPixmap();
+    // The dimmed copy comes with the base, so that no hover frame works on every pixel.
+    dimmedBase_ = DimmedImage::of(base_);
+    ++dimmedCopies_;
     cachedKey_ = key;
     ++baseRedraws_;
-    return base_;
-}
-
-const QPixmap& SunburstView::dimmedPixmap() {
-    if (dimmedBase_.isNull()) {
-        const QPixmap& base = basePixmap();
-        dimmedBase_ = QPixmap::fromImage(dimmed(base.toImage()));
-        dimmedBase_.setDevicePixelRatio(base.devicePixelRatio());
-    }
-    return dimmedBase_;
 }
 
 void SunburstView::paintBaseLayer(QPainter& painter) {
-    const QPixmap& base = basePixmap();
-    auto drawLayer = [&](const QPixmap& plain, const QPixmap* dimmedLayer, double opacity) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    ensureBase(ratio);
+    auto drawLayer = [&](const QImage& plain, const QImage* dimmedLayer, double opacity) {
         // Dimming cross-fades to the dimmed copy.
         if (dim_ <= 0 || !dimmedLayer) {
             painter.setOpacity(opacity);
-            painter.drawPixmap(0, 0, plain);
+            painter.drawImage(0, 0, plain);
             return;
         }
         if (dim_ < 1) {
             painter.setOpacity(opacity * (1 - dim_));
-            painter.drawPixmap(0, 0, plain);
+            painter.drawImage(0, 0, plain);
         }
         painter.setOpacity(opacity * std::min(1.0, dim_));
-        painter.drawPixmap(0, 0, *dimmedLayer);
+        painter.drawImage(0, 0, *dimmedLayer);
     };
     painter.save();
     if (!leaving_.isNull() && entering_ < 1) {
@@ -380,9 +393,9 @@ void SunburstView::paintBaseLayer(QPainter& painter) {
         painter.scale(scale, scale);
         painter.translate(-centre);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, entering_);
+        drawLayer(base_, &dimmedBase_, entering_);
     } else {
-        drawLayer(base, dim_ > 0 ? &dimmedPixmap() : nullptr, 1);
+        drawLayer(base_, &dimmedBase_, 1);
     }
     painter.restore();
 }
@@ -393,7 +406,7 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
     paintBaseLayer(painter);
 
     painter.save();
-    painter.setOpacity(1 - (1 - dimmedOpacity) * dim_);
+    painter.setOpacity(1 - (1 - DimmedImage::opacity) * dim_);
     SunburstPainter::paintHighlight(painter, model_.segments(), geo, model_.collector());
     painter.restore();
 
@@ -410,12 +423,27 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
         lift.shape->paint(painter, lift.progress);
     }
 
+    if (showsFocusRing()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::accent(palette()), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double r = geo.radius() + focusRingGap;
+        painter.drawEllipse(SunburstAngles::center(geo), r, r);
+        painter.restore();
+    }
+
     CenterLabel::paint(painter, CenterLabel::content(model_, hoverSegment_, hoveringCenter_),
-                       SunburstAngles::center(geo), geo.radius() * geo.centerRatio() * 1.6, palette());
+                       centerFrame(geo), palette(), this);
     if (withTooltip)
         paintTooltip(painter, QPointF(0, 0), rect());
     if (changes)
         ChangesLegend::paint(painter, size(), palette());
+}
+
+CenterLabel::Frame SunburstView::centerFrame(const SunburstGeometry& geometry) {
+    return {SunburstAngles::center(geometry), geometry.radius() * geometry.centerRatio() * 1.6,
+            SunburstPainter::diskRadius(geometry)};
 }
 
 void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF& area) {

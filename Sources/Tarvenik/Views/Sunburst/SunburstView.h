@@ -2,15 +2,16 @@
 
 // The ring chart of the open folder: the model's segments around a centre disk. The view keeps
 // only what the pointer is over and its animations; clicks and the pointed item go to the model.
-// The base layer is cached in a pixmap and redrawn only when the layout, the geometry, the
-// change colouring, the palette or the pixel ratio change, never on hover.
+// The base layer is cached in an image, with its dimmed copy, and redrawn only when the layout,
+// the geometry, the change colouring, the palette or the pixel ratio change, never on hover.
 
+#include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/LiftedSegment.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltip.h"
 
 #include "TarvenikCore/SunburstLayout.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +39,8 @@ public:
     // The chart's geometry in a view of `size` for these segments.
     static SunburstGeometry geometryFor(QSizeF size, const std::vector<SunburstSegment>& segments);
     SunburstGeometry geometry() const;
+    // Where the centre label is drawn in a chart of `geometry`.
+    static CenterLabel::Frame centerFrame(const SunburstGeometry& geometry);
 
     // The model's comparison while change colouring is on.
     const ScanComparison* changeColoring() const;
@@ -55,6 +58,12 @@ public:
     // What a click at `point` does.
     void click(QPointF point);
 
+    // Where the node menu opens when asked from the keyboard: on the selected node's segment
+    // (its mid angle, half way through its ring), else at the centre.
+    QPointF keyboardMenuPoint() const;
+    // The ring drawn round the chart while it has the keyboard focus from the keyboard.
+    bool showsFocusRing() const;
+
     // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
     // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
     void paintChart(QPainter& painter, bool withTooltip);
@@ -63,6 +72,8 @@ public:
 
     // How often the base layer was drawn (benchmarks and tests).
     int baseRedrawCount() const { return baseRedraws_; }
+    // How often the dimmed copy of the base layer was made (benchmarks and tests).
+    int dimmedCopyCount() const { return dimmedCopies_; }
     // Forgets the cached base layer (benchmarks).
     void invalidateBase();
 
@@ -73,6 +84,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -92,15 +105,16 @@ private:
         double progress = 0;
     };
 
-    BaseKey baseKey() const;
-    const QPixmap& basePixmap();
-    const QPixmap& dimmedPixmap();
+    BaseKey baseKey(double pixelRatio) const;
+    // Draws the base layer and its dimmed copy when what they depend on changed.
+    void ensureBase(double pixelRatio);
     void paintBaseLayer(QPainter& painter);
     void onLayoutChanged();
     void onTreeChanged();
     // Follows the lifted list: new lifts rise, gone ones are dropped, dimming follows.
     void refreshLifts();
     void repaint();
+    void updateAccessibleText();
     void ensureTooltipLayer();
     // Where the tooltip is drawn now in the tooltip layer, its shadow included.
     QRect tooltipArea() const;
@@ -111,12 +125,13 @@ private:
     std::optional<QPointF> hoverPoint_;
     int maxDepth_ = 1;
 
-    QPixmap base_;
-    QPixmap dimmedBase_;
+    QImage base_;
+    QImage dimmedBase_;
     BaseKey cachedKey_;
     int baseRedraws_ = 0;
+    int dimmedCopies_ = 0;
     // The replaced base layer while a new layout fades in.
-    QPixmap leaving_;
+    QImage leaving_;
     double entering_ = 1;
     QPointer<QVariantAnimation> transition_;
 
