@@ -1018,6 +1018,25 @@
     </message>
 </context>
 <context>
+    <name>SunburstAccessible</name>
+    <message>
+        <source>Ring Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open folder: %1, %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pointed item: %1, %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected item: %1, %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SunburstTooltip</name>
     <message>
         <source>%1 · grouped with small items</source>
