@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
@@ -365,6 +366,20 @@ void SunburstView::ensureBase(double pixelRatio) {
     ++dimmedCopies_;
     cachedKey_ = key;
     ++baseRedraws_;
+    warmIcons(key.pixelRatio);
+}
+
+void SunburstView::warmIcons(double pixelRatio) {
+    // The first icon drawn loads the icon theme; done here, the first hover frame never pays it.
+    if (iconsWarmedAt_ == pixelRatio)
+        return;
+    for (const SunburstSegment& segment : model_.segments()) {
+        if (segment.node && segment.node->kind() != FileNode::Kind::hidden) {
+            (void)IconCache::icon(segment.node).pixmap(QSize(28, 28), pixelRatio);
+            iconsWarmedAt_ = pixelRatio;
+            return;
+        }
+    }
 }
 
 void SunburstView::paintBaseLayer(QPainter& painter) {

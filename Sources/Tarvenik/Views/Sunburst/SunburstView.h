@@ -108,6 +108,7 @@ private:
     BaseKey baseKey(double pixelRatio) const;
     // Draws the base layer and its dimmed copy when what they depend on changed.
     void ensureBase(double pixelRatio);
+    void warmIcons(double pixelRatio);
     void paintBaseLayer(QPainter& painter);
     void onLayoutChanged();
     void onTreeChanged();
@@ -130,6 +131,7 @@ private:
     BaseKey cachedKey_;
     int baseRedraws_ = 0;
     int dimmedCopies_ = 0;
+    double iconsWarmedAt_ = 0;
     // The replaced base layer while a new layout fades in.
     QImage leaving_;
     double entering_ = 1;
