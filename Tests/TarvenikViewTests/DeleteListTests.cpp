@@ -140,7 +140,14 @@ TEST_F(DeleteListTest, ChipsShowNamesThatFitWholeAlsoWhileTheyScaleIn) {
     textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
     for (const char* name : names)
         m.addToCollector(node(name), true);
-    settle(20);
+    // A chip measured before the bar's layout has run shows nothing yet; sanitizer builds get
+    // there later than 20 ms.
+    ASSERT_TRUE(waitFor([&] {
+        const QList<DeleteListChip*> shown = bar.chips();
+        return shown.size() == static_cast<qsizetype>(names.size()) &&
+               std::all_of(shown.begin(), shown.end(),
+                           [](DeleteListChip* chip) { return chip->width() == chip->sizeHint().width(); });
+    }));
     const QList<DeleteListChip*> chips = bar.chips();
     ASSERT_EQ(chips.size(), static_cast<qsizetype>(names.size()));
     for (DeleteListChip* chip : chips) {
