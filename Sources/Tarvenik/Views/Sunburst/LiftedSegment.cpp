@@ -91,6 +91,13 @@ void LiftedSegment::paint(QPainter& painter, double lift) {
         return;
     }
     const double ratio = painter.device()->devicePixelRatioF();
+    if (lifted_.isNull() && !drawnDirectly_) {
+        // The first frame of a new lift already makes the shadow and the centre's texts: the
+        // image is made on the next one, so no single frame pays for both.
+        drawnDirectly_ = true;
+        draw(painter, lift);
+        return;
+    }
     if (lifted_.isNull() || lifted_.devicePixelRatioF() != ratio) {
         // The scaled shape with its outline and its shadow, with room for the blur.
         QTransform scale;

@@ -52,6 +52,7 @@ private:
     ShadowImage shadow_;
     QImage lifted_; // the finished look, at the pixel ratio it was drawn for
     QPointF liftedOrigin_;
+    bool drawnDirectly_ = false;
 };
 
 } // namespace tarvenik
