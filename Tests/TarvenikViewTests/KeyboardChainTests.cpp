@@ -18,6 +18,7 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
+#include "Tarvenik/Views/Onboarding/PageDots.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
 #include <QAbstractButton>
@@ -189,32 +190,25 @@ void expectRings(const QList<QWidget*>& controls, const char* palette) {
 
 // Every interactive element a screen reader reaches under `root` has a name.
 QStringList unnamedControls(QWidget& root) {
+    static const QList<QAccessible::Role> interactive{
+        QAccessible::Button,         QAccessible::CheckBox,     QAccessible::RadioButton,
+        QAccessible::ComboBox,       QAccessible::EditableText, QAccessible::SpinBox,
+        QAccessible::Slider,         QAccessible::Link,         QAccessible::ButtonMenu,
+        QAccessible::ButtonDropDown, QAccessible::PageTab};
     QStringList unnamed;
     std::function<void(QAccessibleInterface*, int)> visit = [&](QAccessibleInterface* item, int depth) {
         if (!item || depth > 40 || item->state().invisible)
             return;
-        switch (item->role()) {
-        case QAccessible::Button:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::ComboBox:
-        case QAccessible::EditableText:
-        case QAccessible::SpinBox:
-        case QAccessible::Slider:
-        case QAccessible::Link:
-        case QAccessible::ButtonMenu:
-        case QAccessible::ButtonDropDown:
-        case QAccessible::PageTab:
-            if (item->text(QAccessible::Name).trimmed().isEmpty())
-                unnamed << QStringLiteral("%1 (role %2)")
-                               .arg(item->object()
-                                        ? QString::fromLatin1(item->object()->metaObject()->className())
-                                        : QStringLiteral("an item"))
-                               .arg(static_cast<int>(item->role()));
-            break;
-        default:
-            break;
-        }
+        // A widget that hands its focus on (a tab widget to its tab bar) is never read as focused.
+        const auto* widget = qobject_cast<const QWidget*>(item->object());
+        const bool focusable = item->state().focusable && !(widget && widget->focusProxy());
+        if ((interactive.contains(item->role()) || focusable) &&
+            item->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (role %2)")
+                           .arg(item->object()
+                                    ? QString::fromLatin1(item->object()->metaObject()->className())
+                                    : QStringLiteral("an item"),
+                                QString::number(item->role()));
         for (int i = 0; i < item->childCount(); ++i)
             visit(item->child(i), depth + 1);
     };
@@ -225,11 +219,13 @@ QStringList unnamedControls(QWidget& root) {
 // Runs `check` once in the light palette and once in the dark one (windows made inside it
 // take that palette from the start).
 void inBothPalettes(const std::function<void(const char*)>& check) {
-    const QPalette light = QApplication::palette();
+    struct Restore {
+        QPalette light = QApplication::palette();
+        ~Restore() { QApplication::setPalette(light); }
+    } restore;
     check("light");
     QApplication::setPalette(Theme::darkPalette());
     check("dark");
-    QApplication::setPalette(light);
 }
 
 void showActive(QWidget& window) {
@@ -299,6 +295,10 @@ TEST_F(KeyboardChainTest, TourSheetOnEachKindOfPage) {
             SCOPED_TRACE("a middle page");
             expectChain(*sheet, {skip, back, primary});
             expectRings({skip, back, primary}, palette);
+            // The dots are painted: a screen reader hears where the tour is.
+            QAccessibleInterface* dots =
+                QAccessible::queryAccessibleInterface(const_cast<PageDots*>(tour->dots()));
+            EXPECT_EQ(dots->text(QAccessible::Name), QStringLiteral("Page 2 of 5"));
             // Return on "Back" goes back, not on with the primary button.
             back->setFocus(Qt::TabFocusReason);
             key(Qt::Key_Return);
