@@ -2095,6 +2095,13 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::PageDots</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::PreviewWindow</name>
     <message>
         <source>Folder</source>

@@ -8,6 +8,7 @@
 
 #include "TarvenikCore/CleanupHistory.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QPushButton>
 
@@ -97,4 +98,9 @@ TARVENIK_SHOT(tray_panel) {
     (void)history.save(env.platform.folders.programFolder());
     MenuBarPanel panel(env.model());
     env.save(panel, QStringLiteral("tray-panel"));
+    const QList<QAbstractButton*> buttons = panel.findChildren<QAbstractButton*>();
+    if (buttons.size() == 3) {
+        env.save(panel, QStringLiteral("tray-panel-focus-open"), {}, buttons[0]);
+        env.save(panel, QStringLiteral("tray-panel-focus-settings"), {}, buttons[1]);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -124,6 +125,7 @@ TARVENIK_SHOT(scanning_fraction) {
                            "a-rather-long-dialog-name-that-goes-on.ui";
     view.present(ScanTarget{"/", "System", 356 * GB, true}, progress);
     env.save(view, QStringLiteral("scanning-fraction"), QSize(900, 700));
+    env.save(view, QStringLiteral("scanning-focus-cancel"), QSize(900, 700), view.cancelButton());
 }
 
 TARVENIK_SHOT(scanning_spin) {

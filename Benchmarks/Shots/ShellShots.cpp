@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -85,8 +86,10 @@ TARVENIK_SHOT(shell_shortcuts_sheet) {
     tarvenik::MainWindow window(env.model(), &commands);
     window.show();
     env.model().setShowShortcuts(true);
-    saveSheet(env, window, window.contentView()->sheets().shortcutsSheet(),
-              QStringLiteral("shell-shortcuts-sheet"));
+    tarvenik::ShortcutsView* sheet = window.contentView()->sheets().shortcutsSheet();
+    saveSheet(env, window, sheet, QStringLiteral("shell-shortcuts-sheet"));
+    if (auto* done = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("done")) : nullptr)
+        env.save(*sheet, QStringLiteral("shell-shortcuts-focus-done"), {}, done);
 }
 
 TARVENIK_SHOT(shell_notice) {

@@ -6,9 +6,12 @@
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +26,10 @@ void tourPage(tarvenik::shots::ShotEnv& env, int page) {
     for (int i = 0; i < page; ++i)
         tour->goOn();
     env.save(sheet, QStringLiteral("tour-page-%1").arg(page + 1));
+    if (page == 1) {
+        env.save(sheet, QStringLiteral("tour-focus-skip"), {}, tour->skipButton());
+        env.save(sheet, QStringLiteral("tour-focus-back"), {}, tour->backButton());
+    }
 }
 
 } // namespace
@@ -37,9 +44,15 @@ TARVENIK_SHOT(settings) {
     tarvenik::SettingsWindow window(env.model());
     tarvenik::SettingsView& view = *window.view();
     env.save(window, QStringLiteral("settings-general"));
+    env.save(window, QStringLiteral("settings-focus-tab"), {}, view.tabs()->tabBar());
+    env.save(window, QStringLiteral("settings-focus-switch"), {}, view.general()->lowSpaceSwitch());
     view.general()->systemDeletionSwitch()->click();
-    if (QMessageBox* alert = view.general()->confirmation())
+    if (QMessageBox* alert = view.general()->confirmation()) {
         env.save(*alert, QStringLiteral("settings-danger-alert"));
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QStringLiteral("Allow"))
+                env.save(*alert, QStringLiteral("settings-danger-alert-focus-allow"), {}, button);
+    }
     if (view.tabs()->count() > 1) {
         view.tabs()->setCurrentIndex(1);
         env.save(window, QStringLiteral("settings-cleanup-rules"));

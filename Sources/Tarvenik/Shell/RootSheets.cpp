@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/ApplicationQuit.h"
 #include "Tarvenik/Shell/ShortcutsView.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QAction>
@@ -120,6 +121,7 @@ void RootSheets::followAlert() {
         label->setWordWrap(true);
     QPushButton* ok = notice_->addButton(tr("OK"), QMessageBox::RejectRole);
     notice_->setDefaultButton(ok);
+    FocusRing::attach(ok); // a default button looks the same with and without the focus
     notice_->setEscapeButton(ok);
     // Any dismissal clears the message; the next message, also one that was waiting, opens
     // the alert again (this one is closing: it is forgotten first).

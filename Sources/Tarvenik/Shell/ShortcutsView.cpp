@@ -1,6 +1,7 @@
 #include "Tarvenik/Shell/ShortcutsView.h"
 
 #include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -134,6 +135,7 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     auto* done = new QPushButton(tr("Done"), this);
     done->setObjectName(QStringLiteral("done"));
     done->setDefault(true);
+    FocusRing::attach(done); // a default button looks the same with and without the focus
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     bar->addWidget(done);
     column->addLayout(bar);

@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -82,6 +83,9 @@ void CoachMarks::update() {
     const bool onScreen = anchor && anchor->isVisibleTo(host_) && host_->isAncestorOf(anchor);
     watchAnchor(onScreen ? anchor : nullptr);
     if (!onScreen) {
+        // The keyboard goes back to the screen rather than on to the next button.
+        if (bubble_->isAncestorOf(QApplication::focusWidget()))
+            host_->setFocus(Qt::OtherFocusReason);
         highlight_->hide();
         bubble_->hide();
         return;

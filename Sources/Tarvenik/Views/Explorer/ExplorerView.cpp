@@ -60,6 +60,9 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The coach marks lie over the whole screen, above everything it holds; made first, their
+    // buttons are the first Tab stops while a tip shows, read before the screen below it.
+    new CoachMarks(model_, this);
 
     toolbar_ = new ResultsToolbar(model_, this);
     layout->addWidget(toolbar_);
@@ -122,8 +125,6 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     updateNotice(std::nullopt);
     presentCleanup();
     presentConfirmation();
-    // The coach marks lie over the whole screen, above everything it holds.
-    new CoachMarks(model_, this);
     // From construction, not from a show event: un-minimising shows the screen again.
     model_.startCoachMarksIfNeeded();
 }

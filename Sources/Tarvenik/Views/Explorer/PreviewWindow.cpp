@@ -264,6 +264,7 @@ void PreviewWindow::showInfo() {
     const QString name = QString::fromStdString(unicode::displayText(rawName.empty() ? path_ : rawName));
     setWindowTitle(name);
     name_->setText(name);
+    text_->setAccessibleName(name); // a screen reader names the text by its file
 
     QMimeDatabase mimes;
     const bool folder = node && node->isDirectory();

@@ -3,7 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
-#include "Tarvenik/Views/Explorer/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"

@@ -1,10 +1,14 @@
 #pragma once
 
-// The keyboard focus ring of the widgets that draw themselves: the accent colour, two points
-// wide, shown (as the platform style shows its own) once the keyboard has moved the focus in
-// the window.
+// The keyboard focus ring: the accent colour, two points wide, shown (as the platform style
+// shows its own) once the keyboard has moved the focus in the window. Widgets that draw
+// themselves call draw(); others get it with attach(), where the style's own frame is hidden
+// (a style sheet, a flat or borderless button) or too faint to see in one of the palettes.
 
+#include <QRect>
 #include <QRectF>
+
+#include <functional>
 
 class QPainter;
 class QWidget;
@@ -15,5 +19,14 @@ namespace tarvenik::FocusRing {
 bool wanted(const QWidget& widget);
 // Draws the ring just inside `box` (rounded by `radius`).
 void draw(QPainter& painter, const QWidget& widget, QRectF box, double radius);
+
+// Where in its widget the ring goes (a tab bar's current tab); the whole widget without one.
+using Area = std::function<QRect(const QWidget&)>;
+// Rings `widget` while it has the keyboard focus; `radius` < 0 rounds the short sides fully.
+void attach(QWidget* widget, double radius = 4, Area area = {});
+// Whether `widget` shows a ring now.
+bool shows(const QWidget* widget);
+// Draws the ring inside `bounds` (widgets that paint their own shape call it).
+void paint(QPainter& painter, const QRectF& bounds, double radius, const QWidget* widget);
 
 } // namespace tarvenik::FocusRing

@@ -1,7 +1,9 @@
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -120,6 +122,10 @@ void GeneralSettingsView::systemDeletionClicked(bool on) {
     allow->setAutoDefault(false);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    // The default button's look does not change with the focus: the ring shows where it is.
+    FocusRing::attach(allow);
+    FocusRing::attach(cancel);
+    ButtonKeys::pressOnReturn(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(allow, &QPushButton::clicked, this,
             [this] { settings_.setValue(SettingsKey::allowSystemFolderDeletion, true); });

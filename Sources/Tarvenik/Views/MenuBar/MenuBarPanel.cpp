@@ -5,6 +5,8 @@
 #include "Tarvenik/Views/Home/CapacityBar.h"
 #include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -39,6 +41,7 @@ QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* pare
     button->setIcon(Symbols::icon(symbol, 16, Theme::secondaryLabel(parent->palette())));
     button->setToolTip(help);
     button->setAccessibleName(help); // an icon alone: a screen reader reads the help text
+    FocusRing::attach(button);
     return button;
 }
 
@@ -79,6 +82,7 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     auto* open = new QPushButton(tr("Open Tarvenik"), this);
     open->setFlat(true);
     open->setDefault(true);
+    FocusRing::attach(open); // a flat button shows no focus frame of the style's
     connect(open, &QPushButton::clicked, this, [this] {
         if (openWindow_)
             openWindow_();
@@ -100,6 +104,7 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     });
     buttons->addWidget(quit);
     column->addLayout(buttons);
+    ButtonKeys::pressOnReturn(this);
 
     connect(&model_, &AppModel::volumesChanged, this, &MenuBarPanel::rebuild);
     connect(&model_, &AppModel::historyChanged, this, &MenuBarPanel::rebuild);

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
@@ -17,6 +18,11 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : QWidget(parent), 
     layout->setContentsMargins(12, 12, 12, 12);
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
+    // The style's frame round the current tab hardly shows in the dark palette.
+    FocusRing::attach(tabs_->tabBar(), 4, [](const QWidget& bar) {
+        const auto& tabs = static_cast<const QTabBar&>(bar);
+        return tabs.tabRect(tabs.currentIndex());
+    });
     general_ = new GeneralSettingsView(model_, tabs_);
     const QColor symbolColour = Theme::secondaryLabel(palette());
     tabs_->addTab(general_, Symbols::icon("gearshape", 16, symbolColour), tr("General"));

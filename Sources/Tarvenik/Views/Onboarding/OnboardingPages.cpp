@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -201,6 +202,7 @@ QWidget* readyPage(AppModel& model, QWidget* parent) {
         auto* open = new QPushButton(OnboardingPage::tr("Open System Settings"), page);
         open->setAutoDefault(false);
         open->setMinimumHeight(32);
+        FocusRing::attach(open);
         QObject::connect(open, &QPushButton::clicked, page, [&model] { model.openFullDiskAccessSettings(); });
         addCentred(column, open);
     }

@@ -2,6 +2,8 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -41,6 +43,7 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     bar->addStretch(1);
     back_ = new QPushButton(tr("Back"), this);
     back_->setAutoDefault(false);
+    FocusRing::attach(back_);
     connect(back_, &QPushButton::clicked, this, &OnboardingView::goBack);
     bar->addWidget(back_);
     bar->addSpacing(8 - bar->spacing());
@@ -49,6 +52,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     connect(primary_, &QPushButton::clicked, this, &OnboardingView::goOn);
     bar->addWidget(primary_);
     column->addLayout(bar);
+    // Return presses the focused button; elsewhere it stays the primary button's.
+    ButtonKeys::pressOnReturn(this);
 
     // The ready page shows the model's current access flag.
     connect(&model_, &AppModel::hasFullDiskAccessChanged, this, [this] {

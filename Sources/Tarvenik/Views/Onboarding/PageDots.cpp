@@ -13,10 +13,13 @@ constexpr double gap = 7;
 
 PageDots::PageDots(int count, QWidget* parent) : QWidget(parent), count_(count) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCurrent(0);
 }
 
 void PageDots::setCurrent(int page) {
     current_ = page;
+    // Painted dots say nothing to a screen reader: where the tour is, in words.
+    setAccessibleName(tr("Page %1 of %2").arg(QString::number(page + 1), QString::number(count_)));
     update();
 }
 

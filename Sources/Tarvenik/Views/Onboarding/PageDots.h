@@ -1,7 +1,8 @@
 #pragma once
 
 // The tour's page dots: one 7-point dot per page, 7 points apart; the current page's in the
-// accent colour, the others in the secondary label colour at 0.3.
+// accent colour, the others in the secondary label colour at 0.3. Screen readers read the
+// page as "Page 2 of 5".
 
 #include <QWidget>
 

@@ -2,7 +2,9 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
@@ -78,10 +80,12 @@ ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), 
     cancel_->setAutoDefault(false);
     cancel_->setMinimumHeight(30);
     cancel_->setMinimumWidth(96);
+    FocusRing::attach(cancel_);
     column->addWidget(cancel_, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     connect(cancel_, &QPushButton::clicked, &model_, &AppModel::cancelScan);
+    ButtonKeys::pressOnReturn(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, &model_, &AppModel::cancelScan);

@@ -1,0 +1,44 @@
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QRadioButton>
+
+namespace tarvenik::ButtonKeys {
+
+namespace {
+
+class ReturnPresses : public QObject {
+public:
+    explicit ReturnPresses(QWidget* root) : QObject(root), root_(root) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if ((press->key() != Qt::Key_Return && press->key() != Qt::Key_Enter) ||
+            (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (!button || !root_->isAncestorOf(button) || qobject_cast<QCheckBox*>(button) ||
+            qobject_cast<QRadioButton*>(button) || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    QWidget* root_;
+};
+
+} // namespace
+
+void pressOnReturn(QWidget* root) {
+    root->installEventFilter(new ReturnPresses(root));
+}
+
+} // namespace tarvenik::ButtonKeys

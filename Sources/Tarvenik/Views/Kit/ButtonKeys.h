@@ -1,0 +1,15 @@
+#pragma once
+
+// Return on a focused push or tool button presses it, as Space does: the desktop's buttons
+// take both. Qt's take Space only (Return goes to a dialog's default button instead), so a
+// screen or dialog installs this on its root. Check boxes and radio buttons keep Return for
+// the window; the results screen's own key filter does the same for its buttons.
+
+class QWidget;
+
+namespace tarvenik::ButtonKeys {
+
+// For every button inside `root` (the filter sees the key after the button passed it on).
+void pressOnReturn(QWidget* root);
+
+} // namespace tarvenik::ButtonKeys
