@@ -40,6 +40,17 @@ std::vector<std::string> entriesStartingWith(const std::string& folder, const st
 
 const Uuid knownId = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
 
+// A store folder in dir holding an undecodable rule file, writable by the owner only: another
+// user may read the file but can neither move it aside nor replace it.
+void makeStoreWithBadFile(const fx::TempDir& dir, const std::string& folder) {
+    fx::makeDirs(folder);
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string path = CleanupRuleList::filePath(folder);
+    ASSERT_FALSE(writeFileAtomically(path, "not json"));
+    ::chmod(path.c_str(), 0644);
+}
+
 } // namespace
 
 TEST(CleanupRule, PatternListSplitsTrimsAndDropsEmptyPieces) {
@@ -351,12 +362,8 @@ TEST(CleanupRuleList, UndecodableFileIsKeptAsideBeforeTheFirstSave) {
 TEST(CleanupRuleList, SaveFailsWithoutLosingTheBadFile) {
     fx::TempDir dir;
     const std::string folder = dir / "store";
-    fx::makeDirs(folder);
-    ::chmod(folder.c_str(), 0755);
-    ::chmod(dir.path().c_str(), 0755);
     const std::string path = CleanupRuleList::filePath(folder);
-    ASSERT_FALSE(writeFileAtomically(path, "not json"));
-    ::chmod(path.c_str(), 0644);
+    ASSERT_NO_FATAL_FAILURE(makeStoreWithBadFile(dir, folder));
     // As another user the folder is read-only: neither the set-aside nor the write can happen.
     auto child = fx::runAsNobody([&] {
         std::error_code ec = CleanupRuleList({ruleWith("*")}).save(folder);
@@ -424,12 +431,8 @@ TEST(CleanupRuleList, LoadingAtStartKeepsADamagedFileAsideAndSaysWhere) {
 TEST(CleanupRuleList, ADamagedFileThatCannotBeMovedStaysAndSaysWhy) {
     fx::TempDir dir;
     const std::string folder = dir / "store";
-    fx::makeDirs(folder);
-    ::chmod(folder.c_str(), 0755);
-    ::chmod(dir.path().c_str(), 0755);
     const std::string path = CleanupRuleList::filePath(folder);
-    ASSERT_FALSE(writeFileAtomically(path, "not json"));
-    ::chmod(path.c_str(), 0644);
+    ASSERT_NO_FATAL_FAILURE(makeStoreWithBadFile(dir, folder));
     auto child = fx::runAsNobody([&] {
         std::optional<StoreDamage> damage;
         CleanupRuleList::loadAtStart(folder, damage);

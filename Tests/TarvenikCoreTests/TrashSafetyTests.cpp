@@ -6,6 +6,8 @@
 
 #include "TarvenikCore/Platform/TrashInfo.h"
 
+#include <span>
+
 using namespace tarvenik;
 using namespace tarvenik::trashtests;
 using Kind = TrashItemKind;
@@ -14,6 +16,16 @@ namespace {
 
 std::string uid() {
     return std::to_string(getuid());
+}
+
+struct Refusal {
+    const char* path;
+    TrashFailure expected;
+};
+
+void expectRefusals(const TrashLimits& limits, std::span<const Refusal> cases) {
+    for (const Refusal& c : cases)
+        EXPECT_EQ(limits.refusal(c.path), c.expected) << c.path;
 }
 
 } // namespace
@@ -339,10 +351,7 @@ TEST(TrashSafety, WithoutTheNoReplaceFlagMovesAreUndoneAndNeverOverwrite) {
 TEST(TrashSafety, LimitsByPathNameTrashFoldersAndMountsInside) {
     TrashLimits limits({"/", "/data/scan/media/usb", "/data/scan/media/usb/nested", "/data/scan/disk"},
                        {"/data/home/.local/share/Trash/", "/data/scan/disk/.Trash-0"});
-    struct Case {
-        const char* path;
-        TrashFailure expected;
-    } cases[] = {
+    const Refusal cases[] = {
         {"/data/scan/media", TrashFailure::mountInside},
         {"/data/scan", TrashFailure::mountInside},
         {"/data/scan/media/usb", TrashFailure::mountInside}, // holds the nested mount
@@ -358,8 +367,7 @@ TEST(TrashSafety, LimitsByPathNameTrashFoldersAndMountsInside) {
         {"/data/other", TrashFailure::none},
         {"/", TrashFailure::mountInside},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(limits.refusal(c.path), c.expected) << c.path;
+    expectRefusals(limits, cases);
     EXPECT_EQ(TrashLimits().refusal("/data/scan"), TrashFailure::none);
 }
 
@@ -370,10 +378,7 @@ TEST(TrashSafety, LimitsKnowAPlaceByEveryPathThatShowsIt) {
                                                "2 1 8:1 /srv/real /data/scan rw - ext4 /dev/sda1 rw\n"
                                                "3 1 0:50 / /srv/real/par/c/m rw - tmpfs tmpfs rw\n"),
                              {"/srv/real/home/.local/share/Trash"});
-    struct Case {
-        const char* path;
-        TrashFailure expected;
-    } cases[] = {
+    const Refusal cases[] = {
         {"/data/scan/par/c", TrashFailure::mountInside},
         {"/data/scan/par", TrashFailure::mountInside},
         {"/data/scan/par/c/m", TrashFailure::none},
@@ -382,8 +387,7 @@ TEST(TrashSafety, LimitsKnowAPlaceByEveryPathThatShowsIt) {
         {"/srv/real/par", TrashFailure::mountInside},
         {"/srv/other", TrashFailure::none},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(limits.refusal(c.path), c.expected) << c.path;
+    expectRefusals(limits, cases);
 }
 
 // The Trash names what it refuses by the paths of a scan whose root lies behind a link.
