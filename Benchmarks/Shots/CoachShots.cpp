@@ -17,19 +17,6 @@ namespace {
 using namespace tarvenik;
 constexpr std::int64_t GB = 1'000'000'000;
 
-VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
-                    bool root) {
-    VolumeValues v;
-    v.path = std::move(path);
-    v.name = std::move(name);
-    v.totalCapacity = total;
-    v.availableCapacity = available;
-    v.freeCapacity = available;
-    v.isRootFileSystem = root;
-    v.isInternal = root;
-    return v;
-}
-
 void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
     env.platform.settings->setValue(SettingsKey::onboardingDone, true);
     env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
@@ -87,8 +74,8 @@ TARVENIK_SHOT(coach_collector) {
 
 TARVENIK_SHOT(tray_panel) {
     env.platform.volumes->volumes = std::vector<VolumeValues>{
-        volume("/", "System", 512 * GB, 143 * GB, true),
-        volume("/media/me/Backup", "Backup", 2000 * GB, 95 * GB, false), // nearly full
+        shots::volume("/", "System", 512 * GB, 143 * GB, true),
+        shots::volume("/media/me/Backup", "Backup", 2000 * GB, 95 * GB, false), // nearly full
     };
     const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
     CleanupHistory history({CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 5 * 3600),

@@ -36,18 +36,6 @@ VolumeValues disk(std::string path, std::string name, std::int64_t total, std::i
     return v;
 }
 
-// A stored scan of `path` whose root holds `bytes`, made `daysAgo` days before now.
-void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
-               bool volume) {
-    auto tree = std::make_shared<FileTree>();
-    FileNode* root = tree->makeNode(name, FileNode::Kind::directory, 0, 0, path);
-    tree->setRoot(root);
-    tree->appendChild(root, tree->makeNode("data", FileNode::Kind::file, bytes, 1));
-    finalizeAll(root);
-    const double date = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - daysAgo * 86400;
-    (void)ScanCache::save(*root, ScanSnapshotInfo(path, name, date, std::nullopt, volume, 0));
-}
-
 CleanupRecord record(double hoursAgo, std::int64_t bytes, std::int64_t items,
                      std::vector<std::string> names) {
     const double date = CleanupRecord::dateFromUnixSeconds(
@@ -62,15 +50,15 @@ void furnish(shots::ShotEnv& env) {
         disk("/", "System", 512 * GB, 143 * GB, true, true),
         disk("/media/me/Backup", "Backup", 2000 * GB, 1240 * GB, false, false),
     };
-    storeScan("/", "System", 352 * GB, 9, true);
+    shots::storeScan("/", "System", 352 * GB, 9, true);
     ScanCache::rotateToPrevious("/");
-    storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
+    shots::storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
     const std::string projects = env.home() + "/Projects", photos = env.home() + "/Pictures";
     std::filesystem::create_directories(projects);
     std::filesystem::create_directories(photos);
-    storeScan(projects, "Projects", 41 * GB, 6, false);
+    shots::storeScan(projects, "Projects", 41 * GB, 6, false);
     ScanCache::rotateToPrevious(projects);
-    storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
+    shots::storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
     env.platform.settings->setValue(QStringLiteral("SavedFolders"),
                                     QStringList{QString::fromStdString(projects),
                                                 QString::fromStdString(photos),

@@ -40,6 +40,15 @@ void allowListing(tarvenik::shots::ShotEnv& env) {
     env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
 }
 
+// A Delete List and the notice of a move to the Trash. The fake Trash moves nothing on disk;
+// the notice shows what it reports.
+void showNoticeAndList(tarvenik::AppModel& model) {
+    if (FileNode* node = at(model, "Downloads/archive.zip"))
+        model.addToCollector(node, false);
+    model.trashCollected();
+    listSome(model);
+}
+
 } // namespace
 
 TARVENIK_SHOT(results_at_rest) {
@@ -53,11 +62,7 @@ TARVENIK_SHOT(results_delete_list_and_notice) {
     allowListing(env);
     env.scanShowcase();
     tarvenik::AppModel& model = env.model();
-    // The fake Trash moves nothing on disk; the notice shows what it reports.
-    if (FileNode* node = at(model, "Downloads/archive.zip"))
-        model.addToCollector(node, false);
-    model.trashCollected();
-    listSome(model);
+    showNoticeAndList(model);
     ExplorerView view(model);
     env.save(view, QStringLiteral("results-delete-list-notice"), QSize(1200, 760));
 }
@@ -68,10 +73,7 @@ TARVENIK_SHOT(results_keyboard_focus) {
     allowListing(env);
     env.scanShowcase();
     tarvenik::AppModel& model = env.model();
-    if (FileNode* node = at(model, "Downloads/archive.zip"))
-        model.addToCollector(node, false);
-    model.trashCollected();
-    listSome(model);
+    showNoticeAndList(model);
     ExplorerView view(model);
     view.resize(1200, 760);
     view.show();

@@ -5,10 +5,12 @@
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+#include "TarvenikCore/FileNode.h"
 #include "TarvenikCore/ScanCache.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -65,6 +67,30 @@ void writeFile(const std::string& path, std::int64_t bytes) {
 }
 
 } // namespace
+
+VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
+                    bool root) {
+    VolumeValues v;
+    v.path = std::move(path);
+    v.name = std::move(name);
+    v.totalCapacity = total;
+    v.availableCapacity = available;
+    v.freeCapacity = available;
+    v.isRootFileSystem = root;
+    v.isInternal = root;
+    return v;
+}
+
+void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
+               bool isVolume) {
+    auto tree = std::make_shared<FileTree>();
+    FileNode* root = tree->makeNode(name, FileNode::Kind::directory, 0, 0, path);
+    tree->setRoot(root);
+    tree->appendChild(root, tree->makeNode("data", FileNode::Kind::file, bytes, 1));
+    finalizeAll(root);
+    const double date = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - daysAgo * 86400;
+    (void)ScanCache::save(*root, ScanSnapshotInfo(path, name, date, std::nullopt, isVolume, 0));
+}
 
 ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function) {
     registry()[name] = function;

@@ -7,10 +7,12 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
+#include "TarvenikCore/Platform/VolumeList.h"
 
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +61,13 @@ private:
     std::string home_;
     std::unique_ptr<AppModel> model_;
 };
+
+// A disk as the volume list reports it; free space as available, internal when it is the root.
+VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
+                    bool root);
+// A stored scan of `path` whose root holds `bytes`, made `daysAgo` days before now.
+void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
+               bool isVolume);
 
 using ShotFunction = void (*)(ShotEnv&);
 struct ShotRegistrar {

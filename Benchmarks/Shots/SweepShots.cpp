@@ -19,46 +19,23 @@ constexpr std::int64_t GB = 1'000'000'000;
 constexpr int minimumHeight = 640;
 constexpr int smallestWidth = 960, widestWidth = 1600, widthStep = 40;
 
-VolumeValues disk(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root) {
-    VolumeValues v;
-    v.path = std::move(path);
-    v.name = std::move(name);
-    v.totalCapacity = total;
-    v.availableCapacity = available;
-    v.freeCapacity = available;
-    v.isRootFileSystem = root;
-    v.isInternal = root;
-    return v;
-}
-
-void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
-               bool volume) {
-    auto tree = std::make_shared<FileTree>();
-    FileNode* root = tree->makeNode(name, FileNode::Kind::directory, 0, 0, path);
-    tree->setRoot(root);
-    tree->appendChild(root, tree->makeNode("data", FileNode::Kind::file, bytes, 1));
-    finalizeAll(root);
-    const double date = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - daysAgo * 86400;
-    (void)ScanCache::save(*root, ScanSnapshotInfo(path, name, date, std::nullopt, volume, 0));
-}
-
 // Disks with long names, saved folders (one scanned twice, one never, one missing) and a
 // cleanup history: every kind of card and its longest texts.
 void furnishHome(shots::ShotEnv& env) {
     env.platform.volumes->volumes = std::vector<VolumeValues>{
-        disk("/", "System", 512 * GB, 143 * GB, true),
-        disk("/media/me/Backup Photos 2024", "Backup Photos 2024", 2000 * GB, 1240 * GB, false),
+        shots::volume("/", "System", 512 * GB, 143 * GB, true),
+        shots::volume("/media/me/Backup Photos 2024", "Backup Photos 2024", 2000 * GB, 1240 * GB, false),
     };
-    storeScan("/", "System", 352 * GB, 9, true);
+    shots::storeScan("/", "System", 352 * GB, 9, true);
     ScanCache::rotateToPrevious("/");
-    storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
+    shots::storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
     const std::string projects = env.home() + "/Projects",
                       photos = env.home() + "/Pictures/Holidays and trips";
     std::filesystem::create_directories(projects);
     std::filesystem::create_directories(photos);
-    storeScan(projects, "Projects", 41 * GB, 6, false);
+    shots::storeScan(projects, "Projects", 41 * GB, 6, false);
     ScanCache::rotateToPrevious(projects);
-    storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
+    shots::storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
     env.platform.settings->setValue(QStringLiteral("SavedFolders"),
                                     QStringList{QString::fromStdString(projects),
                                                 QString::fromStdString(photos),

@@ -2,6 +2,7 @@
 // a ring on every stop in both palettes, Space and Return pressing the focused button, names
 // for every control and for the cards, and relative dates that keep up while it stays open.
 #include "AppModelTests.h"
+#include "KeyboardChain.h"
 
 #include "Tarvenik/Views/Home/AddFolderCard.h"
 #include "Tarvenik/Views/Home/DiskCard.h"
@@ -83,35 +84,7 @@ protected:
         for (QWidget* w : root.findChildren<QWidget*>())
             if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
                 controls << w;
-        const auto centre = [&root](QWidget* w) { return w->mapTo(&root, w->rect().center()); };
-        std::stable_sort(controls.begin(), controls.end(),
-                         [&](QWidget* a, QWidget* b) { return centre(a).y() < centre(b).y(); });
-        // Rows: centres within a few points of the row's first.
-        QList<QWidget*> ordered;
-        for (qsizetype i = 0; i < controls.size();) {
-            qsizetype end = i + 1;
-            while (end < controls.size() && centre(controls[end]).y() - centre(controls[i]).y() < 8)
-                ++end;
-            QList<QWidget*> row = controls.mid(i, end - i);
-            std::stable_sort(row.begin(), row.end(),
-                             [&](QWidget* a, QWidget* b) { return centre(a).x() < centre(b).x(); });
-            ordered << row;
-            i = end;
-        }
-        return ordered;
-    }
-    // Tab from `first` until the focus comes back to it.
-    static QList<QWidget*> tabChain(QWidget& host, QWidget* first) {
-        first->setFocus(Qt::TabFocusReason);
-        QList<QWidget*> chain{first};
-        for (int i = 0; i < 60; ++i) {
-            QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || focus == first)
-                break;
-            chain << focus;
-        }
-        return chain;
+        return readingOrder(controls, root);
     }
     static std::string names(const QList<QWidget*>& widgets) {
         QStringList all;
@@ -145,7 +118,7 @@ TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
         show(view, host);
         const QList<QWidget*> expected = shownControls(*view);
         ASSERT_GE(expected.size(), firstRun ? 7 : 9);
-        const QList<QWidget*> chain = tabChain(host, expected.front());
+        const QList<QWidget*> chain = tabWalk(expected.front());
         EXPECT_EQ(names(chain), names(expected));
         for (QWidget* stop : chain) {
             EXPECT_TRUE(stop->isVisible()) << "an invisible stop";

@@ -5,6 +5,7 @@
 // presses the focused button, a focused control shows a ring in both palettes, and every
 // interactive element has a name.
 
+#include "KeyboardChain.h"
 #include "ResultsFixture.h"
 
 #include "Tarvenik/Shell/RootSheets.h"
@@ -74,23 +75,7 @@ QList<QWidget*> shownControls(const QWidget& root) {
         if (control && !w->focusProxy())
             controls << w;
     }
-    // Reading order: rows from top to bottom (centres within a few points are one row), leading
-    // to trailing within a row.
-    const auto centre = [&root](const QWidget* w) { return w->mapTo(&root, w->rect().center()); };
-    std::stable_sort(controls.begin(), controls.end(),
-                     [&](QWidget* a, QWidget* b) { return centre(a).y() < centre(b).y(); });
-    QList<QWidget*> ordered;
-    for (qsizetype i = 0; i < controls.size();) {
-        qsizetype end = i + 1;
-        while (end < controls.size() && centre(controls[end]).y() - centre(controls[i]).y() < 8)
-            ++end;
-        QList<QWidget*> row = controls.mid(i, end - i);
-        std::stable_sort(row.begin(), row.end(),
-                         [&](QWidget* a, QWidget* b) { return centre(a).x() < centre(b).x(); });
-        ordered << row;
-        i = end;
-    }
-    return ordered;
+    return readingOrder(controls, root);
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -99,30 +84,16 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focus->window()->windowHandle(), k, modifiers);
 }
 
-// The stops Tab (or Shift+Tab) visits from `first` until the focus comes back to it.
-QList<QWidget*> walk(QWidget* first, bool backwards = false) {
-    first->setFocus(Qt::TabFocusReason);
-    QList<QWidget*> chain{first};
-    for (int i = 0; i < 100; ++i) {
-        key(Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus == first)
-            break;
-        chain << focus;
-    }
-    return chain;
-}
-
 // Tab from `expected`'s first stop comes round to it through `expected` and nothing else,
 // Shift+Tab the other way round, and what `root` shows is exactly that in reading order.
 void expectChain(QWidget& root, const QList<QWidget*>& expected) {
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(describe(shownControls(root)), describe(expected)) << "what the screen shows, in reading order";
-    const QList<QWidget*> chain = walk(expected.front());
+    const QList<QWidget*> chain = tabWalk(expected.front());
     EXPECT_EQ(describe(chain), describe(expected));
     for (QWidget* stop : chain)
         EXPECT_TRUE(stop->isVisible() && !stop->size().isEmpty()) << "an invisible stop: " << describe(stop);
-    QList<QWidget*> back = walk(expected.front(), true);
+    QList<QWidget*> back = tabWalk(expected.front(), true);
     std::reverse(back.begin() + 1, back.end());
     EXPECT_EQ(describe(back), describe(expected)) << "Shift+Tab";
 }
@@ -433,7 +404,7 @@ TEST_F(CoachChainTest, TipsComeFirstAndKeepTheirKeys) {
         host.view->setFocus(); // the screen holds the keyboard, as it does when it opens
         QTest::keyClick(host.handle(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), skip);
-        const QList<QWidget*> chain = walk(skip);
+        const QList<QWidget*> chain = tabWalk(skip);
         ASSERT_GE(chain.size(), 3);
         EXPECT_EQ(describe(chain.mid(0, 3)),
                   describe({skip, next, toolbar.widgetForAction(toolbar.homeAction())}));

@@ -4,13 +4,7 @@
 # the program: the sheet is locked against being dismissed, never against quitting.
 set -euo pipefail
 exe="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
+source "$(dirname "$0")/FreshHome.sh"
 export EXE="$exe"
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u

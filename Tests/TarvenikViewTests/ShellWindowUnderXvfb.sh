@@ -4,15 +4,10 @@
 # and that closing the window (Ctrl+W, "Close Window") ends the program: Xvfb has no tray.
 set -euo pipefail
 exe="$1"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
-export XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Tarvenik" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/FreshHome.sh"
 # No tour sheet over the window, so its keys reach it.
+mkdir -p "$XDG_CONFIG_HOME/Tarvenik"
 echo '{"OnboardingDone": true}' > "$XDG_CONFIG_HOME/Tarvenik/settings.json"
-unset DBUS_SESSION_BUS_ADDRESS
 export EXE="$exe"
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u

@@ -48,6 +48,21 @@ QRect globalRect(const QWidget* widget, const QRectF& local) {
     return QRect(widget->mapToGlobal(local.toAlignedRect().topLeft()), local.toAlignedRect().size());
 }
 
+// For an interface whose children are its own painted parts.
+int indexAmong(const QAccessibleInterface& parent, const QAccessibleInterface* child) {
+    for (int i = 0; i < parent.childCount(); ++i)
+        if (parent.child(i) == child)
+            return i;
+    return -1;
+}
+
+QAccessibleInterface* childAtPoint(const QAccessibleInterface& parent, int x, int y) {
+    for (int i = 0; i < parent.childCount(); ++i)
+        if (QAccessibleInterface* c = parent.child(i); c->rect().contains(x, y))
+            return c;
+    return nullptr;
+}
+
 // A painted button: the home button and the crumbs, the disclosure, the Delete List control.
 class PartInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -189,18 +204,8 @@ public:
             return new RowPart(self, view_, row_, kinds[static_cast<std::size_t>(index)]);
         });
     }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmong(*this, child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childAtPoint(*this, x, y); }
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
                                                     : nullptr;
@@ -336,18 +341,8 @@ public:
         auto* self = const_cast<BreadcrumbInterface*>(this);
         return self->crumbs_.get(item, [&] { return new CrumbItem(self, bar(), item); });
     }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmong(*this, child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childAtPoint(*this, x, y); }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return QCoreApplication::translate("RowAccessible", "Path");

@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/BusyIndicator.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -31,10 +32,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == 0) {
-            click();
+        if (ButtonKeys::clickOnReturn(*this, *event))
             return;
-        }
         QToolButton::keyPressEvent(event);
     }
     void paintEvent(QPaintEvent* event) override {

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -35,10 +36,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         // Return presses a focused button, as on the desktop; Space is the button's own.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == 0) {
-            click();
+        if (ButtonKeys::clickOnReturn(*this, *event))
             return;
-        }
         QToolButton::keyPressEvent(event);
     }
 

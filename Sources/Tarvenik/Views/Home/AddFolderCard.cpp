@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/AddFolderCard.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -57,11 +58,8 @@ QSize AddFolderCard::minimumSizeHint() const {
 }
 
 void AddFolderCard::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
-        click();
+    if (ButtonKeys::clickOnReturn(*this, *event))
         return;
-    }
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -74,11 +75,8 @@ bool CardButton::event(QEvent* event) {
 
 void CardButton::keyPressEvent(QKeyEvent* event) {
     // Return presses a focused button as Space does, as the desktop's buttons do.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
-        click();
+    if (ButtonKeys::clickOnReturn(*this, *event))
         return;
-    }
     QAbstractButton::keyPressEvent(event);
 }
 

@@ -41,4 +41,12 @@ void pressOnReturn(QWidget* root) {
     root->installEventFilter(new ReturnPresses(root));
 }
 
+bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event) {
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) ||
+        event.modifiers() != Qt::NoModifier)
+        return false;
+    button.click();
+    return true;
+}
+
 } // namespace tarvenik::ButtonKeys

@@ -5,11 +5,17 @@
 // screen or dialog installs this on its root. Check boxes and radio buttons keep Return for
 // the window; the results screen's own key filter does the same for its buttons.
 
+class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace tarvenik::ButtonKeys {
 
 // For every button inside `root` (the filter sees the key after the button passed it on).
 void pressOnReturn(QWidget* root);
+
+// For a button's own keyPressEvent: clicks `button` on a plain Return or Enter and says
+// whether it did.
+bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event);
 
 } // namespace tarvenik::ButtonKeys
