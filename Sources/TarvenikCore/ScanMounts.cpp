@@ -9,22 +9,8 @@
 namespace tarvenik::scan_mounts {
 namespace {
 
-// The rest of `path` below `prefix` ("" for the prefix itself); `path` is within `prefix`.
-std::string_view relativeTo(std::string_view path, std::string_view prefix) {
-    if (path.size() == prefix.size())
-        return {};
-    return path.substr(prefix == "/" ? 1 : prefix.size() + 1);
-}
-
-std::string joined(std::string_view base, std::string_view relative) {
-    std::string out(base);
-    if (relative.empty())
-        return out;
-    if (out.empty() || out.back() != '/')
-        out.push_back('/');
-    out.append(relative);
-    return out;
-}
+using mount_paths::joined;
+using mount_paths::relativeTo;
 
 std::size_t depthOf(std::string_view path) {
     return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));

@@ -50,23 +50,6 @@ bool isWithin(std::string_view path, std::string_view prefix) {
     return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
 }
 
-// The rest of `path` below `prefix`, "" for the prefix itself; `path` is within `prefix`.
-std::string_view relativeTo(std::string_view path, std::string_view prefix) {
-    if (path.size() == prefix.size())
-        return {};
-    return path.substr(prefix == "/" ? 1 : prefix.size() + 1);
-}
-
-std::string joinedPath(std::string_view base, std::string_view relative) {
-    std::string out(base);
-    if (relative.empty())
-        return out;
-    if (out.empty() || out.back() != '/')
-        out.push_back('/');
-    out.append(relative);
-    return out;
-}
-
 // One "/" between components and none at the end ("/" stays).
 std::string canonicalPath(std::string_view path) {
     std::string out;
@@ -85,6 +68,29 @@ std::string canonicalPath(std::string_view path) {
 }
 
 } // namespace
+
+namespace mount_paths {
+
+std::string_view relativeTo(std::string_view path, std::string_view prefix) {
+    if (path.size() == prefix.size())
+        return {};
+    return path.substr(prefix == "/" ? 1 : prefix.size() + 1);
+}
+
+std::string joined(std::string_view base, std::string_view relative) {
+    std::string out(base);
+    if (relative.empty())
+        return out;
+    if (out.empty() || out.back() != '/')
+        out.push_back('/');
+    out.append(relative);
+    return out;
+}
+
+} // namespace mount_paths
+
+using mount_paths::joined;
+using mount_paths::relativeTo;
 
 std::string MountTable::decodeField(std::string_view field) {
     std::string out;
@@ -251,8 +257,8 @@ MountPlaces::MountPlaces(const std::vector<MountEntry>& entries) : entries_(entr
         mountPoints_.push_back(entries_[i].mountPoint);
         const MountEntry* on = parent[i] == none ? nullptr : &entries_[parent[i]];
         if (on && isWithin(entries_[i].mountPoint, on->mountPoint))
-            mountedOn_.push_back({on->major, on->minor,
-                                  joinedPath(on->root, relativeTo(entries_[i].mountPoint, on->mountPoint))});
+            mountedOn_.push_back(
+                {on->major, on->minor, joined(on->root, relativeTo(entries_[i].mountPoint, on->mountPoint))});
         else
             unplaced_.push_back(entries_[i].mountPoint);
     }
@@ -272,8 +278,7 @@ std::optional<FileSystemPlace> MountPlaces::placeOf(std::string_view path) const
                                    [](std::string_view key, const Seen& s) { return key < s.mountPoint; });
         if (it != seen_.begin() && std::prev(it)->mountPoint == prefix) {
             const MountEntry& mount = entries_[std::prev(it)->entry];
-            return FileSystemPlace{mount.major, mount.minor,
-                                   joinedPath(mount.root, relativeTo(path, prefix))};
+            return FileSystemPlace{mount.major, mount.minor, joined(mount.root, relativeTo(path, prefix))};
         }
         if (end == 0)
             return std::nullopt;

@@ -91,4 +91,14 @@ private:
     std::vector<std::string> unplaced_;      // sorted: mount points of mounts with no place known
 };
 
+// Paths as mount tables write them: absolute, one "/" between components.
+namespace mount_paths {
+
+// The rest of `path` below `prefix`, "" for the prefix itself; `path` is within `prefix`.
+std::string_view relativeTo(std::string_view path, std::string_view prefix);
+// `relative` below `base`, with one "/" between them; `base` itself when `relative` is empty.
+std::string joined(std::string_view base, std::string_view relative);
+
+} // namespace mount_paths
+
 } // namespace tarvenik

@@ -2,12 +2,13 @@
 
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/MountTable.h"
+#include "TarvenikCore/Platform/TrashChecks.h"
 #include "TarvenikCore/Platform/TrashInfo.h"
+#include "TarvenikCore/Platform/TrashPlace.h"
 #include "TarvenikCore/Platform/TrashSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <climits>
 #include <ctime>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace tarvenik {
@@ -74,253 +74,7 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Makes (0700) or opens the folder `name` inside `parent` and accepts it only when it is a
-// real folder of this user.
-bool openOwnedFolder(int parent, const char* name, uid_t uid, Fd& out) {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return false;
-    Fd fd(::openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
-        return false;
-    out = std::move(fd);
-    return true;
-}
-
-// Where an item goes: the Trash folder and its two subfolders, and the Path= value.
-struct TrashPlace {
-    std::string root;
-    Fd files;
-    Fd info;
-    std::string pathValue;
-};
-
-bool openSubfolders(int trash, uid_t uid, TrashPlace& place) {
-    return openOwnedFolder(trash, "files", uid, place.files) &&
-           openOwnedFolder(trash, "info", uid, place.info);
-}
-
-// The device the home Trash is on, or would be on once made: that of its nearest existing
-// ancestor.
-bool homeTrashDevice(const std::string& trash, dev_t& device) {
-    std::string path = trash;
-    while (true) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0) {
-            device = st.st_dev;
-            return true;
-        }
-        if (errno != ENOENT)
-            return false;
-        std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || path == "/")
-            return false;
-        path = slash == 0 ? "/" : path.substr(0, slash);
-    }
-}
-
-Problem openHomeTrash(const std::string& trash, TrashPlace& place) {
-    // The home Trash is the user's own folder: it may sit behind links the user made (a
-    // moved data folder), so its own path is followed; only the item's path is not.
-    if (!paths::makeFolders(trash + "/files") || !paths::makeFolders(trash + "/info"))
-        return {TrashFailure::noTrash};
-    place.files = Fd(::open((trash + "/files").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    place.info = Fd(::open((trash + "/info").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!place.files.valid() || !place.info.valid())
-        return {TrashFailure::noTrash};
-    place.root = trash;
-    return {};
-}
-
-// The Trash of a top directory: $topdir/.Trash/$uid when $topdir/.Trash is a real folder with
-// the sticky bit (an administrator made it for everyone), else $topdir/.Trash-$uid.
-Problem openTopDirectoryTrash(const std::string& topdir, int topFd, TrashPlace& place) {
-    uid_t uid = ::getuid();
-    const std::string uidName = uidText();
-    Fd shared(::openat(topFd, ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (shared.valid() && ::fstat(shared.get(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        Fd own;
-        if (openOwnedFolder(shared.get(), uidName.c_str(), uid, own) &&
-            openSubfolders(own.get(), uid, place)) {
-            place.root = childPath(childPath(topdir, ".Trash"), uidName);
-            return {};
-        }
-    }
-    std::string name = ".Trash-" + uidName;
-    Fd own;
-    if (openOwnedFolder(topFd, name.c_str(), uid, own) && openSubfolders(own.get(), uid, place)) {
-        place.root = childPath(topdir, name);
-        return {};
-    }
-    return {TrashFailure::noTrash};
-}
-
-// The mount point that holds the item: the longest mount point whose components begin the
-// item's path. Returns the number of components of that mount point.
-std::size_t topDirectoryDepth(const std::vector<std::string>& mounts, const std::vector<std::string>& parts) {
-    std::size_t best = 0;
-    for (const std::string& mount : mounts) {
-        std::vector<std::string> mountParts;
-        if (!splitPath(mount, mountParts) || mountParts.size() >= parts.size() || mountParts.size() < best)
-            continue;
-        if (std::equal(mountParts.begin(), mountParts.end(), parts.begin()))
-            best = mountParts.size();
-    }
-    return best;
-}
-
-// The (already opened) Trash that takes an item of `device`, and its Path= value.
-Problem locateTrash(const std::string& homeTrash, const std::vector<std::string>& mounts, dev_t device,
-                    const std::vector<std::string>& parts, TrashPlace& place) {
-    dev_t homeDevice = 0;
-    if (homeTrashDevice(homeTrash, homeDevice) && homeDevice == device) {
-        if (Problem problem = openHomeTrash(homeTrash, place))
-            return problem;
-        place.pathValue = joined(parts, 0, parts.size(), true);
-        return {};
-    }
-    std::size_t depth = topDirectoryDepth(mounts, parts);
-    Fd top;
-    if (Problem problem = openFolderNoFollow(parts, depth, top, TrashFailure::itemMissing))
-        return problem;
-    struct stat st;
-    if (::fstat(top.get(), &st) != 0 || st.st_dev != device)
-        return {TrashFailure::noTrash};
-    if (Problem problem = openTopDirectoryTrash(joined(parts, 0, depth, true), top.get(), place))
-        return problem;
-    place.pathValue = joined(parts, depth, parts.size(), false);
-    return {};
-}
-
-// The identities of this user's Trash folders that could hold the item: the home Trash and
-// both Trash folders of the item's top directory (whichever exist).
-std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
-                                                const std::vector<std::string>& mounts,
-                                                const std::vector<std::string>& parts) {
-    std::vector<FileIdentity> out;
-    struct stat st;
-    if (::stat(homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        out.push_back(identityOf(st));
-    Fd top;
-    if (openFolderNoFollow(parts, topDirectoryDepth(mounts, parts), top, TrashFailure::itemMissing))
-        return out;
-    const std::string uidName = uidText();
-    auto open = [](int folder, const std::string& name) {
-        return Fd(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    };
-    // The shared .Trash is not a Trash itself, only its user folders are.
-    Fd shared = open(top.get(), ".Trash");
-    Fd own[] = {open(top.get(), ".Trash-" + uidName), shared.valid() ? open(shared.get(), uidName) : Fd()};
-    for (const Fd& fd : own)
-        if (fd.valid() && ::fstat(fd.get(), &st) == 0)
-            out.push_back(identityOf(st));
-    return out;
-}
-
-// A mount lies inside the folder when the folder is one of the folders on the way to its mount
-// point. Compared by device and inode: the same folder reached through a bind mount has
-// another path but the same identity.
-bool hasMountInside(const std::vector<std::string>& mounts, FileIdentity folder) {
-    std::unordered_set<std::string> checked;
-    for (const std::string& mount : mounts) {
-        std::vector<std::string> parts;
-        if (!splitPath(mount, parts))
-            continue;
-        // From the mount point's parent up; "/" is no item. A folder checked before had its
-        // own folders on the way checked with it.
-        for (std::size_t depth = parts.size(); depth-- > 1;) {
-            std::string ancestor = joined(parts, 0, depth, true);
-            struct stat st;
-            if (!checked.insert(ancestor).second)
-                break;
-            if (::lstat(ancestor.c_str(), &st) == 0 && identityOf(st) == folder)
-                return true;
-        }
-    }
-    return false;
-}
-
-// An item on another device than its folder: the root of a mount, or (not a mount) the top of
-// a part of the same file system with a device of its own, such as a btrfs subvolume.
-TrashFailure otherDeviceFailure(int parent, const char* name) {
-    struct statx st;
-    if (::statx(parent, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) == 0 &&
-        (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && !(st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
-        return TrashFailure::subvolume;
-    return TrashFailure::mountPoint;
-}
-
-std::string withDetail(std::string_view key, const std::string& detail) {
-    std::string text(key);
-    std::size_t at = text.find("%@");
-    if (at != std::string::npos)
-        text.replace(at, 2, detail);
-    return text;
-}
-
 } // namespace
-
-std::string_view trashFailureKey(TrashFailure failure) {
-    switch (failure) {
-    case TrashFailure::none:
-        return "";
-    case TrashFailure::invalidPath:
-        return "Its path can’t be used for the Trash.";
-    case TrashFailure::itemMissing:
-        return "The item no longer exists.";
-    case TrashFailure::kindChanged:
-        return "A different kind of item now stands in its place.";
-    case TrashFailure::parentChanged:
-        return "A folder on its path has been replaced by a link or a file.";
-    case TrashFailure::permissionDenied:
-        return "You don’t have permission to move it.";
-    case TrashFailure::readOnly:
-        return "Its disk is read-only.";
-    case TrashFailure::busy:
-        return "It is in use by the system.";
-    case TrashFailure::mountPoint:
-        return "Another disk is mounted there.";
-    case TrashFailure::subvolume:
-        return "It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can add the "
-               "items inside it.";
-    case TrashFailure::mountInside:
-        return "Another disk is mounted inside it, so it can’t go as a whole. You can add the items inside "
-               "it.";
-    case TrashFailure::inTrash:
-        return "It is already in the Trash.";
-    case TrashFailure::noSpace:
-        return "There isn’t enough space on its disk.";
-    case TrashFailure::containsTrash:
-        return "It contains its own Trash.";
-    case TrashFailure::noTrash:
-        return "Its disk has no Trash that can be used.";
-    case TrashFailure::crossDevice:
-        return "It is on another disk than its Trash.";
-    case TrashFailure::swapped:
-        return "Another item took its place while it was moved; that item is now in the Trash.";
-    case TrashFailure::notInTrash:
-        return "It is no longer in the Trash.";
-    case TrashFailure::originalFolderMissing:
-        return "The folder it came from no longer exists.";
-    case TrashFailure::occupied:
-        return "An item with that name already exists at the original place.";
-    case TrashFailure::noReplaceUnsupported:
-        return "Its disk can’t move it without the risk of replacing another item.";
-    case TrashFailure::originalOnOtherDisk:
-        return "The place it came from is now on another disk.";
-    case TrashFailure::unexpected:
-        return "The system reported an error: %@";
-    }
-    return "";
-}
-
-std::string TrashResult::reason() const {
-    return withDetail(trashFailureKey(failure), detail);
-}
-std::string PutBackResult::reason() const {
-    return withDetail(trashFailureKey(failure), detail);
-}
 
 MountTable systemMountTable() {
     std::optional<MountTable> table = MountTable::read();
@@ -382,9 +136,7 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     if (folder &&
         (hasMountInside(mounts, identityOf(item)) || MountPlaces(table.entries()).hasMountBelow(itemPath)))
         return fail({TrashFailure::mountInside});
-    // Renaming needs a writable mount; without one no Trash can take it.
-    struct statvfs parentVolume;
-    if (::fstatvfs(parent.get(), &parentVolume) == 0 && (parentVolume.f_flag & ST_RDONLY))
+    if (onReadOnlyDisk(parent.get()))
         return fail({TrashFailure::readOnly});
 
     TrashPlace place;

@@ -1,0 +1,167 @@
+#pragma once
+
+// The fts walk's state, shared by its files: DiskScannerFts.cpp walks with fts and
+// DiskScannerDeep.cpp walks what lies deeper than the longest path.
+
+#include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ScanSupport.h"
+
+#include <fts.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace tarvenik::fts_scan {
+
+using scanning::InodeKey;
+using scanning::InodeKeyHash;
+
+inline bool outOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// Waiting for descriptors to come free, with a growing pause, as long in all as the parallel
+// walk waits.
+class DescriptorWait {
+public:
+    // False once the wait is used up.
+    bool pause() {
+        if (waited_ >= longest)
+            return false;
+        std::this_thread::sleep_for(pause_);
+        waited_ += pause_;
+        pause_ = std::min<std::chrono::microseconds>(pause_ * 2, std::chrono::milliseconds(50));
+        return true;
+    }
+    void reset() { *this = DescriptorWait(); }
+
+private:
+    static constexpr std::chrono::microseconds longest{2'000'000};
+    std::chrono::microseconds pause_{500};
+    std::chrono::microseconds waited_{0};
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other)
+            reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+inline std::string_view entryName(const FTSENT* entry) {
+    return {entry->fts_name, entry->fts_namelen};
+}
+
+// The folder `entry` lies in, as fts reached it.
+inline std::string_view parentPath(const FTSENT* entry) {
+    return {entry->fts_path, static_cast<std::size_t>(entry->fts_parent->fts_pathlen)};
+}
+
+// An open folder: its node, its fts level, where its children start in the shared stack of
+// pending children (a folder's children stay contiguous because a subfolder's own children
+// are taken off the stack when the subfolder completes), and its identity for finding cycles.
+struct Frame {
+    FileNode* node;
+    int level;
+    std::size_t firstChild;
+    InodeKey identity;
+};
+
+class FtsScan {
+public:
+    FtsScan(const DiskScanner& scanner, std::function<std::int64_t()> now, std::string normalized,
+            std::string_view rootLabel, const PathSet& excluding, const ProgressCallback& progress)
+        : scanner_(scanner), now_(std::move(now)), normalized_(std::move(normalized)), rootLabel_(rootLabel),
+          excluding_(excluding), progress_(progress), tree_(std::make_shared<FileTree>()) {}
+
+    std::shared_ptr<FileTree> run();
+
+private:
+    // Every 256th entry: cancellation, and a progress report when one is due.
+    void tick(const char* path, std::size_t length);
+    void attach(FileNode* node);
+    void completeTop();
+    FileNode* makeFolder(const FTSENT* entry, std::int64_t size);
+    // After the read that listed the top frame's folder: whether the listing broke off.
+    void checkListing(const FTSENT* entry, int readError);
+    bool listingBrokeOff(const FTSENT* first, int readError) const;
+    // The folder could not be opened for want of descriptors: waits and asks fts to read it
+    // again, or fails the scan.
+    void retryLater(FTS* fts, FTSENT* entry);
+    void folderGone(int level);
+
+    // The walk below the longest path (see walkDeep).
+    void reachDeep(const FTSENT* entry);
+    FileNode* walkDeep(int baseFd, std::size_t baseLength, std::string_view name);
+    int openRetrying(int folderFd, const char* relative, int flags, const std::string& path);
+    bool isAncestor(const struct stat& st) const;
+    FileNode* makeLeaf(std::string_view name, const struct stat& st);
+
+    const DiskScanner& scanner_;
+    std::function<std::int64_t()> now_;
+    const std::string normalized_;
+    const std::string_view rootLabel_;
+    const PathSet& excluding_;
+    const ProgressCallback& progress_;
+
+    std::shared_ptr<FileTree> tree_;
+    FileNode* root_ = nullptr;
+    ScanProgress record_;
+    std::int64_t lastReport_ = 0;
+    std::uint64_t entryCount_ = 0;
+    std::unordered_set<InodeKey, InodeKeyHash> multiplyLinked_;
+    std::vector<Frame> frames_;
+    std::vector<FileNode*> pendingChildren_;
+    std::string folderPath_; // reused for exclusion lookups
+    DescriptorWait wait_;
+
+    // The walk below the longest path: the folder it starts from (kept open for the siblings
+    // that follow), the path of what it examines, and its own open folders.
+    struct DeepFolder {
+        FileNode* node;
+        std::vector<std::string> names;
+        std::size_t next;
+        std::size_t firstChild;
+        std::size_t pathLength;
+        bool anchored;
+        InodeKey identity;
+    };
+    struct Anchor {
+        Descriptor fd;
+        std::size_t base; // deepPath_'s length at the anchor folder
+    };
+    Descriptor deepBase_;
+    const FileNode* deepBaseOf_ = nullptr;
+    std::string deepPath_;
+    std::vector<DeepFolder> deepFolders_;
+    std::vector<FileNode*> deepChildren_;
+};
+
+} // namespace tarvenik::fts_scan

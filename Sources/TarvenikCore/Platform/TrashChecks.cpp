@@ -1,0 +1,69 @@
+#include "TarvenikCore/Platform/TrashChecks.h"
+
+#include "TarvenikCore/Platform/TrashPlace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <unordered_set>
+
+namespace tarvenik::trash {
+
+std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
+                                                const std::vector<std::string>& mounts,
+                                                const std::vector<std::string>& parts) {
+    std::vector<FileIdentity> out;
+    struct stat st;
+    if (::stat(homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        out.push_back(identityOf(st));
+    Fd top;
+    if (openFolderNoFollow(parts, topDirectoryDepth(mounts, parts), top, TrashFailure::itemMissing))
+        return out;
+    const std::string uidName = uidText();
+    auto open = [](int folder, const std::string& name) {
+        return Fd(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    // The shared .Trash is not a Trash itself, only its user folders are.
+    Fd shared = open(top.get(), ".Trash");
+    Fd own[] = {open(top.get(), ".Trash-" + uidName), shared.valid() ? open(shared.get(), uidName) : Fd()};
+    for (const Fd& fd : own)
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0)
+            out.push_back(identityOf(st));
+    return out;
+}
+
+bool hasMountInside(const std::vector<std::string>& mounts, FileIdentity folder) {
+    std::unordered_set<std::string> checked;
+    for (const std::string& mount : mounts) {
+        std::vector<std::string> parts;
+        if (!splitPath(mount, parts))
+            continue;
+        // From the mount point's parent up; "/" is no item. A folder checked before had its
+        // own folders on the way checked with it.
+        for (std::size_t depth = parts.size(); depth-- > 1;) {
+            std::string ancestor = joined(parts, 0, depth, true);
+            struct stat st;
+            if (!checked.insert(ancestor).second)
+                break;
+            if (::lstat(ancestor.c_str(), &st) == 0 && identityOf(st) == folder)
+                return true;
+        }
+    }
+    return false;
+}
+
+TrashFailure otherDeviceFailure(int parent, const char* name) {
+    struct statx st;
+    if (::statx(parent, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) == 0 &&
+        (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && !(st.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return TrashFailure::subvolume;
+    return TrashFailure::mountPoint;
+}
+
+bool onReadOnlyDisk(int folder) {
+    struct statvfs volume;
+    return ::fstatvfs(folder, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+}
+
+} // namespace tarvenik::trash

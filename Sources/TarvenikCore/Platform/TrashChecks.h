@@ -1,0 +1,32 @@
+#pragma once
+
+// The checks before an item moves to the Trash: the Trash folders it must not be or lie in,
+// a mount inside it, the kind of device boundary it sits on, and a read-only disk. Internal to
+// the Trash.
+
+#include "TarvenikCore/Platform/TrashSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvenik::trash {
+
+// The identities of this user's Trash folders that could hold the item: the home Trash and
+// both Trash folders of the item's top directory (whichever exist).
+std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
+                                                const std::vector<std::string>& mounts,
+                                                const std::vector<std::string>& parts);
+
+// A mount lies inside the folder when the folder is one of the folders on the way to its mount
+// point. Compared by device and inode: the same folder reached through a bind mount has
+// another path but the same identity.
+bool hasMountInside(const std::vector<std::string>& mounts, FileIdentity folder);
+
+// An item on another device than its folder: the root of a mount, or (not a mount) the top of
+// a part of the same file system with a device of its own, such as a btrfs subvolume.
+TrashFailure otherDeviceFailure(int parent, const char* name);
+
+// Renaming needs a writable mount; without one no Trash can take it.
+bool onReadOnlyDisk(int folder);
+
+} // namespace tarvenik::trash
