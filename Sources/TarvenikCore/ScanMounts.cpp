@@ -25,9 +25,7 @@ std::string withoutTrailingSlash(std::string_view path) {
 } // namespace
 
 bool isWithin(std::string_view path, std::string_view prefix) {
-    if (prefix == "/")
-        return path.starts_with('/');
-    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
+    return mount_paths::isWithin(path, prefix);
 }
 
 std::vector<std::string> placesLeftOut(const std::vector<MountEntry>& entries,

@@ -43,13 +43,6 @@ bool isOctal(char c) {
     return c >= '0' && c <= '7';
 }
 
-// `path` is `prefix` or lies below it, by whole components (both absolute, canonical).
-bool isWithin(std::string_view path, std::string_view prefix) {
-    if (prefix == "/")
-        return path.starts_with('/');
-    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
-
 // One "/" between components and none at the end ("/" stays).
 std::string canonicalPath(std::string_view path) {
     std::string out;
@@ -70,6 +63,12 @@ std::string canonicalPath(std::string_view path) {
 } // namespace
 
 namespace mount_paths {
+
+bool isWithin(std::string_view path, std::string_view prefix) {
+    if (prefix == "/")
+        return path.starts_with('/');
+    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
 
 std::string_view relativeTo(std::string_view path, std::string_view prefix) {
     if (path.size() == prefix.size())
@@ -195,7 +194,7 @@ MountTable MountTable::fromMountPoints(const std::vector<std::string>& mountPoin
         // later mount lies over the earlier.
         std::size_t best = places.size();
         for (std::size_t j = 0; j < places.size(); ++j) {
-            const bool under = places[j] == places[i] ? j < i : isWithin(places[i], places[j]);
+            const bool under = places[j] == places[i] ? j < i : mount_paths::isWithin(places[i], places[j]);
             if (under && (best == places.size() || places[j].size() > places[best].size() ||
                           (places[j].size() == places[best].size() && j > best)))
                 best = j;
@@ -256,7 +255,7 @@ MountPlaces::MountPlaces(const std::vector<MountEntry>& entries) : entries_(entr
     for (std::size_t i = 0; i < count; ++i) {
         mountPoints_.push_back(entries_[i].mountPoint);
         const MountEntry* on = parent[i] == none ? nullptr : &entries_[parent[i]];
-        if (on && isWithin(entries_[i].mountPoint, on->mountPoint))
+        if (on && mount_paths::isWithin(entries_[i].mountPoint, on->mountPoint))
             mountedOn_.push_back(
                 {on->major, on->minor, joined(on->root, relativeTo(entries_[i].mountPoint, on->mountPoint))});
         else

@@ -94,6 +94,8 @@ private:
 // Paths as mount tables write them: absolute, one "/" between components.
 namespace mount_paths {
 
+// `path` is `prefix` or lies below it, by whole components (both absolute, canonical).
+bool isWithin(std::string_view path, std::string_view prefix);
 // The rest of `path` below `prefix`, "" for the prefix itself; `path` is within `prefix`.
 std::string_view relativeTo(std::string_view path, std::string_view prefix);
 // `relative` below `base`, with one "/" between them; `base` itself when `relative` is empty.

@@ -1,5 +1,6 @@
 #include "TarvenikCore/Platform/TrashLimits.h"
 
+#include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/Trash.h"
 #include "TarvenikCore/Platform/TrashSupport.h"
 
@@ -12,13 +13,6 @@ namespace tarvenik {
 using namespace trash;
 
 namespace {
-
-// `path` is `prefix` or lies below it, by whole components (both canonical).
-bool isWithin(std::string_view path, std::string_view prefix) {
-    if (prefix == "/")
-        return path.starts_with('/');
-    return path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/');
-}
 
 // `path`, or one of the folders above it, is in the sorted list, by whole components.
 template <typename Found> bool atOrBelowAny(std::string_view path, Found found) {
@@ -78,7 +72,7 @@ TrashFailure TrashLimits::refusal(std::string_view asked) const {
     if (asked.empty() || asked.front() != '/')
         return TrashFailure::none;
     std::string rebased;
-    if (!givenRoot_.empty() && isWithin(asked, givenRoot_)) {
+    if (!givenRoot_.empty() && mount_paths::isWithin(asked, givenRoot_)) {
         // The given root is never "/", which has no link to lie behind.
         rebased = realRoot_ == "/" ? std::string() : realRoot_;
         rebased.append(asked.substr(givenRoot_.size()));
