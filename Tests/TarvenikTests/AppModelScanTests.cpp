@@ -525,8 +525,6 @@ TEST_F(RuleEditTest, MovingFollowsListReordering) {
     }
 }
 
-} // namespace
-} // namespace tarvenik::testing
 
 namespace tarvenik::testing {
 namespace {
@@ -588,6 +586,28 @@ TEST_F(ModelTest, PassesInterruptedByAnEditAreIssuedAgain) {
     }
     EXPECT_TRUE(cleanupReissued);
     EXPECT_TRUE(comparisonReissued);
+}
+
+} // namespace
+} // namespace tarvenik::testing
+
+// The running user's home lies outside /home here (a temporary folder): the model hands it to the
+// cleanup advice, so the installers of its Downloads are offered.
+TEST_F(ModelTest, SuggestionsKnowTheUsersOwnHomeWhereverItLies) {
+    AppModel& m = makeModel();
+    const std::string home = platform.folders.home;
+    fixtures::makeDirs(home + "/Downloads");
+    fixtures::writeFile(home + "/Downloads/tool.deb", 2'000'000);
+    scanAndWait(folderTarget(home));
+    m.waitForBackgroundWork();
+
+    const CleanupCategory* installers = nullptr;
+    for (const CleanupCategory& category : m.cleanup())
+        if (category.kind == CleanupKind::installers)
+            installers = &category;
+    ASSERT_TRUE(installers);
+    ASSERT_EQ(installers->items.size(), 1u);
+    EXPECT_EQ(installers->items.front()->name(), "tool.deb");
 }
 
 } // namespace

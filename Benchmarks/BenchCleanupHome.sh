@@ -1,0 +1,20 @@
+#!/bin/bash
+# tarvenik-bench cleanup takes the running user's home from $HOME, as the program does: the
+# same folder outside /home gives a home's installers only when it is $HOME.
+set -eu
+bench=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkdir -p "$dir/me/Downloads" "$dir/me/app/node_modules/x"
+head -c 2000000 /dev/urandom > "$dir/me/Downloads/tool.deb"
+head -c 2000000 /dev/urandom > "$dir/me/app/node_modules/x/blob"
+
+as_home=$(HOME="$dir/me" "$bench" cleanup "$dir/me")
+not_home=$(HOME="$dir/elsewhere" "$bench" cleanup "$dir/me")
+
+fail=0
+grep -q '^builtin.installers ' <<<"$as_home" || { echo "no installers with HOME=$dir/me:"; echo "$as_home"; fail=1; }
+grep -q "tool.deb$" <<<"$as_home" || { echo "tool.deb not offered"; fail=1; }
+grep -q '^builtin.installers ' <<<"$not_home" && { echo "installers outside a home:"; echo "$not_home"; fail=1; }
+grep -q '^builtin.nodeModules ' <<<"$not_home" || { echo "node_modules missing without a home:"; echo "$not_home"; fail=1; }
+exit $fail
