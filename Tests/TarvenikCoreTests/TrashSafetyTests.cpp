@@ -96,6 +96,12 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
             out += path.substr(work.path().size()) + ": " + (result.moved() ? "moved" : result.reason()) +
                    (limits.refusal(path) == TrashFailure::mountInside ? " (listed)" : "") + "\n";
         }
+        // A table that tells only mount points, as seen from the first view: the move itself
+        // still finds the mount by the identity of its ancestors.
+        FreedesktopTrash bare(r2 + "/home/.local/share/Trash",
+                              [&] { return MountTable::fromMountPoints({"/", r + "/data/par/c/m"}); });
+        TrashResult viaBareTable = bare.moveToTrash({r2 + "/data/par/c", Kind::folder});
+        out += "bare table: " + (viaBareTable.moved() ? std::string("moved") : viaBareTable.reason()) + "\n";
         for (const std::string& kept : {r + "/data/par/c/m/p", r2 + "/data/other/m/p"})
             out += readText(kept) + "\n";
         umount2((r + "/hid").c_str(), MNT_DETACH);
@@ -107,7 +113,9 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
     const std::string refused = ": Another disk is mounted inside it, so it can’t go as a whole. You can add "
                                 "the items inside it. (listed)\n";
     EXPECT_EQ(*output, "/r2/data/par/c" + refused + "/r2/data/par" + refused + "/r/data/other" + refused +
-                           "/r2/hid/c" + refused + "/r2/hid" + refused + "precious\nprecious\nprecious");
+                           "/r2/hid/c" + refused + "/r2/hid" + refused +
+                           "bare table: Another disk is mounted inside it, so it can’t go as a whole. You can add "
+                           "the items inside it.\nprecious\nprecious\nprecious");
     EXPECT_EQ(entries(r + "/home/.local/share/Trash/files"), (std::vector<std::string>{}));
     for (const char* folder : {"data/par/c/m", "data/other/m", "hid/c/m"})
         EXPECT_TRUE(S_ISDIR(modeOf(r + "/" + folder))) << folder;

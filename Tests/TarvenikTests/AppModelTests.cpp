@@ -445,6 +445,11 @@ TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
                 CleanupRule(Uuid::random(), "Big", pattern, CleanupRule::Target::files, "", 0, 0, true));
         m.waitForBackgroundWork();
         std::string out = dismissAll(m).join(u("|")).toStdString();
+        // Once per run: failures after the notices were read are not told again.
+        m.setSidebarMode(SidebarMode::list);
+        m.saveCleanupRule(CleanupRule(Uuid::random(), "Big", "*.img", CleanupRule::Target::files, "", 0, 0, true));
+        m.waitForBackgroundWork();
+        out += "|again: " + dismissAll(m).join(u("|")).toStdString();
         out += "|in memory: " + AppModel::rawValue(m.sidebarMode()).toStdString() + ", " +
                std::to_string(m.cleanupRules().size()) + " rules";
         std::string stored;
@@ -460,7 +465,7 @@ TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
             rest + u("|") +
             u("Tarvenik couldn’t save your cleanup rules in “%1”")
                 .arg(QString::fromStdString(platform.folders.programFolder())) +
-            rest + u("|in memory: tree, 2 rules|settings file: {}"));
+            rest + u("|again: |in memory: list, 3 rules|settings file: {}"));
 }
 
 // The history is saved after each move to the Trash; the first failure is told, the next not.
