@@ -19,13 +19,14 @@ namespace {
 using tarvenik::shots::ShotEnv;
 
 // The window with `overlay` drawn where the desktop would put it: `at` in window coordinates,
-// with a thin frame (the offscreen grab of a window has none).
+// with a thin frame (the offscreen grab of a window has none). Both are checked for clipped
+// text as they are grabbed: the picture they make is only a pixmap.
 void saveComposite(ShotEnv& env, QWidget& window, QWidget& overlay, QPoint at, const QString& name) {
     window.resize(1200, 800);
     window.show();
     env.settle(80);
-    QPixmap picture = window.grab();
-    const QPixmap top = overlay.grab();
+    QPixmap picture = env.check(window, name);
+    const QPixmap top = env.check(overlay, name);
     {
         QPainter painter(&picture);
         painter.drawPixmap(at, top);

@@ -209,19 +209,19 @@ void ShotEnv::save(QWidget& widget, const QString& name, QSize size, QWidget* fo
             std::fprintf(stderr, "%s: the focus did not reach %s\n", qPrintable(name),
                          focus->metaObject()->className());
     }
-    const QString picture = name + (dark_ ? QStringLiteral("-dark") : QString());
-    const QString file = outDir_ + "/" + picture + ".png";
-    textfit::Recording recording;
-    const QPixmap grabbed = widget.grab();
-    record(picture, textfit::check(widget, recording.texts()));
+    const QString file = outDir_ + "/" + name + (dark_ ? QStringLiteral("-dark") : QString()) + ".png";
+    const QPixmap grabbed = check(widget, name);
     if (!grabbed.save(file))
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
     else
         std::printf("%s\n", qPrintable(file));
 }
 
-void ShotEnv::check(QWidget& widget, const QString& name) {
-    record(name + (dark_ ? QStringLiteral("-dark") : QString()), textfit::check(widget));
+QPixmap ShotEnv::check(QWidget& widget, const QString& name) {
+    textfit::Recording recording;
+    QPixmap grabbed = widget.grab();
+    record(name + (dark_ ? QStringLiteral("-dark") : QString()), textfit::check(widget, recording.texts()));
+    return grabbed;
 }
 
 } // namespace tarvenik::shots

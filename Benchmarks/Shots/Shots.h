@@ -9,6 +9,7 @@
 #include "Tarvenik/Platform/Fakes.h"
 #include "TarvenikCore/Platform/VolumeList.h"
 
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
@@ -45,9 +46,10 @@ public:
     // `widget`), that widget has the keyboard focus as if reached by Tab, its ring drawn.
     // The saved picture is checked for clipped text.
     void save(QWidget& widget, const QString& name, QSize size = {}, QWidget* focus = nullptr);
-    // Checks a shown widget for clipped text without saving a picture (a popup or a sheet that
-    // a shot draws into a composite picture).
-    void check(QWidget& widget, const QString& name);
+    // Grabs a shown widget, checks what it drew for clipped text as part of picture `name`, and
+    // returns the grab: a window, popup or sheet that a shot draws into a composite picture,
+    // which the check could no longer read.
+    QPixmap check(QWidget& widget, const QString& name);
     // Activates `target`'s window and gives `target` the keyboard focus as Tab would (the style
     // draws focus rings only after a keyboard focus change). `target` must be shown.
     void giveFocus(QWidget& target);

@@ -1,5 +1,6 @@
 #include "Tarvenik/FolderGuideWording.h"
 
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Wording.h"
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/Unicode.h"
@@ -562,7 +563,8 @@ QString guideTitle(const FolderGuideEntry& entry) {
     case GuideTitleValue::owner:
         return withValue(title, entry.owner ? displayed(*entry.owner) : QString());
     case GuideTitleValue::share:
-        return withValue(title, entry.share ? QString::number(*entry.share) + QLatin1Char('%') : QString());
+        return withValue(title,
+                         entry.share ? Format::percentText(QLocale().toString(*entry.share)) : QString());
     }
     return title;
 }

@@ -3,6 +3,7 @@
 
 #include "AppModelTests.h"
 
+#include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/FileKindTitle.h"
 #include "Tarvenik/Presentation/Format.h"
@@ -103,6 +104,9 @@ TEST(FormatTest, ThePercentSignIsPlacedByTheCatalogue) {
     EXPECT_EQ(Format::percent(1, 10'000), QStringLiteral("<0.1\u202F%"));
     EXPECT_EQ(Format::percent(0, 0), QStringLiteral("0\u202F%"));
     EXPECT_EQ(Format::percentText(QStringLiteral("46")), QStringLiteral("46\u202F%"));
+    // The folder guide's "Mostly videos (87%)" too.
+    EXPECT_EQ(guideTitle(FolderGuideEntry{FolderTopic::mostlyVideos, std::nullopt, std::nullopt, 87}),
+              QStringLiteral("Mostly videos (87\u202F%)"));
     QCoreApplication::removeTranslator(&language);
     EXPECT_EQ(Format::percent(50, 100), QStringLiteral("50%"));
 }

@@ -3,6 +3,10 @@
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
+#include "Tarvenik/Views/FolderGuide/FolderGuideCard.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+
+#include <algorithm>
 
 namespace tarvenik::testing {
 namespace {
@@ -105,6 +109,46 @@ TEST_F(GuideTest, LookupsAreMemoisedPerNodeAndDroppedWithTheTree) {
     // A new tree drops the card's subject with it.
     openTree(makeTree());
     EXPECT_FALSE(bar->card());
+}
+
+// The card draws its own texts and reports them, so the clipping check sees each: at about the
+// narrowest the chart's column gets, a long name and explanation are cut, nothing else is.
+TEST_F(GuideTest, TheCardReportsItsTextsCutOnlyWhereTheyDoNotFit) {
+    model->setHovered(node("C/node_modules/index.js"));
+    ASSERT_TRUE(bar->card());
+    FolderGuideCard::Content content = bar->card()->content();
+    ASSERT_TRUE(content.inside);
+    content.name = QStringLiteral("a name too long to show whole beside the caption of the card.js");
+    content.detail = QStringList(4, content.detail).join(QLatin1Char(' '));
+    FolderGuideCard card;
+    card.setContent(content);
+    card.resize(564, 116);
+    card.show();
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
+    (void)card.grab();
+    textfit::setRecorder({});
+
+    auto reported = [&](const QString& full) -> const textfit::DrawnText* {
+        auto found = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) { return t.full == full; });
+        return found == drawn.end() ? nullptr : &*found;
+    };
+    for (const QString& whole : {content.caption, content.role, content.title, *content.inside}) {
+        const textfit::DrawnText* text = reported(whole);
+        ASSERT_TRUE(text) << whole.toStdString();
+        EXPECT_EQ(text->shown, whole);
+    }
+    const textfit::DrawnText* name = reported(content.name);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->shown.contains(QStringLiteral("\u2026"))) << name->shown.toStdString();
+    std::vector<QString> detail;
+    for (const textfit::DrawnText& text : drawn)
+        if (content.detail.contains(text.full))
+            detail.push_back(text.shown);
+    ASSERT_EQ(detail.size(), 3u);
+    EXPECT_TRUE(detail.back().endsWith(QStringLiteral("\u2026"))) << detail.back().toStdString();
+    for (const textfit::Finding& finding : textfit::check(card))
+        ADD_FAILURE() << finding.describe().toStdString();
 }
 
 } // namespace

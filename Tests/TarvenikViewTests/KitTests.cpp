@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -297,6 +298,13 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
              area->setWidget(new QLabel(longText));
          },
          {Kind::overflows}},
+        {"a narrow label in a window of its own, checked with that window",
+         [&](QWidget& root) {
+             auto* dialog = new QDialog(&root);
+             (new QLabel(longText, dialog))->setFixedWidth(int(longWidth / 2));
+             dialog->show();
+         },
+         {}},
         {"an elided label that is too narrow",
          [&](QWidget& root) { (new ElidedLabel(longText, TextStyle::body, &root))->setFixedWidth(60); },
          {}},

@@ -3,6 +3,7 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
@@ -186,6 +187,41 @@ TEST_F(ChartTest, TheCardIsDrawnOverTheChartsParentSoItIsNotCutOff) {
     EXPECT_NE(column.grab().toImage().pixelColor(beyond), background);
     model->setSelected(nullptr);
     EXPECT_EQ(column.grab().toImage().pixelColor(beyond), background);
+}
+
+// The card and the changes key draw their own texts: they report them, so the clipping check
+// sees one that a chart too narrow for it cuts.
+TEST_F(ChartTest, TheCardAndTheChangesKeyReportTheirTextsToTheClippingCheck) {
+    openTree(makeTree(), makeTree(true));
+    ASSERT_TRUE(waitFor([&] { return model->comparison() != nullptr; }));
+    model->setShowChanges(true);
+    QWidget column;
+    auto* chart = new SunburstView(*model, &column);
+    column.show();
+    model->setSelected(node("C/node_modules/index.js"));
+    const QString path = QStringLiteral("/data/chart/C/node_modules/index.js");
+    struct Case {
+        int width;
+        QStringList cut; // sorted
+    };
+    for (const Case& c :
+         {Case{400, {}}, Case{150, {path, QStringLiteral("Grew"), QStringLiteral("Unchanged")}}}) {
+        column.resize(c.width, 400);
+        chart->setGeometry(0, 0, c.width, 400);
+        QStringList reported;
+        textfit::setRecorder([&](const textfit::DrawnText& text) { reported << text.full; });
+        (void)column.grab();
+        textfit::setRecorder({});
+        for (const QString& text : {QStringLiteral("Grew"), QStringLiteral("Unchanged"), path})
+            EXPECT_TRUE(reported.contains(text)) << c.width << " " << text.toStdString();
+        QStringList cut;
+        for (const textfit::Finding& finding : textfit::check(column))
+            cut << finding.shown;
+        cut.sort();
+        EXPECT_EQ(cut.join(QStringLiteral(" | ")).toStdString(),
+                  c.cut.join(QStringLiteral(" | ")).toStdString())
+            << c.width;
+    }
 }
 
 TEST_F(ChartTest, TheCentreSizeIsShownWholeAtTheWindowsMinimumSize) {

@@ -4,6 +4,7 @@
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -16,6 +17,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 namespace tarvenik {
@@ -64,9 +66,11 @@ QFont detailFont() {
     return TextStyles::font(TextStyle::callout);
 }
 
-// The text wrapped into at most `count` lines of `width`, the last one cut with "…".
-QStringList wrapped(const QString& text, const QFont& font, double width, int count) {
+// The text wrapped into at most `count` lines of `width`, the last one cut with "…"; `full`
+// gets what each line stands for.
+QStringList wrapped(const QString& text, const QFont& font, double width, int count, QStringList& full) {
     QStringList lines;
+    full.clear();
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -75,10 +79,12 @@ QStringList wrapped(const QString& text, const QFont& font, double width, int co
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (lines.size() == count - 1) {
-            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            full.append(text.mid(line.textStart()));
+            lines.append(textfit::fit(font, full.back(), Qt::ElideRight, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        full.append(lines.back());
     }
     layout.endLayout();
     return lines;
@@ -178,7 +184,7 @@ FolderGuideCard::Layout FolderGuideCard::layout(const Content& content, double w
     }
 
     const double detailY = y + h + lineSpacing;
-    l.detailLines = wrapped(content.detail, detailFont(), column, detailLines);
+    l.detailLines = wrapped(content.detail, detailFont(), column, detailLines, l.detailFull);
     l.detail = QRectF(x, detailY, column, QFontMetricsF(detailFont()).lineSpacing() * l.detailLines.size());
     return l;
 }
@@ -210,14 +216,18 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
     painter.setBrush(content_.dot);
     painter.drawEllipse(l.dot.adjusted(0.5, 0.5, -0.5, -0.5));
 
+    // A part pushed past the column's right edge (a narrow card) runs into the padding.
+    const double right = width() - inset;
     auto text = [&](const QRectF& r, const QFont& font, const QColor& colour, const QString& s,
                     Qt::TextElideMode mode) {
         if (r.width() <= 0)
             return;
+        const QString shown = mode == Qt::ElideNone ? s : textfit::fit(font, s, mode, r.width());
+        textfit::report(this, font, shown, s, std::min(r.right(), right) - r.left());
         painter.setFont(font);
         painter.setPen(colour);
         painter.drawText(r.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetricsF(font).elidedText(s, mode, r.width() + 0.5));
+                         shown);
     };
     text(l.name, nameFont(), Theme::primaryLabel(pal), content_.name, Qt::ElideMiddle);
     text(l.caption, captionFont(), Theme::tertiaryLabel(pal), content_.caption, Qt::ElideNone);
@@ -232,10 +242,12 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
     painter.setFont(detailFont());
     painter.setPen(Theme::secondaryLabel(pal));
     const double step = QFontMetricsF(detailFont()).lineSpacing();
-    for (qsizetype i = 0; i < l.detailLines.size(); ++i)
+    for (qsizetype i = 0; i < l.detailLines.size(); ++i) {
         painter.drawText(QRectF(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
                                 l.detail.width() + 1, step),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.detailLines[i]);
+        textfit::report(this, detailFont(), l.detailLines[i], l.detailFull[i], l.detail.width());
+    }
 }
 
 bool FolderGuideCard::event(QEvent* event) {

@@ -50,6 +50,7 @@ public:
         QRectF inside;
         QRectF detail;
         QStringList detailLines;
+        QStringList detailFull; // what each line stands for: itself, the last one the rest
     };
 
     explicit FolderGuideCard(QWidget* parent = nullptr);

@@ -244,11 +244,13 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
             found.push_back(Finding{Finding::Kind::overflows, at, place(widget, root), text.shown, text.full,
                                     text.shownWidth, text.room});
     }
+    // Labels of a window of their own (a dialog or popup parented here) are not in this
+    // picture: they are checked with their window.
     for (const QLabel* label : root.findChildren<QLabel*>())
-        if (shown(label, root))
+        if (isUnder(label, root) && shown(label, root))
             checkLabel(found, *label, root);
     for (const ElidedLabel* label : root.findChildren<ElidedLabel*>())
-        if (shown(label, root))
+        if (isUnder(label, root) && shown(label, root))
             checkElidedLabel(found, *label, root);
     // A widget painted twice, or both painted and walked, is one finding.
     QSet<QString> seen;

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
 
 #include "Tarvenik/Presentation/Palette.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvenik {
@@ -43,7 +45,7 @@ QRectF ChangesLegend::rect(QSizeF bounds) {
     return {(bounds.width() - s.width()) / 2, bounds.height() - s.height(), s.width(), s.height()};
 }
 
-void ChangesLegend::paint(QPainter& painter, QSizeF bounds, const QPalette& palette) {
+void ChangesLegend::paint(QPainter& painter, QSizeF bounds, const QPalette& palette, const QWidget* widget) {
     const QRectF capsule = rect(bounds);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -64,6 +66,9 @@ void ChangesLegend::paint(QPainter& painter, QSizeF bounds, const QPalette& pale
         const double advance = metrics.horizontalAdvance(entry.text);
         painter.drawText(QRectF(x, capsule.top(), advance + 1, capsule.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        // A capsule wider than the chart is centred and cut at both ends.
+        textfit::report(widget, font, entry.text, entry.text,
+                        std::min(x + advance, bounds.width()) - std::max(x, 0.0));
         x += advance + entrySpacing;
     }
     painter.restore();

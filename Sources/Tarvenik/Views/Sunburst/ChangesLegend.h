@@ -12,6 +12,7 @@
 
 class QPainter;
 class QPalette;
+class QWidget;
 
 namespace tarvenik {
 
@@ -26,7 +27,8 @@ public:
     static QSizeF size();
     // The capsule's rectangle in a chart of `bounds`: centred at the bottom.
     static QRectF rect(QSizeF bounds);
-    static void paint(QPainter& painter, QSizeF bounds, const QPalette& palette);
+    // Draws the capsule, its texts reported as drawn on `widget`.
+    static void paint(QPainter& painter, QSizeF bounds, const QPalette& palette, const QWidget* widget);
 };
 
 } // namespace tarvenik

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
 
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvenik {
@@ -98,7 +100,8 @@ QRectF PathTooltip::keptInside(QRectF card, const QRectF& area) {
 }
 
 void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, QSizeF bounds,
-                        std::optional<QPointF> outward, const QRectF& area, const QPalette& palette) {
+                        std::optional<QPointF> outward, const QRectF& area, const QPalette& palette,
+                        const QWidget* widget) {
     const auto [first, second] = lines(text);
     const QRectF card = keptInside(placement(size(text), point, bounds, outward), area);
     painter.save();
@@ -119,14 +122,19 @@ void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, Q
 
     const QFontMetricsF pathMetrics(pathFont());
     double y = card.top() + padY;
+    // A card wider than the area still starts at its left: the lines have what stays inside.
+    const double room = std::min(card.right(), area.right()) - padX - (card.left() + padX);
     painter.setFont(pathFont());
     painter.setPen(Theme::primaryLabel(palette));
     painter.drawText(QPointF(card.left() + padX, y + pathMetrics.ascent()), first);
+    // The path's cut in the middle is by its length, not its width: it stands for itself here.
+    textfit::report(widget, pathFont(), first, first, room);
     if (!second.isEmpty()) {
         y += pathMetrics.height() + lineSpacing;
         painter.setFont(secondFont());
         painter.setPen(Theme::secondaryLabel(palette));
         painter.drawText(QPointF(card.left() + padX, y + QFontMetricsF(secondFont()).ascent()), second);
+        textfit::report(widget, secondFont(), second, second, room);
     }
     painter.restore();
 }

@@ -13,6 +13,7 @@
 
 class QPainter;
 class QPalette;
+class QWidget;
 
 namespace tarvenik {
 
@@ -39,9 +40,11 @@ public:
     static QSizeF size(const QString& text);
     // `card` moved the least to lie inside `area` where it fits (a card is never cut off).
     static QRectF keptInside(QRectF card, const QRectF& area);
-    // Draws the card for `text` at `point` within a chart of `bounds`, kept inside `area`.
+    // Draws the card for `text` at `point` within a chart of `bounds`, kept inside `area`, and
+    // reports its lines as drawn on `widget`.
     static void paint(QPainter& painter, const QString& text, QPointF point, QSizeF bounds,
-                      std::optional<QPointF> outward, const QRectF& area, const QPalette& palette);
+                      std::optional<QPointF> outward, const QRectF& area, const QPalette& palette,
+                      const QWidget* widget);
 };
 
 } // namespace tarvenik

@@ -30,7 +30,7 @@ void SunburstTooltipLayer::paintEvent(QPaintEvent*) {
     if (!chart_ || !chart_->isVisible())
         return;
     QPainter painter(this);
-    chart_->paintTooltip(painter, chart_->mapTo(parentWidget(), QPoint(0, 0)), rect());
+    chart_->paintTooltip(painter, chart_->mapTo(parentWidget(), QPoint(0, 0)), rect(), this);
 }
 
 } // namespace tarvenik

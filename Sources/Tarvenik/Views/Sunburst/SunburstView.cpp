@@ -451,9 +451,9 @@ void SunburstView::paintChart(QPainter& painter, bool withTooltip) {
     CenterLabel::paint(painter, CenterLabel::content(model_, hoverSegment_, hoveringCenter_),
                        centerFrame(geo), palette(), this);
     if (withTooltip)
-        paintTooltip(painter, QPointF(0, 0), rect());
+        paintTooltip(painter, QPointF(0, 0), rect(), this);
     if (changes)
-        ChangesLegend::paint(painter, size(), palette());
+        ChangesLegend::paint(painter, size(), palette(), this);
 }
 
 CenterLabel::Frame SunburstView::centerFrame(const SunburstGeometry& geometry) {
@@ -461,7 +461,8 @@ CenterLabel::Frame SunburstView::centerFrame(const SunburstGeometry& geometry) {
             SunburstPainter::diskRadius(geometry)};
 }
 
-void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF& area) {
+void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF& area,
+                                const QWidget* paintedOn) {
     const std::optional<ChartTooltip> tip = tooltip();
     if (!tip)
         return;
@@ -481,7 +482,7 @@ void SunburstView::paintTooltip(QPainter& painter, QPointF origin, const QRectF&
         painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
     }
     PathTooltip::paint(painter, tip->text, tip->labelPoint.value_or(tip->anchor), size(), tip->outward,
-                       area.translated(-origin).adjusted(2, 2, -2, -2), palette());
+                       area.translated(-origin).adjusted(2, 2, -2, -2), palette(), paintedOn);
     painter.restore();
 }
 

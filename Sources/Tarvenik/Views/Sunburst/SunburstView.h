@@ -67,8 +67,9 @@ public:
     // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
     // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
     void paintChart(QPainter& painter, bool withTooltip);
-    // Draws the tooltip with the chart's origin at `origin`, inside `area` of the painter.
-    void paintTooltip(QPainter& painter, QPointF origin, const QRectF& area);
+    // Draws the tooltip with the chart's origin at `origin`, inside `area` of the painter on
+    // `paintedOn` (the view or the overlay).
+    void paintTooltip(QPainter& painter, QPointF origin, const QRectF& area, const QWidget* paintedOn);
 
     // How often the base layer was drawn (benchmarks and tests).
     int baseRedrawCount() const { return baseRedraws_; }
