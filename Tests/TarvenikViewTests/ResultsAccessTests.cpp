@@ -4,12 +4,16 @@
 
 #include "ResultsFixture.h"
 
+#include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
@@ -288,6 +292,98 @@ TEST_F(ResultsAccessTest, EveryInteractiveElementHasANameAndEveryRowItsSize) {
     EXPECT_EQ(nameOf(view->trashNotice()->dismissButton()), q("Dismiss"));
     EXPECT_EQ(nameOf(view->trashNotice()->undoButton()), q("Undo"));
     EXPECT_EQ(nameOf(view), q("scan")) << "the screen, when the keyboard comes back to it";
+}
+
+// What the screen tells screen readers while the keyboard moves. Qt drops these events where
+// no screen reader listens (as here), so they are watched as the screen sends them.
+class HeardEvents {
+public:
+    struct Heard {
+        QAccessible::Event type;
+        const QObject* object;
+        int child;
+        QString name;
+        QString description;
+    };
+    HeardEvents() {
+        Announce::watch([this](QAccessibleEvent& event) {
+            QAccessibleInterface* element = event.accessibleInterface();
+            heard.push_back({event.type(), event.object(), event.child(),
+                             element ? element->text(QAccessible::Name) : QString(),
+                             element ? element->text(QAccessible::Description) : QString()});
+        });
+    }
+    ~HeardEvents() { Announce::watch({}); }
+    // The names and descriptions the events of `type` about `object` (or a part of it) read.
+    std::vector<std::string> names(QAccessible::Event type, const QObject* object) const {
+        std::vector<std::string> found;
+        for (const Heard& h : heard)
+            if (h.type == type && h.object == object)
+                found.push_back(h.name.toStdString());
+        return found;
+    }
+    std::vector<std::string> descriptions(QAccessible::Event type, const QObject* object) const {
+        std::vector<std::string> found;
+        for (const Heard& h : heard)
+            if (h.type == type && h.object == object)
+                found.push_back(h.description.toStdString());
+        return found;
+    }
+    std::vector<Heard> heard;
+};
+
+// The arrows move the selection in the list: the new row is announced focused and selected. On
+// the chart its new description is announced; on the breadcrumb, the crumb the keyboard moves to.
+TEST_F(ResultsAccessTest, ScreenReadersHearWhereTheKeyboardMoves) {
+    HeardEvents events;
+    auto* sidebar = qobject_cast<SidebarView*>(view->sidebar());
+    ASSERT_TRUE(sidebar);
+    auto* list = qobject_cast<RowListView*>(sidebar->content());
+    ASSERT_TRUE(list);
+    model->setHovered(nullptr);
+    model->setSelected(node("alpha"));
+    list->setFocus(Qt::TabFocusReason);
+    events.heard.clear();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(model->selected(), node("beta"));
+    const std::string beta = list->accessibleTextAt(list->rowOf(node("beta"))).toStdString();
+    ASSERT_EQ(beta.rfind("beta", 0), 0u) << beta;
+    EXPECT_EQ(events.names(QAccessible::Focus, list), std::vector<std::string>{beta});
+    EXPECT_EQ(events.names(QAccessible::Selection, list), std::vector<std::string>{beta});
+    for (const HeardEvents::Heard& h : events.heard) {
+        if (h.object == list && h.type == QAccessible::Focus) {
+            EXPECT_EQ(h.child, list->rowOf(node("beta")));
+        }
+    }
+
+    // The chart with the keyboard: its description names the new selection.
+    auto* chart = view->findChild<SunburstView*>();
+    ASSERT_TRUE(chart);
+    chart->setFocus(Qt::TabFocusReason);
+    events.heard.clear();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+    ASSERT_EQ(model->selected(), node("alpha"));
+    const std::vector<std::string> described = events.descriptions(QAccessible::DescriptionChanged, chart);
+    ASSERT_FALSE(described.empty());
+    EXPECT_NE(described.back().find("Selected item: alpha"), std::string::npos) << described.back();
+
+    // The breadcrumb: Tab lands on its first button, the arrows move along the crumbs.
+    model->focus(node("alpha"), false);
+    QApplication::processEvents();
+    Breadcrumb* crumbs = sidebar->breadcrumb();
+    events.heard.clear();
+    crumbs->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(events.names(QAccessible::Focus, crumbs).empty());
+    EXPECT_EQ(events.names(QAccessible::Focus, crumbs).back(), "Home") << "the button the keyboard lands on";
+    events.heard.clear();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(events.names(QAccessible::Focus, crumbs), (std::vector<std::string>{"scan", "alpha"}));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(crumbs);
+    ASSERT_TRUE(bar && bar->focusChild());
+    EXPECT_EQ(bar->focusChild()->text(QAccessible::Name), q("alpha"));
+    EXPECT_TRUE(bar->focusChild()->state().focused);
 }
 
 } // namespace

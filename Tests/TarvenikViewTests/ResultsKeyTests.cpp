@@ -9,6 +9,8 @@
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 
@@ -400,6 +402,69 @@ TEST_F(ResultsKeyTest, MenuKeyAndShiftF10OpenTheFocusedWidgetsMenu) {
     probe->setFocus();
     QTest::keyClick(host.handle(), Qt::Key_F10);
     EXPECT_TRUE(probe->reasons.empty());
+}
+
+// While the screen itself has the keyboard (as when it opens) or nothing has, the Menu key and
+// Shift+F10 open the selection's menu at its row in the list, the tree or the search results.
+TEST_F(ResultsKeyTest, WithTheScreenOrNothingFocusedTheMenuKeyOpensTheSelectionsMenuAtItsRow) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    auto* sidebar = qobject_cast<SidebarView*>(host.view->sidebar());
+    ASSERT_TRUE(sidebar);
+    struct Case {
+        const char* name;
+        AppModel::SidebarMode mode;
+        const char* search; // "" for none
+        const char* selected;
+    };
+    const std::vector<Case> cases{
+        {"list", AppModel::SidebarMode::list, "", "beta"},
+        {"tree", AppModel::SidebarMode::tree, "", "apple"},
+        {"search results", AppModel::SidebarMode::list, "an", "banana"},
+    };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                              {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const Case& c : cases)
+        for (const bool screenFocused : {true, false})
+            for (const auto& [key, modifiers] : keys) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (screenFocused ? ", the screen focused" : ", nothing focused") +
+                             (key == Qt::Key_Menu ? ", Menu" : ", Shift+F10"));
+                m.setSearchQuery(*c.search ? SearchQuery{c.search, 0, std::nullopt} : SearchQuery{});
+                ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+                m.setSidebarMode(c.mode);
+                m.setSelected(node(c.selected));
+                QApplication::processEvents();
+                if (screenFocused)
+                    host.view->setFocus();
+                else if (QWidget* focus = host.window.focusWidget())
+                    focus->clearFocus();
+                ASSERT_EQ(QApplication::focusWidget(), screenFocused ? host.view : nullptr);
+
+                QTest::keyClick(host.handle(), key, modifiers);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_TRUE(menu) << "no menu opened";
+                RowListView* rows = nullptr;
+                for (RowListView* shown : sidebar->findChildren<RowListView*>())
+                    if (shown->isVisible())
+                        rows = shown;
+                ASSERT_TRUE(rows);
+                EXPECT_EQ(menu->parentWidget(), rows) << "the menu of the shown rows";
+                const QRect row = rows->visualRect(rows->model()->index(rows->rowOf(node(c.selected)), 0));
+                ASSERT_TRUE(row.isValid());
+                const QPoint rowBottom = rows->viewport()->mapToGlobal(row.bottomLeft());
+                EXPECT_NEAR(menu->geometry().top(), rowBottom.y(), row.height()) << "at the row";
+                menu->close();
+                QApplication::processEvents();
+            }
+
+    // Without a selection nothing opens.
+    m.setSelected(nullptr);
+    host.view->setFocus();
+    QTest::keyClick(host.handle(), Qt::Key_Menu);
+    EXPECT_FALSE(QApplication::activePopupWidget());
 }
 
 TEST_F(ResultsKeyTest, TheFilterLivesAndDiesWithTheScreen) {

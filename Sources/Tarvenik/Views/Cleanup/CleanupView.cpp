@@ -4,6 +4,8 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -92,6 +94,8 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
 
     layout->addWidget(divider(this));
     layout->addWidget(makeBottomBar());
+    // Return on "Cancel" or "My Rules…" is theirs, not "Add to Delete List"'s.
+    ButtonKeys::pressOnReturn(this);
 
     connect(&model_, &AppModel::cleanupChanged, this, &CleanupView::rebuildCards);
     // Picks belong to one scan: a new one starts with nothing picked or expanded.
@@ -250,7 +254,8 @@ void CleanupView::showRules() {
     auto* padded = new QWidget(sheet);
     auto* paddedLayout = new QVBoxLayout(padded);
     paddedLayout->setContentsMargins(20, 20, 20, 20);
-    paddedLayout->addWidget(new CleanupRulesView(model_, padded));
+    auto* rules = new CleanupRulesView(model_, padded);
+    paddedLayout->addWidget(rules);
     layout->addWidget(padded, 1);
     layout->addWidget(divider(sheet));
     auto* bottom = new QHBoxLayout;
@@ -258,8 +263,14 @@ void CleanupView::showRules() {
     bottom->addStretch(1);
     auto* done = new QPushButton(tr("Done"), sheet);
     done->setDefault(true);
+    // The default button's look does not change with the focus: the ring shows where it is.
+    FocusRing::attach(done);
     bottom->addWidget(done);
     layout->addLayout(bottom);
+    // The rules' rows went in at the end of the Tab chain, which only holds as a circle: Done
+    // goes after "Add Rule…", not between the rows and it.
+    QWidget::setTabOrder(rules->addButton(), done);
+    ButtonKeys::pressOnReturn(sheet);
     connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
     rulesSheet_ = sheet;
     sheet->open();

@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
 #include "Tarvenik/Views/CleanupRules/RuleRow.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -126,6 +127,8 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     layout->addLayout(bottom);
 
     connect(add_, &QPushButton::clicked, this, &CleanupRulesView::addRule);
+    // Also in Settings, which is no dialog: Return presses the focused button.
+    ButtonKeys::pressOnReturn(this);
     connect(list_, &RuleListWidget::moveRequested, this,
             [this](std::size_t from, std::size_t destination) { moveRules({from}, destination); });
     connect(&model_, &AppModel::cleanupRulesChanged, this, &CleanupRulesView::rebuild);

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -66,6 +67,8 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
     divider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(divider);
     layout->addWidget(makeFooter());
+    // Return on "Cancel" or "Choose…" is theirs; in a field it still confirms.
+    ButtonKeys::pressOnReturn(this);
     // Exactly 520 wide, as tall as the content needs.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -10,6 +11,7 @@
 
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -106,6 +108,7 @@ void Breadcrumb::rebuild() {
     // The keyboard stays on the bar at the open folder's crumb.
     keyboardItem_ = hasFocus() ? nextButton(static_cast<int>(items_.size()), -1) : -1;
     emit itemsChanged();
+    announceKeyboardItem();
 }
 
 double Breadcrumb::maxOffset() const {
@@ -205,6 +208,18 @@ void Breadcrumb::setKeyboardItem(int index) {
     update();
 }
 
+void Breadcrumb::announceKeyboardItem() {
+    if (!hasFocus() || keyboardItem_ < 0 || keyboardItem_ >= static_cast<int>(items_.size()))
+        return;
+    // Screen readers count the buttons only, not the separators.
+    const auto first = items_.begin();
+    const int child = static_cast<int>(std::count_if(
+        first, first + keyboardItem_, [](const Item& item) { return item.kind != Item::Kind::separator; }));
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(child);
+    Announce::send(focus);
+}
+
 void Breadcrumb::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (event->reason() == Qt::BacktabFocusReason)
@@ -213,6 +228,8 @@ void Breadcrumb::focusInEvent(QFocusEvent* event) {
         setKeyboardItem(nextButton(-1, 1));
     else
         update();
+    // Qt announces the bar itself once this returns; its button follows.
+    QMetaObject::invokeMethod(this, &Breadcrumb::announceKeyboardItem, Qt::QueuedConnection);
 }
 
 void Breadcrumb::focusOutEvent(QFocusEvent* event) {
@@ -224,6 +241,7 @@ bool Breadcrumb::focusNextPrevChild(bool next) {
     if (hasFocus()) {
         if (const int index = nextButton(keyboardItem_, next ? 1 : -1); index >= 0) {
             setKeyboardItem(index);
+            announceKeyboardItem();
             return true;
         }
     }
@@ -234,8 +252,10 @@ void Breadcrumb::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     const int key = event->key();
     if (plain && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-        if (const int index = nextButton(keyboardItem_, key == Qt::Key_Right ? 1 : -1); index >= 0)
+        if (const int index = nextButton(keyboardItem_, key == Qt::Key_Right ? 1 : -1); index >= 0) {
             setKeyboardItem(index);
+            announceKeyboardItem();
+        }
         return;
     }
     if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&

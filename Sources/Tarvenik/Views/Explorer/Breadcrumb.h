@@ -70,6 +70,8 @@ private:
     // The next button (not separator) from `from` in `step` direction; -1 past the ends.
     int nextButton(int from, int step) const;
     void setKeyboardItem(int index);
+    // Tells screen readers which button has the keyboard now.
+    void announceKeyboardItem();
 
     AppModel& model_;
     std::vector<Item> items_;

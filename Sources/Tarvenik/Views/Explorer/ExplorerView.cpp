@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
+#include "Tarvenik/Views/Explorer/RowListView.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
@@ -17,6 +18,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -155,6 +157,18 @@ bool ExplorerView::event(QEvent* event) {
             setFocus(Qt::OtherFocusReason);
     }
     return QWidget::event(event);
+}
+
+void ExplorerView::contextMenuEvent(QContextMenuEvent* event) {
+    // The Menu key or Shift+F10 while the screen itself has the keyboard: the selection's menu at
+    // its row in the list, tree or search results the sidebar shows.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    for (RowListView* rows : sidebar_->findChildren<RowListView*>())
+        if (rows->isVisible() && rows->openMenuForSelection())
+            return;
 }
 
 void ExplorerView::presentCleanup() {

@@ -234,6 +234,9 @@ bool ResultsKeyFilter::handleInControl(const QKeyEvent& event, QWidget* control)
 }
 
 bool ResultsKeyFilter::openMenu(QWidget* focus) {
+    // With nothing focused the screen itself answers, as it does while it has the keyboard.
+    if (!focus)
+        focus = screen_;
     if (!focus)
         return false;
     // A keyboard request: the widget places the menu at what has the focus inside it.

@@ -7,8 +7,8 @@
 // passes on unchanged. The key table applies while the list, the tree, the search results or the
 // chart has the keyboard, or nothing in the window does: a focused button, check box, field or
 // other control keeps its own keys (Return presses a focused button, as on the desktop). The
-// Menu key and Shift+F10 ask the focused widget for its menu. It lives and dies with the screen
-// that made it.
+// Menu key and Shift+F10 ask the focused widget (else the screen) for its menu. It lives and
+// dies with the screen that made it.
 
 #include <QObject>
 #include <QPointer>

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace tarvenik::RowAccessible {
@@ -301,6 +302,8 @@ public:
         QAccessible::State s = PartInterface::state();
         if (const Breadcrumb::Item* item = this->item(); item && item->isCurrent)
             s.checked = true; // the open folder
+        s.focusable = true;
+        s.focused = bar_ && bar_->hasFocus() && bar_->keyboardItem() == item_;
         return s;
     }
     void doAction(const QString& name) override {
@@ -343,6 +346,12 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override { return indexAmong(*this, child); }
     QAccessibleInterface* childAt(int x, int y) const override { return childAtPoint(*this, x, y); }
+    QAccessibleInterface* focusChild() const override {
+        const std::vector<int> indices = buttons();
+        const auto at = std::find(indices.begin(), indices.end(), bar()->keyboardItem());
+        return bar()->hasFocus() && at != indices.end() ? child(static_cast<int>(at - indices.begin()))
+                                                        : nullptr;
+    }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return QCoreApplication::translate("RowAccessible", "Path");

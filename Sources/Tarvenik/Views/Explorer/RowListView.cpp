@@ -6,9 +6,11 @@
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -57,6 +59,7 @@ RowListView::RowListView(AppModel& model, QWidget* parent) : QListView(parent), 
         lastSerial_ = request->serial;
     connect(&model, &AppModel::scrollRequestChanged, this, &RowListView::scrollRequested);
     connect(&model, &AppModel::collectorChanged, this, &RowListView::collectorChanged);
+    connect(&model, &AppModel::selectedChanged, this, &RowListView::announceSelection);
     connect(&model, &AppModel::rootChanged, this, [this] {
         collectedRows_.clear();
         fading_.clear();
@@ -120,6 +123,22 @@ void RowListView::collectorChanged() {
             fadeProgress_ = 1;
             viewport()->update();
         });
+}
+
+void RowListView::announceSelection() {
+    if (!isVisible() || !model())
+        return;
+    const int row = rowOf(model_.selected());
+    if (!nodeAt(row))
+        return;
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(row);
+    Announce::send(selection);
+    if (!hasFocus())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(row);
+    Announce::send(focus);
 }
 
 double RowListView::markerOpacity(const FileNode* node) const {

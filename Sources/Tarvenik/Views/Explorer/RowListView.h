@@ -77,6 +77,9 @@ protected:
     void setHoveredRow(int row);
     void collectorChanged();
     void rememberCollectedRows();
+    // Tells screen readers about the selected row: selected, and focused while the list has the
+    // keyboard (Qt's item views do so for their current index, which these lists leave alone).
+    void announceSelection();
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
     std::int64_t lastSerial_ = 0;

@@ -2,6 +2,8 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Wording.h"
 
 #include <QPushButton>
@@ -24,6 +26,11 @@ TrashConfirmation::TrashConfirmation(AppModel& model, QWidget* parent) : QMessag
     cancel_ = addButton(tr("Cancel"), QMessageBox::RejectRole);
     setDefaultButton(cancel_);
     setEscapeButton(cancel_);
+    // The default button's look does not change with the focus: the ring shows where it is.
+    FocusRing::attach(move_);
+    FocusRing::attach(cancel_);
+    // Return on a focused "Move to Trash" moves; Cancel stays the default.
+    ButtonKeys::pressOnReturn(this);
 
     connect(this, &QMessageBox::finished, this, [this] {
         const bool confirmed = clickedButton() == move_;

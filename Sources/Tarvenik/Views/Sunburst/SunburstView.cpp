@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
@@ -16,6 +17,7 @@
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 #include "Tarvenik/Views/Sunburst/SunburstTooltipLayer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -233,8 +235,12 @@ bool SunburstView::showsFocusRing() const {
 
 void SunburstView::updateAccessibleText() {
     const QString summary = SunburstAccessible::description(model_, hoverSegment_);
-    if (summary != accessibleDescription())
-        setAccessibleDescription(summary);
+    if (summary == accessibleDescription())
+        return;
+    setAccessibleDescription(summary);
+    // Qt does not announce the change itself; screen readers hear the newly described item.
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    Announce::send(changed);
 }
 
 // ---- Model changes -----------------------------------------------------------------------------

@@ -1,0 +1,24 @@
+#include "Tarvenik/Views/Kit/Announce.h"
+
+#include <QAccessible>
+
+namespace tarvenik::Announce {
+
+namespace {
+Watcher& watcher() {
+    static Watcher current;
+    return current;
+}
+} // namespace
+
+void send(QAccessibleEvent& event) {
+    if (const Watcher& w = watcher())
+        w(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+void watch(Watcher w) {
+    watcher() = std::move(w);
+}
+
+} // namespace tarvenik::Announce
