@@ -129,10 +129,7 @@ std::optional<std::string> CleanupHistory::encode() const {
 }
 
 CleanupHistory CleanupHistory::loadFile(const std::string& path) {
-    jsonstore::FileBytes file = jsonstore::readStoreFile(path);
-    if (file.status != jsonstore::FileBytes::Status::read)
-        return CleanupHistory();
-    return decode(file.bytes).value_or(CleanupHistory());
+    return jsonstore::loadDecoded<CleanupHistory>(path);
 }
 
 CleanupHistory CleanupHistory::load(std::string_view folder) {
@@ -140,22 +137,14 @@ CleanupHistory CleanupHistory::load(std::string_view folder) {
 }
 
 CleanupHistory CleanupHistory::loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage) {
-    CleanupHistory loaded;
-    damage = jsonstore::loadStoreFile(filePath(folder), [&](std::string_view bytes) {
-        std::optional<CleanupHistory> decoded = decode(bytes);
-        if (decoded)
-            loaded = std::move(*decoded);
-        return decoded.has_value();
-    });
-    return loaded;
+    return jsonstore::loadDecodedAtStart<CleanupHistory>(filePath(folder), damage);
 }
 
 std::error_code CleanupHistory::saveFile(const std::string& path) const {
     auto content = encode();
     if (!content)
         return std::error_code(EINVAL, std::generic_category());
-    return jsonstore::saveStoreFile(path, *content,
-                                    [](std::string_view bytes) { return decode(bytes).has_value(); });
+    return jsonstore::saveStoreFile(path, *content, jsonstore::decodesAs<CleanupHistory>);
 }
 
 std::error_code CleanupHistory::save(std::string_view folder) const {

@@ -245,10 +245,7 @@ std::string CleanupRuleList::encode() const {
 }
 
 CleanupRuleList CleanupRuleList::loadFile(const std::string& path) {
-    jsonstore::FileBytes file = jsonstore::readStoreFile(path);
-    if (file.status != jsonstore::FileBytes::Status::read)
-        return CleanupRuleList();
-    return decode(file.bytes).value_or(CleanupRuleList());
+    return jsonstore::loadDecoded<CleanupRuleList>(path);
 }
 
 CleanupRuleList CleanupRuleList::load(std::string_view folder) {
@@ -256,19 +253,11 @@ CleanupRuleList CleanupRuleList::load(std::string_view folder) {
 }
 
 CleanupRuleList CleanupRuleList::loadAtStart(std::string_view folder, std::optional<StoreDamage>& damage) {
-    CleanupRuleList loaded;
-    damage = jsonstore::loadStoreFile(filePath(folder), [&](std::string_view bytes) {
-        std::optional<CleanupRuleList> decoded = decode(bytes);
-        if (decoded)
-            loaded = std::move(*decoded);
-        return decoded.has_value();
-    });
-    return loaded;
+    return jsonstore::loadDecodedAtStart<CleanupRuleList>(filePath(folder), damage);
 }
 
 std::error_code CleanupRuleList::saveFile(const std::string& path) const {
-    return jsonstore::saveStoreFile(path, encode(),
-                                    [](std::string_view bytes) { return decode(bytes).has_value(); });
+    return jsonstore::saveStoreFile(path, encode(), jsonstore::decodesAs<CleanupRuleList>);
 }
 
 std::error_code CleanupRuleList::save(std::string_view folder) const {

@@ -161,13 +161,6 @@ namespace {
 
 constexpr std::size_t maximumFileSize = 16u << 20;
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 JsonSettingsStore::JsonSettingsStore(std::string filePath, QObject* parent)
@@ -229,7 +222,7 @@ bool JsonSettingsStore::save() {
     for (auto it = stored_.begin(); it != stored_.end(); ++it)
         object.insert(it.key(), QJsonValue::fromVariant(it.value()));
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    std::string folder = folderOf(path_);
+    std::string folder = jsonstore::parentFolder(path_);
     if (!paths::makeFolders(folder)) {
         lastError_ = std::error_code(errno ? errno : EIO, std::generic_category());
         qWarning("Settings folder %s cannot be made: %s", folder.c_str(), lastError_.message().c_str());

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace tarvenik::jsonstore {
 
@@ -70,6 +71,33 @@ std::optional<StoreDamage> loadStoreFile(const std::string& path,
 // leaves the old file where it was.
 std::error_code saveStoreFile(const std::string& path, std::string_view content,
                               const std::function<bool(std::string_view)>& decodes);
+
+// For a store type that decodes itself (`Store::decode(bytes)` gives std::optional<Store>):
+// whether the bytes decode, for saveStoreFile.
+template <typename Store> bool decodesAs(std::string_view bytes) {
+    return Store::decode(bytes).has_value();
+}
+// The store in the file at `path`; the default store for a missing, unreadable or
+// undecodable file. Changes nothing on disk.
+template <typename Store> Store loadDecoded(const std::string& path) {
+    FileBytes file = readStoreFile(path);
+    if (file.status != FileBytes::Status::read)
+        return Store();
+    return Store::decode(file.bytes).value_or(Store());
+}
+// As loadDecoded, for the start of the program: a damaged file is moved aside and reported in
+// `damage` (loadStoreFile).
+template <typename Store>
+Store loadDecodedAtStart(const std::string& path, std::optional<StoreDamage>& damage) {
+    Store loaded;
+    damage = loadStoreFile(path, [&](std::string_view bytes) {
+        std::optional<Store> decoded = Store::decode(bytes);
+        if (decoded)
+            loaded = std::move(*decoded);
+        return decoded.has_value();
+    });
+    return loaded;
+}
 
 // The folder part of `path` ("." when it has none, "/" for a file directly in the root).
 std::string parentFolder(const std::string& path);
