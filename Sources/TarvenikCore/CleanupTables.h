@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace tarvenik::cleanup_tables {
@@ -134,31 +135,25 @@ template <typename Table> constexpr bool byteComparable(const Table& table) {
             return false;
     return true;
 }
+// A name and the first `count` entries of its list.
+template <std::size_t N>
+constexpr bool byteComparable(std::string_view name, const std::array<std::string_view, N>& list,
+                              std::size_t count) {
+    return byteComparable(name) && byteComparable(std::span<const std::string_view>(list.data(), count));
+}
 constexpr bool tablesByteComparable() {
-    for (const MarkedBuildOutput& output : markedBuildOutputs) {
-        if (!byteComparable(output.name))
+    for (const MarkedBuildOutput& output : markedBuildOutputs)
+        if (!byteComparable(output.name, output.markers, output.markerCount))
             return false;
-        for (std::size_t i = 0; i < output.markerCount; ++i)
-            if (!byteComparable(output.markers[i]))
-                return false;
-    }
     for (const HomePath& path : homePaths)
         if (!byteComparable(path.relative))
             return false;
-    for (const HomesFolder& folder : homesFolders) {
-        if (!byteComparable(folder.notAHome))
+    for (const HomesFolder& folder : homesFolders)
+        if (!byteComparable(folder.notAHome, folder.pieces, folder.pieceCount))
             return false;
-        for (std::size_t i = 0; i < folder.pieceCount; ++i)
-            if (!byteComparable(folder.pieces[i]))
-                return false;
-    }
-    for (const Restriction& restriction : restrictedFolders) {
-        if (!byteComparable(restriction.folder))
+    for (const Restriction& restriction : restrictedFolders)
+        if (!byteComparable(restriction.folder, restriction.allowed, restriction.allowedCount))
             return false;
-        for (std::size_t i = 0; i < restriction.allowedCount; ++i)
-            if (!byteComparable(restriction.allowed[i]))
-                return false;
-    }
     return byteComparable(std::array{nodeModules, pythonEnvironment, pythonEnvironmentMarker, derivedData,
                                      deviceSupportSuffix, deviceSupportParent, downloads}) &&
            byteComparable(pythonEnvironmentNames) && byteComparable(unrealProjectCaches) &&
