@@ -127,17 +127,8 @@ FileNode* FtsScan::walkDeep(int baseFd, std::size_t baseLength, std::string_view
         DIR* dir = fdopendir(listing.get());
         if (dir) {
             listing.release();
-            for (;;) {
-                errno = 0;
-                dirent* entry = readdir(dir);
-                if (!entry)
-                    break;
-                std::string_view child = entry->d_name;
-                if (child != "." && child != "..")
-                    folder.names.emplace_back(child);
-            }
             // A listing that breaks off keeps what it gave, as in fts: an error.
-            if (errno != 0)
+            if (!forEachName(dir, [&](std::string_view child) { folder.names.emplace_back(child); }))
                 record_.errorCount += 1;
             closedir(dir);
         } else {

@@ -46,16 +46,7 @@ std::optional<std::size_t> countNames(const std::string& path) {
     if (!dir)
         return std::nullopt;
     std::size_t count = 0;
-    for (;;) {
-        errno = 0;
-        dirent* entry = readdir(dir);
-        if (!entry)
-            break;
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            ++count;
-    }
-    const bool complete = errno == 0;
+    const bool complete = forEachName(dir, [&](std::string_view) { ++count; });
     closedir(dir);
     return complete ? std::optional(count) : std::nullopt;
 }

@@ -14,23 +14,9 @@ namespace tarvenik {
 namespace {
 
 using scanning::allocatedBytes;
+using scanning::Descriptor;
 using scanning::kindOf;
 using scanning::modifiedSeconds;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -80,7 +66,7 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
     record.bytesScanned = rootSize;
 
     Descriptor rootFd(open(normalized.c_str(), parallel_scan::folderFlags));
-    if (rootFd.get() < 0 && (errno == EMFILE || errno == ENFILE))
+    if (rootFd.get() < 0 && scanning::outOfDescriptors(errno))
         throw ScanError::cannotOpen(normalized); // not unreadable: there is no descriptor to read it with
     if (rootFd.get() < 0) {
         root->setUnreadable(true);

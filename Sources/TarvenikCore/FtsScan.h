@@ -6,74 +6,26 @@
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ScanSupport.h"
 
+#include <dirent.h>
 #include <fts.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace tarvenik::fts_scan {
 
+using scanning::Descriptor;
+using scanning::DescriptorWait;
 using scanning::InodeKey;
 using scanning::InodeKeyHash;
-
-inline bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
-// Waiting for descriptors to come free, with a growing pause, as long in all as the parallel
-// walk waits.
-class DescriptorWait {
-public:
-    // False once the wait is used up.
-    bool pause() {
-        if (waited_ >= longest)
-            return false;
-        std::this_thread::sleep_for(pause_);
-        waited_ += pause_;
-        pause_ = std::min<std::chrono::microseconds>(pause_ * 2, std::chrono::milliseconds(50));
-        return true;
-    }
-    void reset() { *this = DescriptorWait(); }
-
-private:
-    static constexpr std::chrono::microseconds longest{2'000'000};
-    std::chrono::microseconds pause_{500};
-    std::chrono::microseconds waited_{0};
-};
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other)
-            reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset(int fd = -1) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+using scanning::outOfDescriptors;
 
 inline std::string_view entryName(const FTSENT* entry) {
     return {entry->fts_name, entry->fts_namelen};
@@ -82,6 +34,20 @@ inline std::string_view entryName(const FTSENT* entry) {
 // The folder `entry` lies in, as fts reached it.
 inline std::string_view parentPath(const FTSENT* entry) {
     return {entry->fts_path, static_cast<std::size_t>(entry->fts_parent->fts_pathlen)};
+}
+
+// Gives `each` every name the open folder `dir` lists, without "." and ".."; false when the
+// listing broke off.
+template <typename Each> bool forEachName(DIR* dir, Each&& each) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry)
+            return errno == 0;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            each(name);
+    }
 }
 
 // An open folder: its node, its fts level, where its children start in the shared stack of

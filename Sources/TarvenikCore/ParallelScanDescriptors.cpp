@@ -1,25 +1,15 @@
 #include "TarvenikCore/ParallelScanDescriptors.h"
 #include "TarvenikCore/ParallelWalk.h"
+#include "TarvenikCore/ScanSupport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 namespace tarvenik::parallel_scan {
-namespace {
 
-bool outOfDescriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
-// How long an open out of descriptors waits for other threads, over all its tries.
-constexpr auto longestWait = std::chrono::milliseconds(2000);
-
-} // namespace
+using scanning::outOfDescriptors;
 
 FolderDescriptors::FolderDescriptors(int rootFd, const FileNode* rootNode, const Folder* rootFolder,
                                      const std::atomic<bool>& stop)
@@ -30,18 +20,14 @@ int FolderDescriptors::open(Folder* folder, OpenScratch& scratch) {
     int fd = openOnce(folder, scratch);
     if (fd >= 0 || !outOfDescriptors(errno))
         return fd;
-    auto pause = std::chrono::microseconds(500);
-    auto waited = std::chrono::microseconds(0);
+    scanning::DescriptorWait wait;
     for (;;) {
         relieve();
         fd = openOnce(folder, scratch);
         if (fd >= 0 || !outOfDescriptors(errno))
             return fd;
-        if (waited >= longestWait || stop_.load(std::memory_order_relaxed))
+        if (stop_.load(std::memory_order_relaxed) || !wait.pause())
             return descriptorsExhausted;
-        std::this_thread::sleep_for(pause);
-        waited += pause;
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(50));
     }
 }
 
