@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 namespace tarvenik {
 
@@ -21,6 +23,15 @@ template <typename Found> bool atOrBelowAny(std::string_view path, Found found) 
             return true;
     return false;
 }
+
+// Orders places and (major, minor, path) keys alike, so that looking a folder up on a row's
+// paint makes no string of its own.
+struct PlaceOrder {
+    using Key = std::tuple<unsigned, unsigned, std::string_view>;
+    static Key key(const FileSystemPlace& place) { return {place.major, place.minor, place.path}; }
+    bool operator()(const FileSystemPlace& a, const Key& b) const { return key(a) < b; }
+    bool operator()(const Key& a, const FileSystemPlace& b) const { return a < key(b); }
+};
 
 } // namespace
 
@@ -88,8 +99,8 @@ TrashFailure TrashLimits::refusal(std::string_view asked) const {
         return TrashFailure::inTrash;
     if (std::optional<FileSystemPlace> place = mounts_.placeOf(path);
         place && atOrBelowAny(place->path, [&](std::string_view folder) {
-            FileSystemPlace key{place->major, place->minor, std::string(folder)};
-            return std::binary_search(trashPlaces_.begin(), trashPlaces_.end(), key);
+            return std::binary_search(trashPlaces_.begin(), trashPlaces_.end(),
+                                      PlaceOrder::Key{place->major, place->minor, folder}, PlaceOrder{});
         }))
         return TrashFailure::inTrash;
     return mounts_.hasMountBelow(path) ? TrashFailure::mountInside : TrashFailure::none;
