@@ -9,6 +9,7 @@
 namespace tarvenik::scan_mounts {
 namespace {
 
+using mount_paths::isWithin;
 using mount_paths::joined;
 using mount_paths::relativeTo;
 
@@ -23,10 +24,6 @@ std::string withoutTrailingSlash(std::string_view path) {
 }
 
 } // namespace
-
-bool isWithin(std::string_view path, std::string_view prefix) {
-    return mount_paths::isWithin(path, prefix);
-}
 
 std::vector<std::string> placesLeftOut(const std::vector<MountEntry>& entries,
                                        std::string_view realRootText) {

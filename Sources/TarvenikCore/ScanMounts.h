@@ -23,9 +23,6 @@ namespace tarvenik::scan_mounts {
 // is an absolute path without links (as mount points are written); `entries` in table order.
 std::vector<std::string> placesLeftOut(const std::vector<MountEntry>& entries, std::string_view realRoot);
 
-// `path` is `prefix` or lies below it (both absolute, without a trailing "/" unless "/").
-bool isWithin(std::string_view path, std::string_view prefix);
-
 // `path` made absolute with its links resolved, except its last component, which is not
 // followed (a walk never follows the link it starts at); one trailing "/" dropped. The path
 // as given when it cannot be resolved.
