@@ -12,9 +12,12 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace tarvenik {
 namespace {
@@ -45,36 +48,26 @@ QStringList desktopEntryFolders() {
     return folders;
 }
 
+// A desktop entry's escapes (\s, \n, \t, \r, \\) undone; any other backslash stays as written.
 QString unescaped(const QString& value) {
+    static constexpr std::array<std::pair<char16_t, char16_t>, 5> escapes{
+        {{u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}}};
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        QChar c = value[i];
-        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            QChar next = value[++i];
-            switch (next.unicode()) {
-            case 's':
-                out += QLatin1Char(' ');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case '\\':
-                out += QLatin1Char('\\');
-                break;
-            default:
-                out += c;
-                out += next;
-                break;
-            }
+        const QChar c = value[i];
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = value[++i];
+        auto escape = std::find_if(escapes.begin(), escapes.end(),
+                                   [&](const auto& each) { return each.first == next.unicode(); });
+        if (escape != escapes.end()) {
+            out += QChar(escape->second);
         } else {
             out += c;
+            out += next;
         }
     }
     return out;
