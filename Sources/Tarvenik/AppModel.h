@@ -270,7 +270,8 @@ public:
 
     // ---- Volumes, saved folders, Full Disk Access ---------------------------------------
     void refreshVolumes();
-    void refreshSavedFolders();
+    // `volumes`: the listing a saved "/" takes its name from (the current one by default).
+    void refreshSavedFolders(const std::vector<VolumeInfo>* volumes = nullptr);
     // Adds the existing folders among the file URLs (folders whose path is not valid UTF-8
     // cannot be stored and are refused like missing ones).
     void addSavedFolders(const QList<QUrl>& urls);

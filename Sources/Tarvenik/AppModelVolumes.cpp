@@ -84,8 +84,6 @@ void AppModel::storeSavedFolders(const std::vector<std::string>& paths) {
 }
 
 void AppModel::refreshVolumes() {
-    refreshSavedFolders();
-
     std::vector<VolumeInfo> list;
     if (std::optional<std::vector<VolumeValues>> mounted = services_.volumes->mountedVolumes()) {
         std::optional<std::string> systemName; // read once, for an unlabelled root only
@@ -134,10 +132,15 @@ void AppModel::refreshVolumes() {
     list.clear();
     for (auto& entry : keyed)
         list.push_back(std::move(entry.second));
+    // Saved folders first, as observers expect, but named from this listing: a saved "/" takes
+    // the root's label even on the first refresh.
+    refreshSavedFolders(&list);
     assign(volumes_, std::move(list), &AppModel::volumesChanged);
 }
 
-void AppModel::refreshSavedFolders() {
+void AppModel::refreshSavedFolders(const std::vector<VolumeInfo>* volumes) {
+    if (!volumes)
+        volumes = &volumes_;
     const std::string& home = services_.folders.home;
     // Seed once, from the stored scans of folders, when nothing at all is stored.
     if (!services_.settings->contains(SettingsKey::savedFolders)) {
@@ -161,9 +164,9 @@ void AppModel::refreshSavedFolders() {
         folder.exists = isFolder(path);
         folder.name = lastPathComponent(path);
         if (folder.name == "/") { // "/" is no name to show: the root file system's own
-            auto root = std::find_if(volumes_.begin(), volumes_.end(),
+            auto root = std::find_if(volumes->begin(), volumes->end(),
                                      [](const VolumeInfo& volume) { return volume.path == "/"; });
-            folder.name = root != volumes_.end()
+            folder.name = root != volumes->end()
                               ? root->name
                               : services_.volumes->operatingSystemName().value_or(tr("System").toStdString());
         }

@@ -109,6 +109,12 @@ TEST_F(ModelTest, AnUnlabelledRootIsNamedByTheSystemOthersByTheirFolder) {
     m.addSavedFolders({QUrl::fromLocalFile(QStringLiteral("/"))});
     ASSERT_EQ(m.savedFolders().size(), 1u);
     EXPECT_EQ(m.savedFolders()[0].name, "Debian GNU/Linux");
+    // Saved before the start, beside a labelled root: the label, from the first listing on.
+    platform.volumes->volumes = std::vector<VolumeValues>{volume("/", "root", 100)};
+    platform.settings->setValue(SettingsKey::savedFolders, QStringList{QStringLiteral("/")});
+    AppModel& started = makeModel();
+    ASSERT_EQ(started.savedFolders().size(), 1u);
+    EXPECT_EQ(started.savedFolders()[0].name, "root");
 }
 
 TEST_F(ModelTest, VolumeValuesDefaultsAndCacheHeaders) {
