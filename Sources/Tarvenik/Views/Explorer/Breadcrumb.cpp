@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -226,15 +227,8 @@ void Breadcrumb::focusInEvent(QFocusEvent* event) {
         setKeyboardItem(nextButton(static_cast<int>(items_.size()), -1));
     else if (keyboardItem_ < 0 || event->reason() == Qt::TabFocusReason)
         setKeyboardItem(nextButton(-1, 1));
-    else
-        update();
     // Qt announces the bar itself once this returns; its button follows.
     QMetaObject::invokeMethod(this, &Breadcrumb::announceKeyboardItem, Qt::QueuedConnection);
-}
-
-void Breadcrumb::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 bool Breadcrumb::focusNextPrevChild(bool next) {
@@ -318,14 +312,9 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
             break;
         }
     }
-    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
-        // The keyboard's ring around its item.
-        constexpr double ring = 2;
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::accent(pal), ring));
-        const QRectF r = items_[static_cast<std::size_t>(keyboardItem_)].rect;
-        painter.drawRoundedRect(r.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 5, 5);
-    }
+    // The keyboard's ring around its item.
+    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size()))
+        FocusRing::draw(painter, *this, items_[static_cast<std::size_t>(keyboardItem_)].rect, 5);
 }
 
 } // namespace tarvenik

@@ -155,8 +155,8 @@ void DeleteListChip::paintEvent(QPaintEvent*) {
     painter.setBrush(Theme::controlBackground(palette()));
     painter.setPen(QPen(Theme::separator(palette()), 1));
     painter.drawRoundedRect(capsule, radius, radius);
-    if (FocusRing::shows(this))
-        FocusRing::paint(painter, QRectF(rect()), -1, this);
+    if (FocusRing::wanted(*this))
+        FocusRing::draw(painter, *this, QRectF(rect()), -1);
     textfit::report(name_, name_->font(), name_->shownText(), name_->text(), name_->width());
 }
 
@@ -190,16 +190,6 @@ void DeleteListChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         refreshColours();
     QWidget::changeEvent(event);
-}
-
-void DeleteListChip::focusInEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DeleteListChip::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 } // namespace tarvenik

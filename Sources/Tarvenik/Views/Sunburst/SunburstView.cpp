@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -218,19 +219,9 @@ QPointF SunburstView::keyboardMenuPoint() const {
     return SunburstAngles::center(geo);
 }
 
-void SunburstView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void SunburstView::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 bool SunburstView::showsFocusRing() const {
     // As the style does: only while the focus came from the keyboard, not from a click.
-    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return FocusRing::wanted(*this);
 }
 
 void SunburstView::updateAccessibleText() {
