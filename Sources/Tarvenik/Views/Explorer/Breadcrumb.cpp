@@ -210,7 +210,8 @@ void Breadcrumb::setKeyboardItem(int index) {
 }
 
 void Breadcrumb::announceKeyboardItem() {
-    if (!hasFocus() || keyboardItem_ < 0 || keyboardItem_ >= static_cast<int>(items_.size()))
+    if (!hasFocus() || keyboardItem_ < 0 || keyboardItem_ >= static_cast<int>(items_.size()) ||
+        !Announce::listening())
         return;
     // Screen readers count the buttons only, not the separators.
     const auto first = items_.begin();

@@ -224,8 +224,16 @@ bool SunburstView::showsFocusRing() const {
     return FocusRing::wanted(*this);
 }
 
+QString SunburstView::accessibleSummary() const {
+    return SunburstAccessible::description(model_, hoverSegment_);
+}
+
 void SunburstView::updateAccessibleText() {
-    const QString summary = SunburstAccessible::description(model_, hoverSegment_);
+    // Every hover and animation frame comes here: without a listener the text is not made (the
+    // chart's accessible interface reads it when asked).
+    if (!Announce::listening())
+        return;
+    const QString summary = accessibleSummary();
     if (summary == accessibleDescription())
         return;
     setAccessibleDescription(summary);
