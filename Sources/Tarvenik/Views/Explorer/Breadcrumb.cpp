@@ -297,20 +297,21 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
         case Item::Kind::separator:
             Symbols::draw(painter, item.rect, "chevron.right", Theme::tertiaryLabel(pal));
             break;
-        case Item::Kind::crumb:
+        case Item::Kind::crumb: {
             if (item.isCurrent) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(Theme::withOpacity(Theme::accent(pal), 0.12));
                 painter.drawRoundedRect(item.rect, 5, 5);
             }
-            painter.setFont(crumbFont(item.isCurrent));
+            const QFont font = crumbFont(item.isCurrent);
+            painter.setFont(font);
             painter.setPen(item.isCurrent || static_cast<int>(i) == hoveredItem_
                                ? Theme::primaryLabel(pal)
                                : Theme::secondaryLabel(pal));
             painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
-            textfit::report(this, crumbFont(item.isCurrent), item.text, item.text,
-                            item.rect.width() - 2 * crumbPadX);
+            textfit::report(this, font, item.text, item.text, item.rect.width() - 2 * crumbPadX);
             break;
+        }
         }
     }
     // The keyboard's ring around its item.

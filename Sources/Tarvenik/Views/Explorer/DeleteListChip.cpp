@@ -6,7 +6,6 @@
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
@@ -157,7 +156,6 @@ void DeleteListChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(capsule, radius, radius);
     if (FocusRing::wanted(*this))
         FocusRing::draw(painter, *this, QRectF(rect()), -1);
-    textfit::report(name_, name_->font(), name_->shownText(), name_->text(), name_->width());
 }
 
 void DeleteListChip::contextMenuEvent(QContextMenuEvent* event) {
