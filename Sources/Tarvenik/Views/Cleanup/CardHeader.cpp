@@ -59,14 +59,4 @@ void CardHeader::paintEvent(QPaintEvent*) {
     FocusRing::draw(painter, *this, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
 }
 
-void CardHeader::focusInEvent(QFocusEvent* event) {
-    update();
-    ClickableRow::focusInEvent(event);
-}
-
-void CardHeader::focusOutEvent(QFocusEvent* event) {
-    update();
-    ClickableRow::focusOutEvent(event);
-}
-
 } // namespace tarvenik

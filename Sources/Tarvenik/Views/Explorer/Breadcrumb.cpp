@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -209,7 +210,8 @@ void Breadcrumb::setKeyboardItem(int index) {
 }
 
 void Breadcrumb::announceKeyboardItem() {
-    if (!hasFocus() || keyboardItem_ < 0 || keyboardItem_ >= static_cast<int>(items_.size()))
+    if (!hasFocus() || keyboardItem_ < 0 || keyboardItem_ >= static_cast<int>(items_.size()) ||
+        !Announce::listening())
         return;
     // Screen readers count the buttons only, not the separators.
     const auto first = items_.begin();
@@ -226,15 +228,8 @@ void Breadcrumb::focusInEvent(QFocusEvent* event) {
         setKeyboardItem(nextButton(static_cast<int>(items_.size()), -1));
     else if (keyboardItem_ < 0 || event->reason() == Qt::TabFocusReason)
         setKeyboardItem(nextButton(-1, 1));
-    else
-        update();
     // Qt announces the bar itself once this returns; its button follows.
     QMetaObject::invokeMethod(this, &Breadcrumb::announceKeyboardItem, Qt::QueuedConnection);
-}
-
-void Breadcrumb::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 bool Breadcrumb::focusNextPrevChild(bool next) {
@@ -302,30 +297,26 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
         case Item::Kind::separator:
             Symbols::draw(painter, item.rect, "chevron.right", Theme::tertiaryLabel(pal));
             break;
-        case Item::Kind::crumb:
+        case Item::Kind::crumb: {
             if (item.isCurrent) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(Theme::withOpacity(Theme::accent(pal), 0.12));
                 painter.drawRoundedRect(item.rect, 5, 5);
             }
-            painter.setFont(crumbFont(item.isCurrent));
+            const QFont font = crumbFont(item.isCurrent);
+            painter.setFont(font);
             painter.setPen(item.isCurrent || static_cast<int>(i) == hoveredItem_
                                ? Theme::primaryLabel(pal)
                                : Theme::secondaryLabel(pal));
             painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
-            textfit::report(this, crumbFont(item.isCurrent), item.text, item.text,
-                            item.rect.width() - 2 * crumbPadX);
+            textfit::report(this, font, item.text, item.text, item.rect.width() - 2 * crumbPadX);
             break;
         }
+        }
     }
-    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size())) {
-        // The keyboard's ring around its item.
-        constexpr double ring = 2;
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::accent(pal), ring));
-        const QRectF r = items_[static_cast<std::size_t>(keyboardItem_)].rect;
-        painter.drawRoundedRect(r.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), 5, 5);
-    }
+    // The keyboard's ring around its item.
+    if (hasFocus() && keyboardItem_ >= 0 && keyboardItem_ < static_cast<int>(items_.size()))
+        FocusRing::draw(painter, *this, items_[static_cast<std::size_t>(keyboardItem_)].rect, 5);
 }
 
 } // namespace tarvenik

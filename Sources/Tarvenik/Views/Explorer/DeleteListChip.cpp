@@ -6,7 +6,6 @@
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
@@ -155,9 +154,8 @@ void DeleteListChip::paintEvent(QPaintEvent*) {
     painter.setBrush(Theme::controlBackground(palette()));
     painter.setPen(QPen(Theme::separator(palette()), 1));
     painter.drawRoundedRect(capsule, radius, radius);
-    if (FocusRing::shows(this))
-        FocusRing::paint(painter, QRectF(rect()), -1, this);
-    textfit::report(name_, name_->font(), name_->shownText(), name_->text(), name_->width());
+    if (FocusRing::wanted(*this))
+        FocusRing::draw(painter, *this, QRectF(rect()), -1);
 }
 
 void DeleteListChip::contextMenuEvent(QContextMenuEvent* event) {
@@ -190,16 +188,6 @@ void DeleteListChip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         refreshColours();
     QWidget::changeEvent(event);
-}
-
-void DeleteListChip::focusInEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DeleteListChip::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 } // namespace tarvenik

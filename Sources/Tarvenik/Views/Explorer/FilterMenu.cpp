@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/FileKindTitle.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr double markColumn = 22;
 constexpr double iconSide = 16;
 constexpr double iconGap = 6;
-constexpr double ringWidth = 2;
 
 std::string_view kindSymbol(FileKind kind) {
     switch (kind) {
@@ -212,11 +212,7 @@ void FilterMenu::paintEvent(QPaintEvent* event) {
     if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Theme::accent(palette()), ringWidth));
-    const double inset = ringWidth / 2;
-    painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    FocusRing::draw(painter, *this, QRectF(rect()), -1);
 }
 
 } // namespace tarvenik

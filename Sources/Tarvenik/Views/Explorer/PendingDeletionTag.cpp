@@ -47,12 +47,14 @@ void paintCapsule(QPainter& painter, const QRectF& tag) {
 void PendingDeletionTag::paint(QPainter& painter, const QRectF& rect, const QWidget* widget) {
     const QSizeF s = size();
     const QRectF tag(rect.left(), rect.center().y() - s.height() / 2, s.width(), s.height());
+    const QFont tagFont = font();
+    const QString tagText = text();
     painter.save();
     paintCapsule(painter, tag);
-    painter.setFont(font());
+    painter.setFont(tagFont);
     painter.setPen(Theme::red());
-    painter.drawText(tag, Qt::AlignCenter, text());
-    textfit::report(widget, font(), text(), text(), tag.width() - 2 * padX);
+    painter.drawText(tag, Qt::AlignCenter, tagText);
+    textfit::report(widget, tagFont, tagText, tagText, tag.width() - 2 * padX);
     painter.restore();
 }
 

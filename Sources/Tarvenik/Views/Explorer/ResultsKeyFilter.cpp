@@ -1,20 +1,18 @@
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -222,12 +220,9 @@ bool ResultsKeyFilter::handleKey(const QKeyEvent& event) {
 
 bool ResultsKeyFilter::handleInControl(const QKeyEvent& event, QWidget* control) {
     // Qt's push and tool buttons take Space only; on the desktop Return presses them as well.
-    // Check boxes and radio buttons keep Return for the window.
     const int key = event.key();
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) ||
-        !isPlain(event.modifiers()) || (key != Qt::Key_Return && key != Qt::Key_Enter) ||
-        !button->isEnabled())
+    QAbstractButton* button = ButtonKeys::returnTarget(control);
+    if (!button || !isPlain(event.modifiers()) || (key != Qt::Key_Return && key != Qt::Key_Enter))
         return false;
     button->click();
     return true;

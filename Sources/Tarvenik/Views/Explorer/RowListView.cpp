@@ -126,7 +126,7 @@ void RowListView::collectorChanged() {
 }
 
 void RowListView::announceSelection() {
-    if (!isVisible() || !model())
+    if (!isVisible() || !model() || !Announce::listening())
         return;
     const int row = rowOf(model_.selected());
     if (!nodeAt(row))

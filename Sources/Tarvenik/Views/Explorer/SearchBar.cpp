@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Explorer/BusyIndicator.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -21,7 +22,6 @@ namespace tarvenik {
 
 namespace {
 constexpr int magnifierSide = 14;
-constexpr double ringWidth = 2;
 
 // The clear button: reached by Tab, pressed by Space or Return; a click leaves the focus where
 // it is.
@@ -41,10 +41,7 @@ protected:
         if (!hasFocus())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::accent(palette()), ringWidth));
-        painter.drawEllipse(
-            QRectF(rect()).adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
+        FocusRing::draw(painter, *this, QRectF(rect()), -1);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -18,7 +19,6 @@ namespace tarvenik {
 namespace {
 
 constexpr double glyphSide = 15;
-constexpr double ringWidth = 2;
 
 // One segment of the switch, drawn by hand so that its glyph keeps its contrast while the switch
 // is off (during a search) and the keyboard's ring shows in both palettes.
@@ -58,12 +58,8 @@ protected:
         const QRectF glyph(r.center().x() - glyphSide / 2, r.center().y() - glyphSide / 2, glyphSide,
                            glyphSide);
         Symbols::draw(painter, glyph, symbol_, look.glyph);
-        if (hasFocus()) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(Theme::accent(pal), ringWidth));
-            const double inset = ringWidth / 2;
-            painter.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), 5, 5);
-        }
+        if (hasFocus())
+            FocusRing::draw(painter, *this, r, 5);
     }
 
 private:

@@ -239,14 +239,15 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
         text(l.secondDot, lineFont(), Theme::tertiaryLabel(pal), QStringLiteral("·"), Qt::ElideNone);
         text(l.inside, lineFont(), Theme::secondaryLabel(pal), *content_.inside, Qt::ElideLeft);
     }
-    painter.setFont(detailFont());
+    const QFont detail = detailFont();
+    painter.setFont(detail);
     painter.setPen(Theme::secondaryLabel(pal));
-    const double step = QFontMetricsF(detailFont()).lineSpacing();
+    const double step = QFontMetricsF(detail).lineSpacing();
     for (qsizetype i = 0; i < l.detailLines.size(); ++i) {
         painter.drawText(QRectF(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
                                 l.detail.width() + 1, step),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.detailLines[i]);
-        textfit::report(this, detailFont(), l.detailLines[i], l.detailFull[i], l.detail.width());
+        textfit::report(this, detail, l.detailLines[i], l.detailFull[i], l.detail.width());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -63,16 +64,6 @@ void AddFolderCard::keyPressEvent(QKeyEvent* event) {
     QAbstractButton::keyPressEvent(event);
 }
 
-void AddFolderCard::focusInEvent(QFocusEvent* event) {
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void AddFolderCard::focusOutEvent(QFocusEvent* event) {
-    update();
-    QAbstractButton::focusOutEvent(event);
-}
-
 void AddFolderCard::enterEvent(QEnterEvent* event) {
     hovering_ = true;
     update();
@@ -99,11 +90,8 @@ void AddFolderCard::paintEvent(QPaintEvent*) {
     painter.setPen(dashed);
     painter.drawPath(path);
     painter.fillPath(path, fillColour());
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
-        painter.strokePath(ring, QPen(Theme::accent(pal), 2));
-    }
+    if (hasFocus())
+        FocusRing::draw(painter, *this, QRectF(rect()), 9);
     if (isDown())
         painter.fillPath(path, Theme::withOpacity(pal.color(QPalette::WindowText), 0.05));
 

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -78,16 +79,6 @@ void CardButton::keyPressEvent(QKeyEvent* event) {
     if (ButtonKeys::clickOnReturn(*this, *event))
         return;
     QAbstractButton::keyPressEvent(event);
-}
-
-void CardButton::focusInEvent(QFocusEvent* event) {
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void CardButton::focusOutEvent(QFocusEvent* event) {
-    update();
-    QAbstractButton::focusOutEvent(event);
 }
 
 void CardButton::enterEvent(QEnterEvent* event) {
@@ -173,10 +164,8 @@ void CardButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         // On the accent fill of a prominent button an accent ring would vanish: the text colour.
         painter.setOpacity(1);
-        const QColor ring = style_ == Style::prominent ? pal.color(QPalette::WindowText) : Theme::accent(pal);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        FocusRing::draw(painter, *this, QRectF(rect()), radius - 0.5,
+                        style_ == Style::prominent ? pal.color(QPalette::WindowText) : QColor());
     }
 }
 

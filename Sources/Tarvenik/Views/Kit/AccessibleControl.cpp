@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/AccessibleControl.h"
 
+#include "Tarvenik/Views/Kit/Announce.h"
+
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -62,7 +64,7 @@ void AccessibleControl::install() {
 
 void AccessibleControl::announce(QWidget* widget, QAccessible::State changed) {
     QAccessibleStateChangeEvent event(widget, changed);
-    QAccessible::updateAccessibility(&event);
+    Announce::send(event);
 }
 
 } // namespace tarvenik

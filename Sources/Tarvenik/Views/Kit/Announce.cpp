@@ -17,6 +17,10 @@ void send(QAccessibleEvent& event) {
     QAccessible::updateAccessibility(&event);
 }
 
+bool listening() {
+    return QAccessible::isActive() || static_cast<bool>(watcher());
+}
+
 void watch(Watcher w) {
     watcher() = std::move(w);
 }

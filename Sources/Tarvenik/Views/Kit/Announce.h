@@ -11,6 +11,9 @@ class QAccessibleEvent;
 namespace tarvenik::Announce {
 
 void send(QAccessibleEvent& event);
+// Whether a screen reader or a watcher hears send() now: what only they read need not be made
+// otherwise.
+bool listening();
 
 // Sees each event before Qt does; an empty function stops watching.
 using Watcher = std::function<void(QAccessibleEvent&)>;

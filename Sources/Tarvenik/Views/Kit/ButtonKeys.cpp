@@ -23,9 +23,8 @@ protected:
         if ((press->key() != Qt::Key_Return && press->key() != Qt::Key_Enter) ||
             (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        if (!button || !root_->isAncestorOf(button) || qobject_cast<QCheckBox*>(button) ||
-            qobject_cast<QRadioButton*>(button) || !button->isEnabled() || !button->isVisible())
+        QAbstractButton* button = returnTarget(QApplication::focusWidget());
+        if (!button || !root_->isAncestorOf(button) || !button->isVisible())
             return false;
         button->click();
         return true;
@@ -39,6 +38,14 @@ private:
 
 void pressOnReturn(QWidget* root) {
     root->installEventFilter(new ReturnPresses(root));
+}
+
+QAbstractButton* returnTarget(QWidget* focus) {
+    auto* button = qobject_cast<QAbstractButton*>(focus);
+    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) ||
+        !button->isEnabled())
+        return nullptr;
+    return button;
 }
 
 bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event) {

@@ -34,9 +34,9 @@ protected:
             inside_ = true;
             static_cast<QObject*>(widget)->event(event); // the widget's own painting first
             inside_ = false;
-            if (shows(widget)) {
+            if (wanted(*widget)) {
                 QPainter painter(widget);
-                paint(painter, QRectF(area_ ? area_(*widget) : widget->rect()), radius_, widget);
+                draw(painter, *widget, QRectF(area_ ? area_(*widget) : widget->rect()), radius_);
             }
             return true;
         }
@@ -57,32 +57,19 @@ bool wanted(const QWidget& widget) {
     return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-void draw(QPainter& painter, const QWidget& widget, QRectF box, double radius) {
+void draw(QPainter& painter, const QWidget& widget, const QRectF& box, double radius, QColor colour) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::accent(widget.palette()), 2));
+    const QRectF ring = box.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+    const double r = radius < 0 ? std::min(ring.width(), ring.height()) / 2 : radius;
+    painter.setPen(QPen(colour.isValid() ? colour : Theme::accent(widget.palette()), lineWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+    painter.drawRoundedRect(ring, r, r);
     painter.restore();
 }
 
 void attach(QWidget* widget, double radius, Area area) {
     widget->installEventFilter(new Ring(widget, radius, std::move(area)));
-}
-
-bool shows(const QWidget* widget) {
-    return wanted(*widget);
-}
-
-void paint(QPainter& painter, const QRectF& bounds, double radius, const QWidget* widget) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = bounds.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-    const double r = radius < 0 ? std::min(ring.width(), ring.height()) / 2 : radius;
-    painter.setPen(QPen(Theme::accent(widget->palette()), lineWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, r, r);
-    painter.restore();
 }
 
 } // namespace tarvenik::FocusRing

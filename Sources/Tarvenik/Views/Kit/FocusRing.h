@@ -4,7 +4,10 @@
 // shows its own) once the keyboard has moved the focus in the window. Widgets that draw
 // themselves call draw(); others get it with attach(), where the style's own frame is hidden
 // (a style sheet, a flat or borderless button) or too faint to see in one of the palettes.
+// QWidget's own focus handlers repaint a widget that gains or loses the focus: a widget that
+// calls draw() needs no focus handler for it.
 
+#include <QColor>
 #include <QRect>
 #include <QRectF>
 
@@ -17,16 +20,13 @@ namespace tarvenik::FocusRing {
 
 // `widget` has the focus and the window's last focus change came from the keyboard.
 bool wanted(const QWidget& widget);
-// Draws the ring just inside `box` (rounded by `radius`).
-void draw(QPainter& painter, const QWidget& widget, QRectF box, double radius);
+// Draws the ring just inside `box`, rounded by `radius` (< 0: the short sides fully), in the
+// accent colour unless `colour` is given.
+void draw(QPainter& painter, const QWidget& widget, const QRectF& box, double radius, QColor colour = {});
 
 // Where in its widget the ring goes (a tab bar's current tab); the whole widget without one.
 using Area = std::function<QRect(const QWidget&)>;
-// Rings `widget` while it has the keyboard focus; `radius` < 0 rounds the short sides fully.
+// Rings `widget` while it has the keyboard focus; `radius` as for draw().
 void attach(QWidget* widget, double radius = 4, Area area = {});
-// Whether `widget` shows a ring now.
-bool shows(const QWidget* widget);
-// Draws the ring inside `bounds` (widgets that paint their own shape call it).
-void paint(QPainter& painter, const QRectF& bounds, double radius, const QWidget* widget);
 
 } // namespace tarvenik::FocusRing

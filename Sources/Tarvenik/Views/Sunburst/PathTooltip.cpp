@@ -120,21 +120,23 @@ void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, Q
     inside.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), corner - 0.5, corner - 0.5);
     painter.strokePath(inside, QPen(Theme::separator(palette), 1));
 
-    const QFontMetricsF pathMetrics(pathFont());
+    const QFont path = pathFont();
+    const QFontMetricsF pathMetrics(path);
     double y = card.top() + padY;
     // A card wider than the area still starts at its left: the lines have what stays inside.
     const double room = std::min(card.right(), area.right()) - padX - (card.left() + padX);
-    painter.setFont(pathFont());
+    painter.setFont(path);
     painter.setPen(Theme::primaryLabel(palette));
     painter.drawText(QPointF(card.left() + padX, y + pathMetrics.ascent()), first);
     // The path's cut in the middle is by its length, not its width: it stands for itself here.
-    textfit::report(widget, pathFont(), first, first, room);
+    textfit::report(widget, path, first, first, room);
     if (!second.isEmpty()) {
+        const QFont secondLine = secondFont();
         y += pathMetrics.height() + lineSpacing;
-        painter.setFont(secondFont());
+        painter.setFont(secondLine);
         painter.setPen(Theme::secondaryLabel(palette));
-        painter.drawText(QPointF(card.left() + padX, y + QFontMetricsF(secondFont()).ascent()), second);
-        textfit::report(widget, secondFont(), second, second, room);
+        painter.drawText(QPointF(card.left() + padX, y + QFontMetricsF(secondLine).ascent()), second);
+        textfit::report(widget, secondLine, second, second, room);
     }
     painter.restore();
 }

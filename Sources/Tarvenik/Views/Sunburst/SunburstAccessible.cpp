@@ -14,10 +14,22 @@ namespace tarvenik {
 
 namespace {
 
+// A graphic whose description is the chart's as it is when read.
+class ChartInterface final : public QAccessibleWidget {
+public:
+    explicit ChartInterface(SunburstView* chart) : QAccessibleWidget(chart, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description)
+            return static_cast<const SunburstView*>(widget())->accessibleSummary();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* chartInterface(const QString& key, QObject* object) {
     if (key == QLatin1String(SunburstView::staticMetaObject.className()))
-        if (auto* widget = qobject_cast<QWidget*>(object))
-            return new QAccessibleWidget(widget, QAccessible::Graphic);
+        if (auto* chart = qobject_cast<SunburstView*>(object))
+            return new ChartInterface(chart);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -218,23 +219,21 @@ QPointF SunburstView::keyboardMenuPoint() const {
     return SunburstAngles::center(geo);
 }
 
-void SunburstView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void SunburstView::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 bool SunburstView::showsFocusRing() const {
     // As the style does: only while the focus came from the keyboard, not from a click.
-    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return FocusRing::wanted(*this);
+}
+
+QString SunburstView::accessibleSummary() const {
+    return SunburstAccessible::description(model_, hoverSegment_);
 }
 
 void SunburstView::updateAccessibleText() {
-    const QString summary = SunburstAccessible::description(model_, hoverSegment_);
+    // Every hover and animation frame comes here: without a listener the text is not made (the
+    // chart's accessible interface reads it when asked).
+    if (!Announce::listening())
+        return;
+    const QString summary = accessibleSummary();
     if (summary == accessibleDescription())
         return;
     setAccessibleDescription(summary);

@@ -63,6 +63,8 @@ public:
     QPointF keyboardMenuPoint() const;
     // The ring drawn round the chart while it has the keyboard focus from the keyboard.
     bool showsFocusRing() const;
+    // What screen readers read as the chart's description now.
+    QString accessibleSummary() const;
 
     // Draws every layer into `painter` at the view's size; the tooltip only when asked (the
     // view's own tooltip is drawn by an overlay over its parent, so it is never clipped).
@@ -85,8 +87,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
