@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 
@@ -96,7 +97,7 @@ TEST_F(DeleteListTest, TextsChipsAndButtons) {
     ASSERT_EQ(chips.size(), 3);
     EXPECT_EQ(chips[0]->nameText(), q("beta"));
     EXPECT_EQ(chips[0]->sizeText(), q("30 bytes"));
-    EXPECT_EQ(chips[1]->toolTip(), q("/data/scan/apple"));
+    EXPECT_EQ(chips[1]->toolTip(), plainToolTip(q("/data/scan/apple")));
     EXPECT_EQ(chips[2]->nameText(), q("zeta"));
 
     chips[1]->removeButton()->click();

@@ -11,6 +11,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsItemModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 
 #include <QHelpEvent>
@@ -187,7 +188,7 @@ TEST_F(SidebarTest, TooltipsByRegion) {
     };
     EXPECT_EQ(tipAt(pointOf(*list, row, RowRegion::button)), DeleteListButton::state(m, modules).help);
     tipAt(pointOf(*list, row, RowRegion::body));
-    EXPECT_EQ(QToolTip::text(), RowContent::toolTipMarkup(list->toolTipAt(row, RowRegion::body)));
+    EXPECT_EQ(QToolTip::text(), plainToolTip(list->toolTipAt(row, RowRegion::body)));
     // A name that looks like markup shows as named.
     EXPECT_EQ(tipAt(pointOf(*list, list->rowOf(node("<b>bold.txt")), RowRegion::body)),
               QStringLiteral("/g/<b>bold.txt"));

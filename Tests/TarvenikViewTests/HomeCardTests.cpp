@@ -11,6 +11,7 @@
 #include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
@@ -347,7 +348,7 @@ TEST_F(HomeCards, FolderCardButtonsMenuAndClicks) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&scannedCard, &leave);
     EXPECT_DOUBLE_EQ(scannedCard.shadowOpacity(), 0.03);
-    EXPECT_EQ(scannedCard.toolTip(), QString::fromStdString(scanned));
+    EXPECT_EQ(scannedCard.toolTip(), plainToolTip(QString::fromStdString(scanned)));
 
     // The missing folder: buttons disabled, no click-to-open, Show disabled, Remove still there.
     EXPECT_FALSE(missingCard.scanButton()->isEnabledTo(&missingCard));

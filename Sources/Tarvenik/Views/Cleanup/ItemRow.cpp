@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 
@@ -52,7 +53,7 @@ ItemRow::ItemRow(AppModel& model, FileNode* node, QWidget* parent)
     size->setFont(TextStyles::font(TextStyle::callout));
     layout->addWidget(size);
 
-    setToolTip(QString::fromStdString(unicode::displayText(path)));
+    setToolTip(plainToolTip(QString::fromStdString(unicode::displayText(path))));
     // The check box is the row's one stop for Tab; it carries the row's texts.
     checkBox_->setAccessibleName(name->text());
     checkBox_->setAccessibleDescription(shortPath->text() + QStringLiteral(" · ") + size->text());

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -100,7 +101,7 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
     });
     layout->addWidget(remove_);
 
-    setToolTip(QString::fromStdString(unicode::displayText(node->path())));
+    setToolTip(plainToolTip(QString::fromStdString(unicode::displayText(node->path()))));
     // Read as it is seen: the name and the size.
     //: A Delete List item read aloud: its name, then its size.
     setAccessibleName(tr("%1, %2").arg(name_->text(), size_->text()));

@@ -4,6 +4,7 @@
 #include "Tarvenik/Platform/Workspace.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
@@ -94,7 +95,7 @@ QMenu* build(AppModel& model, FileNode* node, QWidget* parent) {
                 ? QCoreApplication::translate("NodeMenu", "Add to Delete List — System folder, protected")
                 : QCoreApplication::translate("NodeMenu", "Add to Delete List"));
         item->setEnabled(false);
-        item->setToolTip(RowContent::toolTipMarkup(*reason));
+        item->setToolTip(plainToolTip(*reason));
     } else {
         QAction* item = menu->addAction(Symbols::icon("trash", 16, Theme::secondaryLabel(menu->palette())),
                                         QCoreApplication::translate("NodeMenu", "Add to Delete List"));

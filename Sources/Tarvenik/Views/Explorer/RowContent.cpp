@@ -45,12 +45,6 @@ QString RowContent::hiddenSpaceName() {
     return tr("Hidden Space");
 }
 
-QString RowContent::toolTipMarkup(const QString& plain) {
-    // Tooltips take rich text whenever it looks like it, so a file named "<b>x" would show in
-    // bold; escaped (and laid out as the plain text was), it shows as named.
-    return Qt::convertFromPlainText(plain, Qt::WhiteSpacePre);
-}
-
 QString RowContent::hiddenSpaceHelp() {
     return tr("Space the volume reports as used but the scan can’t see (system data, snapshots, folders "
               "without permission, and so on).");

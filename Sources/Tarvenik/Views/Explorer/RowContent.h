@@ -47,8 +47,6 @@ public:
     static RowContent makeTree(const AppModel& model, const FileNode* node);
 
     static QString hiddenSpaceName();
-    // A tooltip that shows `plain` as it is: names and paths are text, never markup.
-    static QString toolTipMarkup(const QString& plain);
     static QString hiddenSpaceHelp();
     // The row's path tooltip: the hidden-space text, else the absolute path.
     static QString pathHelp(const FileNode* node);

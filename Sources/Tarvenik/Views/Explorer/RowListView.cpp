@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>
@@ -228,7 +229,7 @@ bool RowListView::viewportEvent(QEvent* event) {
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), RowContent::toolTipMarkup(text), viewport(),
+            QToolTip::showText(help->globalPos(), plainToolTip(text), viewport(),
                                (onGlyph                       ? g.tag
                                 : region == RowRegion::button ? g.button
                                                               : g.row)

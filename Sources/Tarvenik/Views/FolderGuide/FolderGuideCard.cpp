@@ -3,6 +3,7 @@
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -256,9 +257,9 @@ bool FolderGuideCard::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const Layout l = layout(content_, width());
         if (l.name.contains(help->pos()))
-            QToolTip::showText(help->globalPos(), content_.path, this);
+            QToolTip::showText(help->globalPos(), plainToolTip(content_.path), this);
         else if (l.detail.contains(help->pos()))
-            QToolTip::showText(help->globalPos(), content_.detail, this);
+            QToolTip::showText(help->globalPos(), plainToolTip(content_.detail), this);
         else
             QToolTip::hideText();
         return true;

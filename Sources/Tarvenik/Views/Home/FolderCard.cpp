@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -199,7 +200,7 @@ void FolderCard::refresh() {
     name_->setText(c.name);
     path_->setText(c.shortPath);
     path_->setColor(Theme::secondaryLabel(palette()));
-    setToolTip(c.toolTip);
+    setToolTip(plainToolTip(c.toolTip));
     notFound_->setVisible(c.status == Status::notFound);
     notScanned_->setVisible(c.status == Status::notScanned);
     scannedStatus_->setVisible(c.status == Status::scanned);

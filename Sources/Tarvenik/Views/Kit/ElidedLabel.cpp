@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 
 #include <QEvent>
@@ -68,7 +69,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     const QString shown = shownText();
     textfit::report(this, font(), shown, text_, width());
     painter.drawText(rect(), static_cast<int>(alignment_) | Qt::TextSingleLine, shown);
-    setToolTip(shown == text_ ? QString() : text_);
+    setToolTip(shown == text_ ? QString() : plainToolTip(text_));
 }
 
 void ElidedLabel::changeEvent(QEvent* event) {
