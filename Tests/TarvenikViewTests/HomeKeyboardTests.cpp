@@ -28,21 +28,10 @@ namespace {
 class HomeKeys : public ModelTest {
 protected:
     static VolumeValues disk(const std::string& path, const std::string& name) {
-        VolumeValues v;
-        v.path = path;
-        v.name = name;
-        v.totalCapacity = 1'000'000'000;
-        v.availableCapacity = 400'000'000;
-        v.freeCapacity = 400'000'000;
-        v.isRootFileSystem = path == "/";
-        return v;
+        return volumeValues(path, name, 1'000'000'000, 400'000'000);
     }
-    void storeScan(const std::string& path, bool isVolume, double date = 1.7e9) {
-        fixtures::TreeBuilder builder(path, "scan");
-        builder.file(builder.root(), "a", 5'000'000);
-        auto tree = builder.finish();
-        ASSERT_FALSE(
-            ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
+    static void storeScan(const std::string& path, bool isVolume, double date = 1.7e9) {
+        storeOneFileScan(path, isVolume, date, 5'000'000);
     }
     // The first run: unscanned disks and folders under the getting-started card; or a later
     // one with scans and a cleanup history.
