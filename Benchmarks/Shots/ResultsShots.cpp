@@ -72,9 +72,6 @@ TARVENIK_SHOT(results_keyboard_focus) {
     tarvenik::AppModel& model = scanListable(env);
     showNoticeAndList(model);
     ExplorerView view(model);
-    view.resize(1200, 760);
-    view.show();
-    env.settle(80);
     tarvenik::ResultsToolbar& toolbar = *view.toolbar();
     tarvenik::DeleteListBar& bar = *view.deleteListBar();
     const std::vector<std::pair<QWidget*, QString>> stops{
@@ -88,7 +85,7 @@ TARVENIK_SHOT(results_keyboard_focus) {
     };
     for (const auto& [widget, name] : stops)
         if (widget)
-            env.save(view, name, {}, widget);
+            env.save(view, name, QSize(1200, 760), widget);
 }
 
 TARVENIK_SHOT(results_trash_confirmation) {
