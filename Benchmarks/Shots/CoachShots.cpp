@@ -9,15 +9,17 @@
 #include "TarvenikCore/CleanupHistory.h"
 
 #include <QAbstractButton>
-#include <QDateTime>
 #include <QPushButton>
+
+#include <functional>
 
 namespace {
 
 using namespace tarvenik;
 constexpr std::int64_t GB = 1'000'000'000;
 
-void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
+// The results screen in the main window with the tips on, `advances` steps in, handed to `shoot`.
+void withTips(shots::ShotEnv& env, int advances, const std::function<void(MainWindow&)>& shoot) {
     env.platform.settings->setValue(SettingsKey::onboardingDone, true);
     env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
     env.scanShowcase();
@@ -30,26 +32,23 @@ void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
     for (int i = 0; i < advances; ++i)
         env.model().advanceCoachMarks();
     env.settle(80);
-    env.save(window, name, QSize(1200, 800));
+    shoot(window);
+}
+
+void coachStep(shots::ShotEnv& env, int advances, const QString& name) {
+    withTips(env, advances, [&](MainWindow& window) { env.save(window, name, QSize(1200, 800)); });
 }
 
 } // namespace
 
 // The keyboard on the bubble's buttons.
 TARVENIK_SHOT(coach_focus) {
-    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
-    env.scanShowcase();
-    AppCommands commands(env.model(), {});
-    MainWindow window(env.model(), &commands);
-    window.resize(1200, 800);
-    window.show();
-    env.settle(80);
-    env.model().replayCoachMarks();
-    env.settle(80);
-    if (auto* bubble = window.findChild<CoachBubble*>()) {
-        env.save(window, QStringLiteral("coach-focus-next"), QSize(1200, 800), bubble->nextButton());
-        env.save(window, QStringLiteral("coach-focus-skip"), QSize(1200, 800), bubble->skipButton());
-    }
+    withTips(env, 0, [&](MainWindow& window) {
+        if (auto* bubble = window.findChild<CoachBubble*>()) {
+            env.save(window, QStringLiteral("coach-focus-next"), QSize(1200, 800), bubble->nextButton());
+            env.save(window, QStringLiteral("coach-focus-skip"), QSize(1200, 800), bubble->skipButton());
+        }
+    });
 }
 
 TARVENIK_SHOT(coach_chart) {
@@ -77,11 +76,8 @@ TARVENIK_SHOT(tray_panel) {
         shots::volume("/", "System", 512 * GB, 143 * GB, true),
         shots::volume("/media/me/Backup", "Backup", 2000 * GB, 95 * GB, false), // nearly full
     };
-    const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
-    CleanupHistory history({CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 5 * 3600),
-                                          820'000'000, 2, {"installer-2.4.dmg", "archive.zip"}),
-                            CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 50 * 3600),
-                                          3'400'000'000, 5, {"node_modules", "Caches"})});
+    CleanupHistory history({shots::cleanupRecord(5, 820'000'000, 2, {"installer-2.4.dmg", "archive.zip"}),
+                            shots::cleanupRecord(50, 3'400'000'000, 5, {"node_modules", "Caches"})});
     (void)history.save(env.platform.folders.programFolder());
     MenuBarPanel panel(env.model());
     env.save(panel, QStringLiteral("tray-panel"));

@@ -34,10 +34,13 @@ void listSome(tarvenik::AppModel& model) {
             model.addToCollector(node, false);
 }
 
-// The showcase lies below /tmp, a system area: let its items be listed.
-void allowListing(tarvenik::shots::ShotEnv& env) {
+// The showcase scanned, without the tips. It lies below /tmp, a system area: let its items be
+// listed.
+tarvenik::AppModel& scanListable(tarvenik::shots::ShotEnv& env) {
     env.platform.settings->setValue(QStringLiteral("CoachMarksDone"), true);
     env.platform.settings->setValue(QStringLiteral("AllowSystemFolderDeletion"), true);
+    env.scanShowcase();
+    return env.model();
 }
 
 // A Delete List and the notice of a move to the Trash. The fake Trash moves nothing on disk;
@@ -52,16 +55,12 @@ void showNoticeAndList(tarvenik::AppModel& model) {
 } // namespace
 
 TARVENIK_SHOT(results_at_rest) {
-    allowListing(env);
-    env.scanShowcase();
-    ExplorerView view(env.model());
+    ExplorerView view(scanListable(env));
     env.save(view, QStringLiteral("results-at-rest"), QSize(1200, 760));
 }
 
 TARVENIK_SHOT(results_delete_list_and_notice) {
-    allowListing(env);
-    env.scanShowcase();
-    tarvenik::AppModel& model = env.model();
+    tarvenik::AppModel& model = scanListable(env);
     showNoticeAndList(model);
     ExplorerView view(model);
     env.save(view, QStringLiteral("results-delete-list-notice"), QSize(1200, 760));
@@ -70,16 +69,9 @@ TARVENIK_SHOT(results_delete_list_and_notice) {
 // The screen with a Delete List and the notice, the keyboard focus on each of a few of its
 // controls in turn, as Tab leaves it.
 TARVENIK_SHOT(results_keyboard_focus) {
-    allowListing(env);
-    env.scanShowcase();
-    tarvenik::AppModel& model = env.model();
+    tarvenik::AppModel& model = scanListable(env);
     showNoticeAndList(model);
     ExplorerView view(model);
-    view.resize(1200, 760);
-    view.show();
-    view.activateWindow();
-    env.settle(80);
-    view.setAttribute(Qt::WA_KeyboardFocusChange); // the focus came by Tab
     tarvenik::ResultsToolbar& toolbar = *view.toolbar();
     tarvenik::DeleteListBar& bar = *view.deleteListBar();
     const std::vector<std::pair<QWidget*, QString>> stops{
@@ -91,18 +83,13 @@ TARVENIK_SHOT(results_keyboard_focus) {
          QStringLiteral("results-focus-chip-remove")},
         {bar.trashButton(), QStringLiteral("results-focus-move-to-trash")},
     };
-    for (const auto& [widget, name] : stops) {
-        if (!widget)
-            continue;
-        widget->setFocus(Qt::TabFocusReason);
-        env.save(view, name);
-    }
+    for (const auto& [widget, name] : stops)
+        if (widget)
+            env.save(view, name, QSize(1200, 760), widget);
 }
 
 TARVENIK_SHOT(results_trash_confirmation) {
-    allowListing(env);
-    env.scanShowcase();
-    tarvenik::AppModel& model = env.model();
+    tarvenik::AppModel& model = scanListable(env);
     listSome(model);
     ExplorerView view(model);
     view.resize(1200, 760);
@@ -112,9 +99,7 @@ TARVENIK_SHOT(results_trash_confirmation) {
 }
 
 TARVENIK_SHOT(results_preview) {
-    allowListing(env);
-    env.scanShowcase();
-    tarvenik::AppModel& model = env.model();
+    tarvenik::AppModel& model = scanListable(env);
     const std::string notes = env.home() + "/Showcase/Documents/Notes/ideas.md";
     {
         std::ofstream out(notes);

@@ -68,14 +68,14 @@ void writeFile(const std::string& path, std::int64_t bytes) {
 
 } // namespace
 
-VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
-                    bool root) {
+VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root,
+                    std::int64_t purgeable) {
     VolumeValues v;
     v.path = std::move(path);
     v.name = std::move(name);
     v.totalCapacity = total;
     v.availableCapacity = available;
-    v.freeCapacity = available;
+    v.freeCapacity = available + purgeable;
     v.isRootFileSystem = root;
     v.isInternal = root;
     return v;
@@ -90,6 +90,30 @@ void storeScan(const std::string& path, const std::string& name, std::int64_t by
     finalizeAll(root);
     const double date = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - daysAgo * 86400;
     (void)ScanCache::save(*root, ScanSnapshotInfo(path, name, date, std::nullopt, isVolume, 0));
+}
+
+void storeHomeScans(ShotEnv& env, const std::string& unscanned) {
+    constexpr std::int64_t GB = 1'000'000'000;
+    storeScan("/", "System", 352 * GB, 9, true);
+    ScanCache::rotateToPrevious("/");
+    storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
+    const std::string projects = env.home() + "/Projects", folder = env.home() + "/" + unscanned;
+    std::filesystem::create_directories(projects);
+    std::filesystem::create_directories(folder);
+    storeScan(projects, "Projects", 41 * GB, 6, false);
+    ScanCache::rotateToPrevious(projects);
+    storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
+    env.platform.settings->setValue(QStringLiteral("SavedFolders"),
+                                    QStringList{QString::fromStdString(projects),
+                                                QString::fromStdString(folder),
+                                                QStringLiteral("/media/me/Old Disk/Archive 2019")});
+}
+
+CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
+                            std::vector<std::string> names) {
+    const double date = CleanupRecord::dateFromUnixSeconds(
+        static_cast<double>(QDateTime::currentSecsSinceEpoch()) - hoursAgo * 3600);
+    return CleanupRecord(Uuid::random(), date, bytes, items, std::move(names));
 }
 
 ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function) {

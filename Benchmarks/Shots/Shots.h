@@ -7,6 +7,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
+#include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/Platform/VolumeList.h"
 
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -64,12 +66,20 @@ private:
     std::unique_ptr<AppModel> model_;
 };
 
-// A disk as the volume list reports it; free space as available, internal when it is the root.
-VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available,
-                    bool root);
+// A disk as the volume list reports it: `purgeable` bytes free beyond the available ones,
+// internal when it is the root.
+VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root,
+                    std::int64_t purgeable = 0);
 // A stored scan of `path` whose root holds `bytes`, made `daysAgo` days before now.
 void storeScan(const std::string& path, const std::string& name, std::int64_t bytes, double daysAgo,
                bool isVolume);
+// What the home screen shows besides the disks: the startup disk and ~/Projects each scanned
+// twice (the later scan with a change), and the saved folders ~/Projects, ~/`unscanned` (made,
+// never scanned) and one that is missing.
+void storeHomeScans(ShotEnv& env, const std::string& unscanned);
+// A cleanup made `hoursAgo` hours before now.
+CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
+                            std::vector<std::string> names);
 
 using ShotFunction = void (*)(ShotEnv&);
 struct ShotRegistrar {

@@ -32,17 +32,6 @@ void dressUp(tarvenik::shots::ShotEnv& env) {
     m.setHovered(root->children()[2]);
 }
 
-// Shows the sidebar in an active window and gives `control` the keyboard as Tab would.
-void saveFocused(tarvenik::shots::ShotEnv& env, tarvenik::SidebarView& view, QWidget* control,
-                 const QString& name) {
-    view.resize(380, 300);
-    view.show();
-    view.activateWindow();
-    env.waitFor([&] { return view.isActiveWindow(); }, 2000);
-    control->setFocus(Qt::TabFocusReason);
-    env.save(view, name, QSize(380, 300));
-}
-
 } // namespace
 
 TARVENIK_SHOT(sidebar_list) {
@@ -91,7 +80,7 @@ TARVENIK_SHOT(sidebar_node_menu) {
 TARVENIK_SHOT(sidebar_focus_search) {
     dressUp(env);
     tarvenik::SidebarView view(env.model());
-    saveFocused(env, view, view.searchBar()->field(), QStringLiteral("sidebar-focus-search"));
+    env.save(view, QStringLiteral("sidebar-focus-search"), QSize(380, 300), view.searchBar()->field());
 }
 
 TARVENIK_SHOT(sidebar_focus_crumb) {
@@ -100,25 +89,25 @@ TARVENIK_SHOT(sidebar_focus_crumb) {
     if (FileNode* first = m.root() ? m.root()->children()[0] : nullptr; first && first->canDrillDown())
         m.focus(first, false);
     tarvenik::SidebarView view(m);
-    saveFocused(env, view, view.breadcrumb(), QStringLiteral("sidebar-focus-crumb"));
+    env.save(view, QStringLiteral("sidebar-focus-crumb"), QSize(380, 300), view.breadcrumb());
 }
 
 TARVENIK_SHOT(sidebar_focus_filter) {
     dressUp(env);
     tarvenik::SidebarView view(env.model());
-    saveFocused(env, view, view.searchBar()->filterMenu(), QStringLiteral("sidebar-focus-filter"));
+    env.save(view, QStringLiteral("sidebar-focus-filter"), QSize(380, 300), view.searchBar()->filterMenu());
 }
 
 TARVENIK_SHOT(sidebar_focus_switch) {
     dressUp(env);
     tarvenik::SidebarView view(env.model());
-    saveFocused(env, view, view.modePicker()->treeButton(), QStringLiteral("sidebar-focus-switch"));
+    env.save(view, QStringLiteral("sidebar-focus-switch"), QSize(380, 300), view.modePicker()->treeButton());
 }
 
 TARVENIK_SHOT(sidebar_focus_list) {
     dressUp(env);
     tarvenik::SidebarView view(env.model());
-    saveFocused(env, view, view.content(), QStringLiteral("sidebar-focus-list"));
+    env.save(view, QStringLiteral("sidebar-focus-list"), QSize(380, 300), view.content());
 }
 
 // During a search the switch is off but its pictures still read; the filter menu marks the

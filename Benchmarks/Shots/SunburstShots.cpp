@@ -127,13 +127,7 @@ TARVENIK_SHOT(chart_focus) {
     });
     if (largest != segments.end())
         model.select(largest->node);
-    column.widget.activateWindow();
-    env.waitFor([&] { return column.widget.isActiveWindow(); }, 2000);
-    // Activating the window gave the chart the focus; mark it as reached by Tab, which is
-    // what makes a focus ring show.
-    column.chart->setFocus(Qt::TabFocusReason);
-    column.widget.setAttribute(Qt::WA_KeyboardFocusChange);
-    env.save(column.widget, QStringLiteral("chart-focus"), columnSize);
+    env.save(column.widget, QStringLiteral("chart-focus"), columnSize, column.chart);
 }
 
 TARVENIK_SHOT(chart_minimum_window) {

@@ -6,11 +6,6 @@
 #include "Tarvenik/Shell/MainWindow.h"
 
 #include "TarvenikCore/CleanupHistory.h"
-#include "TarvenikCore/ScanCache.h"
-
-#include <QDateTime>
-
-#include <filesystem>
 
 namespace {
 
@@ -26,23 +21,8 @@ void furnishHome(shots::ShotEnv& env) {
         shots::volume("/", "System", 512 * GB, 143 * GB, true),
         shots::volume("/media/me/Backup Photos 2024", "Backup Photos 2024", 2000 * GB, 1240 * GB, false),
     };
-    shots::storeScan("/", "System", 352 * GB, 9, true);
-    ScanCache::rotateToPrevious("/");
-    shots::storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
-    const std::string projects = env.home() + "/Projects",
-                      photos = env.home() + "/Pictures/Holidays and trips";
-    std::filesystem::create_directories(projects);
-    std::filesystem::create_directories(photos);
-    shots::storeScan(projects, "Projects", 41 * GB, 6, false);
-    ScanCache::rotateToPrevious(projects);
-    shots::storeScan(projects, "Projects", 38 * GB + 400'000'000, 1, false);
-    env.platform.settings->setValue(QStringLiteral("SavedFolders"),
-                                    QStringList{QString::fromStdString(projects),
-                                                QString::fromStdString(photos),
-                                                QStringLiteral("/media/me/Old Disk/Archive 2019")});
-    const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
-    CleanupHistory history({CleanupRecord(Uuid::random(), CleanupRecord::dateFromUnixSeconds(now - 5 * 3600),
-                                          820'000'000, 2, {"installer-2.4.dmg", "archive.zip"})});
+    shots::storeHomeScans(env, "Pictures/Holidays and trips");
+    CleanupHistory history({shots::cleanupRecord(5, 820'000'000, 2, {"installer-2.4.dmg", "archive.zip"})});
     (void)history.save(env.platform.folders.programFolder());
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
-// Running the disk scanner in tests: one scan with a chosen walk, keeping its progress.
+// Running the disk scanner in tests: one scan with a chosen walk, keeping its progress, and
+// the descriptors a walk may open.
 
 #include "TarvenikCore/DiskScanner.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <optional>
@@ -32,6 +36,26 @@ inline ScanRun scanWith(DiskScanner::Walk walk, const std::string& path,
         ++run.reports;
     });
     return run;
+}
+
+// How many descriptors this process has open.
+inline int openDescriptors() {
+    int open = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (readdir(fds))
+            ++open;
+        closedir(fds);
+        open -= 3; // ".", ".." and the listing's own descriptor
+    }
+    return open;
+}
+
+// Lets this process open descriptors up to `count` in all (the soft limit).
+inline void limitDescriptors(int count) {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(count);
+    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace tarvenik::fixtures

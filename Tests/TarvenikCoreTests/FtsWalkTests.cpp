@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,24 +89,6 @@ std::string scanUnderStrace(const std::string& path, const std::vector<std::stri
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         text += "\nstrace exited with status " + std::to_string(status);
     return text;
-}
-
-int openDescriptors() {
-    int open = 0;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (readdir(fds))
-            ++open;
-        closedir(fds);
-        open -= 3; // ".", ".." and the listing's own descriptor
-    }
-    return open;
-}
-
-void limitDescriptors(int count) {
-    struct rlimit limit {};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(count);
-    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 } // namespace
@@ -192,7 +172,7 @@ TEST(FtsWalk, OutOfDescriptorsWaitsThenReadsOrFails) {
     ASSERT_EQ(countsOf(expected).errors, 0) << expected;
     fx::ChildResult child = fx::runAsNobody([&] {
         // A few to spare, all taken.
-        limitDescriptors(openDescriptors() + 3);
+        fx::limitDescriptors(fx::openDescriptors() + 3);
         std::vector<int> held;
         for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             held.push_back(fd);

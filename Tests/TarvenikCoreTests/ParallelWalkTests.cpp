@@ -356,19 +356,10 @@ TEST(ParallelWalk, OutOfDescriptorsGivesTheWholeTreeOrAFailedScan) {
     const std::string expected = describe(run(DiskScanner::Walk::parallel, root, std::nullopt, {}, 8));
     ASSERT_NE(expected.find("errors 0\n"), std::string::npos) << expected;
     fx::ChildResult child = fx::runAsNobody([&] {
-        int open = 0;
-        if (DIR* fds = opendir("/proc/self/fd")) {
-            while (readdir(fds))
-                ++open;
-            closedir(fds);
-            open -= 3; // ".", ".." and the listing's own descriptor
-        }
+        const int open = fx::openDescriptors();
         std::string out;
         for (int spare : {0, 2, 6, 24}) {
-            struct rlimit limit {};
-            getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(open + spare);
-            setrlimit(RLIMIT_NOFILE, &limit);
+            fx::limitDescriptors(open + spare);
             Scan scan = run(DiskScanner::Walk::parallel, root, std::nullopt, {}, 8);
             std::string got = describe(scan);
             out += std::to_string(spare) +

@@ -33,6 +33,30 @@ inline void settle(int ms) {
     }
 }
 
+// A disk as the volume list reports it, free space as available.
+inline VolumeValues volumeValues(std::string path, std::string name, std::int64_t total,
+                                 std::int64_t available) {
+    VolumeValues v;
+    v.path = std::move(path);
+    v.name = std::move(name);
+    v.totalCapacity = total;
+    v.availableCapacity = available;
+    v.freeCapacity = available;
+    v.isRootFileSystem = v.path == "/";
+    return v;
+}
+
+// Stores a scan of `path` in the cache: one file of `bytes` below a root named "scan", made
+// `date` seconds after 1970.
+inline void storeOneFileScan(const std::string& path, bool isVolume, double date = 1.7e9,
+                             std::int64_t bytes = 1000) {
+    fixtures::TreeBuilder builder(path, "scan");
+    builder.file(builder.root(), "a", bytes);
+    auto tree = builder.finish();
+    ASSERT_FALSE(
+        ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
+}
+
 // Counts every signal of an object, by the signal's name.
 class SignalCounter : public QObject {
     Q_OBJECT

@@ -5,23 +5,6 @@
 namespace tarvenik::testing {
 namespace {
 
-void storeScan(const std::string& path, double date, bool isVolume) {
-    fixtures::TreeBuilder builder(path, "scan");
-    builder.file(builder.root(), "a", 1000);
-    auto tree = builder.finish();
-    ASSERT_FALSE(
-        ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
-}
-
-VolumeValues mounted(const std::string& path) {
-    VolumeValues v;
-    v.path = path;
-    v.name = "Disk";
-    v.totalCapacity = 1'000'000;
-    v.availableCapacity = 500'000;
-    return v;
-}
-
 TEST_F(ModelTest, RemovingASavedFolderKeepsTheScansOfADiskAtItsPath) {
     struct Case {
         const char* what;
@@ -42,11 +25,12 @@ TEST_F(ModelTest, RemovingASavedFolderKeepsTheScansOfADiskAtItsPath) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / ("disk" + std::to_string(n++));
         fixtures::makeDirs(path);
-        storeScan(path, 1000.0, c.headerSaysVolume);
+        storeOneFileScan(path, c.headerSaysVolume, 1000.0);
         ScanCache::rotateToPrevious(path);
-        storeScan(path, 2000.0, c.headerSaysVolume);
+        storeOneFileScan(path, c.headerSaysVolume, 2000.0);
         platform.volumes->volumes =
-            c.mountedNow ? std::vector<VolumeValues>{mounted(path)} : std::vector<VolumeValues>{};
+            c.mountedNow ? std::vector<VolumeValues>{volumeValues(path, "Disk", 1'000'000, 500'000)}
+                         : std::vector<VolumeValues>{};
         AppModel& m = makeModel();
         m.addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(path))});
         ASSERT_EQ(m.savedFolders().size(), 1u);

@@ -23,15 +23,6 @@ VolumeValues volume(std::string path, std::optional<std::string> name, std::opti
     return v;
 }
 
-// Stores a small scan of `path` in the cache, with `date` seconds since 1970.
-void storeScan(const std::string& path, double date, bool isVolume) {
-    fixtures::TreeBuilder builder(path, "scan");
-    builder.file(builder.root(), "a", 1000);
-    auto tree = builder.finish();
-    ASSERT_FALSE(
-        ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
-}
-
 QUrl folderUrl(const std::string& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path));
 }
@@ -121,9 +112,9 @@ TEST_F(ModelTest, VolumeValuesDefaultsAndCacheHeaders) {
     VolumeValues bare;
     bare.path = dir / "vol";
     bare.totalCapacity = 5000;
-    storeScan(bare.path, 1000.0, true);
+    storeOneFileScan(bare.path, true, 1000.0);
     ScanCache::rotateToPrevious(bare.path);
-    storeScan(bare.path, 2000.0, true);
+    storeOneFileScan(bare.path, true, 2000.0);
     platform.volumes->volumes = std::vector<VolumeValues>{bare};
     AppModel& m = makeModel();
     ASSERT_EQ(m.volumes().size(), 1u);
@@ -186,10 +177,10 @@ TEST_F(ModelTest, FirstRunSeedsSavedFoldersFromStoredFolderScansNewestFirst) {
     const std::string older = dir / "older", newer = dir / "newer";
     fixtures::makeDirs(older);
     fixtures::makeDirs(newer);
-    storeScan(older, 1000.0, false);
-    storeScan(newer, 3000.0, false);
-    storeScan(newer + "/", 2000.0, false); // the same folder spelled with a trailing "/"
-    storeScan(dir / "volume", 4000.0, true);
+    storeOneFileScan(older, false, 1000.0);
+    storeOneFileScan(newer, false, 3000.0);
+    storeOneFileScan(newer + "/", false, 2000.0); // the same folder spelled with a trailing "/"
+    storeOneFileScan(dir / "volume", true, 4000.0);
     AppModel& m = makeModel();
     EXPECT_EQ(platform.settings->stringListValue(SettingsKey::savedFolders),
               (QStringList{QString::fromStdString(newer), QString::fromStdString(older)}));
@@ -207,7 +198,7 @@ TEST_F(ModelTest, SeedingHappensOnceEvenWhenNothingWasFound) {
     EXPECT_EQ(platform.settings->stringListValue(SettingsKey::savedFolders), QStringList{});
     const std::string later = dir / "later";
     fixtures::makeDirs(later);
-    storeScan(later, 1000.0, false);
+    storeOneFileScan(later, false, 1000.0);
     m.refreshVolumes();
     EXPECT_TRUE(m.savedFolders().empty());
     EXPECT_EQ(platform.settings->writeCount(SettingsKey::savedFolders), 1);
@@ -216,7 +207,7 @@ TEST_F(ModelTest, SeedingHappensOnceEvenWhenNothingWasFound) {
 TEST_F(ModelTest, AStoredValueOfAnotherKindReadsAsEmptyAndIsNeverSeededOver) {
     const std::string scanned = dir / "scanned";
     fixtures::makeDirs(scanned);
-    storeScan(scanned, 1000.0, false);
+    storeOneFileScan(scanned, false, 1000.0);
     for (const QVariant& stored : {QVariant(QStringLiteral("/a/b")), QVariant(qint64(3)),
                                    QVariant(QVariantList{QStringLiteral("/a"), qint64(1)})}) {
         platform.settings->setValue(SettingsKey::savedFolders, stored);
@@ -291,10 +282,10 @@ TEST_F(ModelTest, RemovingAFolderDeletesItsStoredScans) {
     const std::string a = dir / "a", b = dir / "b";
     fixtures::makeDirs(a);
     fixtures::makeDirs(b);
-    storeScan(a, 1000.0, false);
+    storeOneFileScan(a, false, 1000.0);
     ScanCache::rotateToPrevious(a);
-    storeScan(a, 2000.0, false);
-    storeScan(b, 3000.0, false);
+    storeOneFileScan(a, false, 2000.0);
+    storeOneFileScan(b, false, 3000.0);
     AppModel& m = makeModel();
     ASSERT_EQ(m.savedFolders().size(), 2u);
     const SavedFolder removed = m.savedFolders()[1];

@@ -2,6 +2,7 @@
 // control in reading order, Space presses what has the focus, and every control has a name.
 
 #include "CleanupScreenFixture.h"
+#include "KeyboardChain.h"
 
 #include "Tarvenik/Views/Cleanup/CardHeader.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
@@ -30,18 +31,10 @@ namespace {
 
 const std::string nodeModules = "builtin.nodeModules";
 
-// The stops Tab visits from `first` until it comes back to it (at most `limit`).
-std::vector<QWidget*> tabChain(QWidget* first, int limit = 400) {
-    first->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> chain;
-    for (QWidget* at = QApplication::focusWidget(); at && chain.size() < static_cast<std::size_t>(limit);
-         at = QApplication::focusWidget()) {
-        if (!chain.empty() && at == first)
-            break;
-        chain.push_back(at);
-        QTest::keyClick(at, Qt::Key_Tab);
-    }
-    return chain;
+// The stops Tab visits from `first` until it comes back to it.
+std::vector<QWidget*> tabChain(QWidget* first) {
+    const QList<QWidget*> chain = tabWalk(first);
+    return {chain.begin(), chain.end()};
 }
 
 // What the mouse can use: enabled, shown, taking the focus from Tab.
@@ -53,10 +46,6 @@ std::set<QWidget*> controls(const QWidget& root) {
     return found;
 }
 
-QString describe(const QWidget* w) {
-    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->accessibleName();
-}
-
 class CleanupKeyboardTest : public CleanupScreenTest {
 protected:
     void SetUp() override {
@@ -64,10 +53,12 @@ protected:
         openTree(cleanupTree());
         records = addRule(makeRule("Records", "*.rec"));
     }
-    void showActive(QWidget& window) {
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The rules list in a window of its own, "Films" and "Logs" added after "Records".
+    void showWithThreeRules(CleanupRulesView& view) {
+        view.resize(560, 400);
+        showActive(view);
+        addRule(makeRule("Films", "*.mov"));
+        addRule(makeRule("Logs", "*.log"));
     }
     CleanupRule records = makeRule("", "x");
 };
@@ -101,9 +92,8 @@ TEST_F(CleanupKeyboardTest, TabVisitsEveryControlInReadingOrderAndSpacePressesIt
     const std::set<QWidget*> expected = controls(sheet);
     EXPECT_EQ(std::set<QWidget*>(chain.begin(), chain.end()), expected);
     for (QWidget* stop : chain) {
-        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << describe(stop).toStdString();
-        EXPECT_TRUE(stop->isVisible() && stop->width() > 0 && stop->height() > 0)
-            << describe(stop).toStdString();
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << describe(stop);
+        EXPECT_TRUE(stop->isVisible() && stop->width() > 0 && stop->height() > 0) << describe(stop);
     }
     // Reading order: top to bottom, and leading to trailing within a line. Cards are compared
     // in the scrolled content's coordinates, the bottom bar after them.
@@ -118,7 +108,7 @@ TEST_F(CleanupKeyboardTest, TabVisitsEveryControlInReadingOrderAndSpacePressesIt
         const auto [groupB, b] = position(chain[i]);
         const bool sameLine = groupA == groupB && std::abs(a.y() - b.y()) < 8;
         EXPECT_TRUE(groupB > groupA || (sameLine ? b.x() > a.x() : b.y() > a.y()))
-            << describe(chain[i - 1]).toStdString() << " → " << describe(chain[i]).toStdString();
+            << describe(chain[i - 1]) << " → " << describe(chain[i]);
     }
 
     // Space presses the focused button: the category check box, "My Rules…", then "Add to
@@ -152,45 +142,6 @@ TEST_F(CleanupKeyboardTest, ScrolledCardsFollowTheFocus) {
     QApplication::processEvents();
     const QRect inViewport(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(area->viewport()->rect().contains(inViewport)) << inViewport.y();
-}
-
-// Walks the accessible interfaces under `root`, calling `visit` on each shown one.
-void walk(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit) {
-    if (!root || root->state().invisible)
-        return;
-    visit(root);
-    for (int i = 0; i < root->childCount(); ++i)
-        walk(root->child(i), visit);
-}
-
-bool interactive(QAccessibleInterface* item) {
-    switch (item->role()) {
-    case QAccessible::Button:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::ComboBox:
-    case QAccessible::EditableText:
-    case QAccessible::SpinBox:
-    case QAccessible::Slider:
-    case QAccessible::Link:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-    case QAccessible::PageTab:
-        return true;
-    default:
-        return item->state().focusable;
-    }
-}
-
-// Every control a screen reader reaches has a name; unnamed ones are listed.
-QStringList unnamedControls(QWidget& window) {
-    QStringList unnamed;
-    walk(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface* item) {
-        if (interactive(item) && item->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << (item->object() ? QString::fromLatin1(item->object()->metaObject()->className())
-                                       : QStringLiteral("role %1").arg(item->role()));
-    });
-    return unnamed;
 }
 
 TEST_F(CleanupKeyboardTest, ScreenReadersGetANameForEveryControl) {
@@ -274,10 +225,7 @@ TEST_F(CleanupKeyboardTest, RulesListTabsThroughTheRowsThenAdd) {
 // same place instead of falling out of the list.
 TEST_F(CleanupKeyboardTest, RulesListKeepsTheKeyboardWhereItWasAcrossRebuilds) {
     CleanupRulesView view(*model);
-    view.resize(560, 400);
-    showActive(view);
-    addRule(makeRule("Films", "*.mov"));
-    addRule(makeRule("Logs", "*.log"));
+    showWithThreeRules(view);
     ASSERT_EQ(view.focusChain().size(), 10u);
 
     QWidget* firstSwitch = view.focusChain()[0];
@@ -307,10 +255,7 @@ TEST_F(CleanupKeyboardTest, RulesListKeepsTheKeyboardWhereItWasAcrossRebuilds) {
 // Alt+Up and Alt+Down move a rule as a drag would, and the keyboard goes with it.
 TEST_F(CleanupKeyboardTest, RulesMoveWithAltAndTheArrows) {
     CleanupRulesView view(*model);
-    view.resize(560, 400);
-    showActive(view);
-    addRule(makeRule("Films", "*.mov"));
-    addRule(makeRule("Logs", "*.log"));
+    showWithThreeRules(view);
     const auto names = [&] {
         std::vector<std::string> list;
         for (const CleanupRule& r : model->cleanupRules())

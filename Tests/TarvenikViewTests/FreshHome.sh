@@ -1,5 +1,6 @@
 # Sourced by the tests that start the program in a virtual X display: a fresh home and XDG
-# folders in a temporary folder removed on exit, and no session bus.
+# folders in a temporary folder removed on exit, and no session bus; inXvfb runs a script in the
+# display with the waits below.
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
@@ -7,3 +8,28 @@ export XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
+
+# Prints the id of the first shown window titled exactly $1, waiting up to 20 s for it; nothing
+# when none came.
+windowNamed() {
+  local id=""
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  echo "$id"
+}
+
+# Whether process $1 has ended within 10 s.
+endsSoon() {
+  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# Runs the bash script $1 in a virtual X display, with the functions above.
+inXvfb() {
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "set -u
+$(declare -f windowNamed endsSoon)
+$1"
+}

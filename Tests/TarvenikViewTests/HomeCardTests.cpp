@@ -170,13 +170,6 @@ TEST(FolderCardContent, StatesOfASavedFolder) {
 // Cards on a model whose disks and folders have stored scans.
 class HomeCards : public ModelTest {
 protected:
-    void storeScan(const std::string& path, std::int64_t bytes, bool isVolume) {
-        fixtures::TreeBuilder builder(path, "scan");
-        builder.file(builder.root(), "a", bytes);
-        auto tree = builder.finish();
-        ASSERT_FALSE(
-            ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", 1.7e9, std::nullopt, isVolume, 0)));
-    }
     VolumeValues disk(const std::string& path, bool root) {
         VolumeValues v;
         v.path = path;
@@ -193,7 +186,7 @@ protected:
 
 TEST_F(HomeCards, DiskButtonsScanOrOpenTheVolumeAndNothingWhileAStoredResultLoads) {
     const std::string scanned = makeTree("scanned"), fresh = makeTree("fresh");
-    storeScan(scanned, 20'000, true);
+    storeOneFileScan(scanned, true, 1.7e9, 20'000);
     platform.volumes->volumes = std::vector<VolumeValues>{disk(scanned, true), disk(fresh, false)};
     AppModel& m = makeModel();
     ASSERT_EQ(m.volumes().size(), 2u);
@@ -329,7 +322,7 @@ TEST(DiskCardOnExt4, UsedAndAvailableAreDfsAndAScanFindsTheUsedSpace) {
 
 TEST_F(HomeCards, FolderCardButtonsMenuAndClicks) {
     const std::string scanned = makeTree("kept"), fresh = makeTree("new"), gone = dir / "gone";
-    storeScan(scanned, 30'000, false);
+    storeOneFileScan(scanned, false, 1.7e9, 30'000);
     AppModel& m = makeModel();
     m.addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(scanned)),
                        QUrl::fromLocalFile(QString::fromStdString(fresh))});

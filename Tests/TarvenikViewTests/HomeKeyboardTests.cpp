@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tarvenik::testing {
 namespace {
@@ -29,21 +28,10 @@ namespace {
 class HomeKeys : public ModelTest {
 protected:
     static VolumeValues disk(const std::string& path, const std::string& name) {
-        VolumeValues v;
-        v.path = path;
-        v.name = name;
-        v.totalCapacity = 1'000'000'000;
-        v.availableCapacity = 400'000'000;
-        v.freeCapacity = 400'000'000;
-        v.isRootFileSystem = path == "/";
-        return v;
+        return volumeValues(path, name, 1'000'000'000, 400'000'000);
     }
-    void storeScan(const std::string& path, bool isVolume, double date = 1.7e9) {
-        fixtures::TreeBuilder builder(path, "scan");
-        builder.file(builder.root(), "a", 5'000'000);
-        auto tree = builder.finish();
-        ASSERT_FALSE(
-            ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", date, std::nullopt, isVolume, 0)));
+    static void storeScan(const std::string& path, bool isVolume, double date = 1.7e9) {
+        storeOneFileScan(path, isVolume, date, 5'000'000);
     }
     // The first run: unscanned disks and folders under the getting-started card; or a later
     // one with scans and a cleanup history.
@@ -157,18 +145,9 @@ TEST_F(HomeKeys, EveryStopShowsAFocusRingInBothPalettes) {
             ASSERT_TRUE(stop->hasFocus());
             const QImage ringed = stop->grab().toImage();
             ASSERT_EQ(plain.size(), ringed.size());
-            int changed = 0;
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x) {
-                    const QColor a = plain.pixelColor(x, y), b = ringed.pixelColor(x, y);
-                    if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                            std::abs(a.blue() - b.blue()) >
-                        90)
-                        ++changed;
-                }
             // A ring along the edge changes at least one line of pixels round the control.
             const int perimeter = plain.width() + plain.height();
-            EXPECT_GE(changed, perimeter)
+            EXPECT_GE(pixelsThatStandOut(plain, ringed), perimeter)
                 << names({stop}) << " in the "
                 << (palette.color(QPalette::Window).lightness() < 128 ? "dark" : "light") << " palette";
         }
@@ -176,32 +155,13 @@ TEST_F(HomeKeys, EveryStopShowsAFocusRingInBothPalettes) {
 }
 
 // Every interactive element a screen reader reaches has a name; cards read their name and figures.
-void expectNamed(QAccessibleInterface* node, QStringList& unnamed, int depth = 0) {
-    if (!node || depth > 40)
-        return;
-    static const QList<QAccessible::Role> interactive{QAccessible::PushButton,     QAccessible::CheckBox,
-                                                      QAccessible::RadioButton,    QAccessible::Link,
-                                                      QAccessible::ComboBox,       QAccessible::ButtonMenu,
-                                                      QAccessible::ButtonDropDown, QAccessible::EditableText,
-                                                      QAccessible::Slider,         QAccessible::SpinBox};
-    const QAccessible::State state = node->state();
-    if (!state.invisible && (interactive.contains(node->role()) || state.focusable) &&
-        node->text(QAccessible::Name).trimmed().isEmpty())
-        unnamed << QStringLiteral("%1 (role %2)")
-                       .arg(QString::fromLatin1(node->object()->metaObject()->className()))
-                       .arg(static_cast<int>(node->role()));
-    for (int i = 0; i < node->childCount(); ++i)
-        expectNamed(node->child(i), unnamed, depth + 1);
-}
-
 TEST_F(HomeKeys, ScreenReadersGetANameForEveryControlAndTheCardsFigures) {
     for (bool firstRun : {true, false}) {
         makeState(firstRun);
         QWidget host;
         HomeView* view = nullptr;
         show(view, host);
-        QStringList unnamed;
-        expectNamed(QAccessible::queryAccessibleInterface(view), unnamed);
+        const QStringList unnamed = unnamedControls(*view);
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
 
         ASSERT_EQ(view->diskCards().size(), 2);
@@ -222,8 +182,7 @@ TEST_F(HomeKeys, ScreenReadersGetANameForEveryControlAndTheCardsFigures) {
 
     MenuBarPanel panel(*model);
     panel.show();
-    QStringList unnamed;
-    expectNamed(QAccessible::queryAccessibleInterface(&panel), unnamed);
+    const QStringList unnamed = unnamedControls(panel);
     EXPECT_TRUE(unnamed.isEmpty()) << "tray panel: " << unnamed.join(QStringLiteral(", ")).toStdString();
 }
 

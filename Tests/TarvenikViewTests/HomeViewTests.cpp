@@ -26,20 +26,8 @@ namespace {
 
 class Home : public ModelTest {
 protected:
-    void storeScan(const std::string& path, bool isVolume) {
-        fixtures::TreeBuilder builder(path, "scan");
-        builder.file(builder.root(), "a", 5000);
-        auto tree = builder.finish();
-        ASSERT_FALSE(
-            ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "scan", 1.7e9, std::nullopt, isVolume, 0)));
-    }
     static VolumeValues disk(const std::string& path, const std::string& name) {
-        VolumeValues v;
-        v.path = path;
-        v.name = name;
-        v.totalCapacity = 1'000'000;
-        v.availableCapacity = 400'000;
-        return v;
+        return volumeValues(path, name, 1'000'000, 400'000);
     }
     // A history of `count` records, one hour apart, the newest last.
     void storeHistory(int count) {
@@ -115,7 +103,7 @@ TEST_F(Home, AStoredScanEndsTheFirstRun) {
     HomeView view(m);
     ASSERT_TRUE(view.gettingStartedCard());
     EXPECT_TRUE(view.gettingStartedCard()->isVisibleTo(&view));
-    storeScan(folder, false);
+    storeOneFileScan(folder, false, 1.7e9, 5000);
     m.refreshVolumes();
     EXPECT_FALSE(view.gettingStartedCard()->isVisibleTo(&view));
     EXPECT_FALSE(HomeView::isFirstRun(m.volumes(), m.savedFolders()));

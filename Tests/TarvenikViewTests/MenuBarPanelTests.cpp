@@ -63,17 +63,6 @@ TEST(MenuBarLabel, TheTrayIconReadsOnLightAndDarkPanels) {
 
 class MenuBarPanelTest : public ModelTest {
 protected:
-    static VolumeValues volume(std::string path, std::string name, std::int64_t total,
-                               std::int64_t available) {
-        VolumeValues v;
-        v.path = std::move(path);
-        v.name = std::move(name);
-        v.totalCapacity = total;
-        v.availableCapacity = available;
-        v.freeCapacity = available;
-        v.isRootFileSystem = v.path == "/";
-        return v;
-    }
     QStringList texts(const QWidget& panel) {
         QStringList all;
         for (const QLabel* label : panel.findChildren<QLabel*>())
@@ -84,8 +73,8 @@ protected:
 };
 
 TEST_F(MenuBarPanelTest, RowsPerVolumeAndTheHistoryLineOnlyWithCleanups) {
-    platform.volumes->volumes =
-        std::vector<VolumeValues>{volume("/", "System", 1000, 500), volume("/media/b", "Backup", 1000, 50)};
+    platform.volumes->volumes = std::vector<VolumeValues>{volumeValues("/", "System", 1000, 500),
+                                                          volumeValues("/media/b", "Backup", 1000, 50)};
     makeModel();
     MenuBarPanel panel(*model);
     const QStringList shown = texts(panel);
@@ -107,7 +96,7 @@ TEST_F(MenuBarPanelTest, RowsPerVolumeAndTheHistoryLineOnlyWithCleanups) {
 }
 
 TEST_F(MenuBarPanelTest, EveryOpeningRefreshesTheVolumesAndTheStartupSpace) {
-    platform.volumes->volumes = std::vector<VolumeValues>{volume("/", "System", 1000, 500)};
+    platform.volumes->volumes = std::vector<VolumeValues>{volumeValues("/", "System", 1000, 500)};
     platform.volumes->capacities["/"] = VolumeCapacity{1000, 400, 400};
     makeModel();
     MenuBarPanel panel(*model);

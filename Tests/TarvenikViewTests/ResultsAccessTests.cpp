@@ -316,20 +316,22 @@ public:
     ~HeardEvents() { Announce::watch({}); }
     // The names and descriptions the events of `type` about `object` (or a part of it) read.
     std::vector<std::string> names(QAccessible::Event type, const QObject* object) const {
-        std::vector<std::string> found;
-        for (const Heard& h : heard)
-            if (h.type == type && h.object == object)
-                found.push_back(h.name.toStdString());
-        return found;
+        return read(type, object, &Heard::name);
     }
     std::vector<std::string> descriptions(QAccessible::Event type, const QObject* object) const {
+        return read(type, object, &Heard::description);
+    }
+    std::vector<Heard> heard;
+
+private:
+    std::vector<std::string> read(QAccessible::Event type, const QObject* object,
+                                  QString Heard::*text) const {
         std::vector<std::string> found;
         for (const Heard& h : heard)
             if (h.type == type && h.object == object)
-                found.push_back(h.description.toStdString());
+                found.push_back((h.*text).toStdString());
         return found;
     }
-    std::vector<Heard> heard;
 };
 
 // The arrows move the selection in the list: the new row is announced focused and selected. On

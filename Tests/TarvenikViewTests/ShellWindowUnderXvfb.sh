@@ -9,15 +9,9 @@ source "$(dirname "$0")/FreshHome.sh"
 mkdir -p "$XDG_CONFIG_HOME/Tarvenik"
 echo '{"OnboardingDone": true}' > "$XDG_CONFIG_HOME/Tarvenik/settings.json"
 export EXE="$exe"
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  set -u
+inXvfb '
   "$EXE" & pid=$!
-  id=""
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^Tarvenik\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && break
-    sleep 0.2
-  done
+  id=$(windowNamed Tarvenik)
   if [ -z "$id" ]; then echo "no window titled Tarvenik appeared"; kill $pid; exit 1; fi
   xwininfo -id "$id" | grep -q "Map State: IsViewable" || { echo "window not viewable"; kill $pid; exit 1; }
   width=$(xwininfo -id "$id" | sed -n "s/^ *Width: //p"); height=$(xwininfo -id "$id" | sed -n "s/^ *Height: //p")
@@ -28,8 +22,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   kill -0 $pid || { echo "the first start ended"; exit 1; }
   # The window may be gone before the key is released: that error is expected.
   xdotool key --window "$id" ctrl+w 2>/dev/null || true
-  for _ in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-  if kill -0 $pid 2>/dev/null; then echo "closing the window did not end it"; kill $pid; wait $pid; exit 1; fi
+  if ! endsSoon $pid; then echo "closing the window did not end it"; kill $pid; wait $pid; exit 1; fi
   wait $pid; status=$?
   echo "window shown; second start 0; closed and ended with $status"
   exit $status
