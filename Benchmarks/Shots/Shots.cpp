@@ -261,6 +261,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n");
         return 2;
     }
+    // An option anywhere else would be taken for a name part, match nothing and pass unchecked.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0) {
+            std::fprintf(stderr, "tarvenik-shots: unknown option %s (--check goes first)\n", argv[i]);
+            return 2;
+        }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
     tarvenik::installTranslations(application);
@@ -273,16 +279,24 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
     const QPalette light = QApplication::palette();
+    int taken = 0;
     for (bool dark : {false, true}) {
         QApplication::setPalette(dark ? tarvenik::Theme::darkPalette() : light);
         for (const auto& [name, function] : tarvenik::shots::registry()) {
-            const QString shotName = QString::fromStdString(name);
+            // Parts match the registered name or the pictures' (dashes for underscores).
+            const QString shotName =
+                QString::fromStdString(name) + u' ' + QString::fromStdString(name).replace(u'_', u'-');
             if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
                                                 [&](const QString& part) { return shotName.contains(part); }))
                 continue;
             tarvenik::shots::ShotEnv env(outDir, dark);
             function(env);
+            ++taken;
         }
+    }
+    if (taken == 0) {
+        std::fprintf(stderr, "tarvenik-shots: no shot's name contains %s\n", qPrintable(only.join(u", ")));
+        return 2;
     }
     const QStringList& found = tarvenik::shots::findings();
     if (found.isEmpty()) {
