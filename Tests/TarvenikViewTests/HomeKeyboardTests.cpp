@@ -114,7 +114,8 @@ TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
         }
         EXPECT_EQ(firstRun, view->gettingStartedCard() && view->gettingStartedCard()->isVisible());
 
-        // Space and Return press the focused button (its action is taken off: only the press counts).
+        // Space, Return and keypad Enter press the focused button (its action is taken off: only the press
+        // counts).
         for (QWidget* stop : chain) {
             auto* button = qobject_cast<QAbstractButton*>(stop);
             ASSERT_TRUE(button) << stop->metaObject()->className();
@@ -125,6 +126,8 @@ TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
             EXPECT_EQ(clicked.count(), 1) << names({button});
             QTest::keyClick(button, Qt::Key_Return);
             EXPECT_EQ(clicked.count(), 2) << names({button});
+            QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_EQ(clicked.count(), 3) << names({button}) << " (keypad Enter)";
         }
     }
 }

@@ -11,6 +11,12 @@ namespace tarvenik::ButtonKeys {
 
 namespace {
 
+// Return or Enter, on the main keys or the keypad, without other modifiers.
+bool isPlainReturn(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class ReturnPresses : public QObject {
 public:
     explicit ReturnPresses(QWidget* root) : QObject(root), root_(root) {}
@@ -19,9 +25,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto* press = static_cast<QKeyEvent*>(event);
-        if ((press->key() != Qt::Key_Return && press->key() != Qt::Key_Enter) ||
-            (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!isPlainReturn(*static_cast<QKeyEvent*>(event)))
             return false;
         QAbstractButton* button = returnTarget(QApplication::focusWidget());
         if (!button || !root_->isAncestorOf(button) || !button->isVisible())
@@ -49,8 +53,7 @@ QAbstractButton* returnTarget(QWidget* focus) {
 }
 
 bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event) {
-    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) ||
-        event.modifiers() != Qt::NoModifier)
+    if (!isPlainReturn(event))
         return false;
     button.click();
     return true;
