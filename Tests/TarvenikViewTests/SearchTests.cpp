@@ -12,6 +12,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -151,6 +152,26 @@ TEST_F(SearchTest, FilterMenuWritesOneFieldAndShowsWhetherAFilterIsSet) {
     ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Any kind")));
     EXPECT_EQ(m.searchQuery(), query);
     EXPECT_FALSE(bar().filterMenu()->isFilterSet());
+}
+
+// Every change of the query (each key press in the field) rebuilds the filter menu: what one
+// rebuild made goes with the next, so a long search session does not grow it.
+TEST_F(SearchTest, FilterMenuRebuiltManyTimesKeepsItsSize) {
+    AppModel& m = open();
+    show();
+    FilterMenu& filter = *bar().filterMenu();
+    QTest::keyClicks(bar().field(), "a");
+    const qsizetype objects = filter.findChildren<QObject*>().size();
+    EXPECT_EQ(filter.findChildren<QActionGroup*>().size(), 2);
+
+    QTest::keyClicks(bar().field(), QString(150, u'b'));
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("1 GB or larger")));
+    ASSERT_NO_FATAL_FAILURE(triggerFilter(QStringLiteral("Video")));
+    filter.setPalette(Theme::darkPalette());
+    EXPECT_EQ(m.searchQuery().text.size(), 151u);
+    EXPECT_EQ(filter.findChildren<QActionGroup*>().size(), 2);
+    EXPECT_EQ(filter.findChildren<QObject*>().size(), objects);
+    EXPECT_EQ(filter.menu()->actions().size(), 14);
 }
 
 // The chosen kind carries a mark beside its symbol, as plain as the chosen size's, in both

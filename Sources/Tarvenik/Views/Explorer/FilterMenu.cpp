@@ -156,7 +156,10 @@ void FilterMenu::refresh() {
     setIcon(isFilterSet()
                 ? Symbols::icon("line.3.horizontal.decrease.circle.fill", 16, Theme::accent(palette()))
                 : Symbols::icon("line.3.horizontal.decrease.circle", 16, Theme::secondaryLabel(palette())));
+    // The rebuild follows every change of the query, each key press in the search field among
+    // them: the previous entries and their groups go first.
     menu_->clear();
+    qDeleteAll(menu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     menu_->addSection(menuText(tr("Size")));
     auto* sizes = new QActionGroup(menu_);
     for (std::int64_t bytes : sizeChoices) {
