@@ -18,6 +18,7 @@ namespace {
 
 struct Entry {
     std::string usage;
+    std::set<std::string> valueOptions;
     std::set<std::string> flags;
     Command command;
 };
@@ -29,9 +30,16 @@ std::map<std::string, Entry>& registry() {
 
 } // namespace
 
-Registration::Registration(const char* name, const char* usage, std::vector<std::string> flags,
-                           Command command) {
-    registry()[name] = Entry{usage, std::set<std::string>(flags.begin(), flags.end()), std::move(command)};
+Registration::Registration(const char* name, const char* usage, std::vector<std::string> valueOptions,
+                           std::vector<std::string> flags, Command command) {
+    registry()[name] = Entry{usage, std::set<std::string>(valueOptions.begin(), valueOptions.end()),
+                             std::set<std::string>(flags.begin(), flags.end()), std::move(command)};
+}
+
+int Args::refuse(const std::string& problem) const {
+    std::fprintf(stderr, "tarvenik-bench %s: %s\nusage: tarvenik-bench %s\n", command.c_str(),
+                 problem.c_str(), usage.c_str());
+    return 2;
 }
 
 std::optional<std::string> Args::get(const std::string& name) const {
@@ -48,40 +56,6 @@ std::string Args::getOr(const std::string& name, const std::string& fallback) co
 
 std::string escapeBytes(std::string_view bytes) {
     return tarvenik::unicode::escapedBytes(bytes);
-}
-
-std::string jsonString(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    out += "\"";
-    return out;
 }
 
 std::int64_t peakRssBytes() {
@@ -140,23 +114,43 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
     return scanOrReport(scanner, path, tarvenik::DiskScanner::defaultExclusions(path), progress);
 }
 
-std::string scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
-                           const tarvenik::FileTree* tree) {
-    std::string nodes;
+JsonLine scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
+                        const tarvenik::FileTree* tree) {
+    JsonLine line;
+    line.name("path", path)
+        .integer("files", last.filesScanned)
+        .integer("directories", last.directoriesScanned)
+        .integer("bytes", last.bytesScanned)
+        .integer("errors", last.errorCount);
     if (tree) {
         std::int64_t count = 0;
         tarvenik::forEachPreOrder(tree->root(), [&](tarvenik::FileNode*) {
             ++count;
             return true;
         });
-        nodes = ", \"nodes\": " + std::to_string(count);
+        line.integer("nodes", count);
     }
-    return "{\"path\": " + jsonString(escapeBytes(path)) +
-           ", \"files\": " + std::to_string(last.filesScanned) +
-           ", \"directories\": " + std::to_string(last.directoriesScanned) +
-           ", \"bytes\": " + std::to_string(last.bytesScanned) +
-           ", \"errors\": " + std::to_string(last.errorCount) + nodes;
+    return line;
 }
+
+namespace {
+std::string_view kindName(tarvenik::FileNode::Kind kind) {
+    using Kind = tarvenik::FileNode::Kind;
+    switch (kind) {
+    case Kind::directory:
+        return "directory";
+    case Kind::file:
+        return "file";
+    case Kind::symlink:
+        return "symlink";
+    case Kind::other:
+        return "other";
+    case Kind::hidden:
+        return "hidden";
+    }
+    return "other";
+}
+} // namespace
 
 void printTreeLines(const tarvenik::FileNode* root) {
     struct Item {
@@ -164,25 +158,19 @@ void printTreeLines(const tarvenik::FileNode* root) {
         int depth;
     };
     std::vector<Item> stack{{root, 0}};
-    std::string line;
     while (!stack.empty()) {
         Item item = stack.back();
         stack.pop_back();
         const auto* n = item.node;
-        line.clear();
-        line += std::to_string(item.depth);
-        line += ' ';
-        line += std::to_string(static_cast<int>(n->kind()));
-        line += n->isUnreadable() ? " 1 " : " 0 ";
-        line += std::to_string(n->size());
-        line += ' ';
-        line += std::to_string(n->itemCount());
-        line += ' ';
-        line += std::to_string(n->modified());
-        line += ' ';
-        line += escapeBytes(n->name());
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        JsonLine()
+            .integer("depth", item.depth)
+            .text("kind", kindName(n->kind()))
+            .flag("unreadable", n->isUnreadable())
+            .integer("size", n->size())
+            .integer("itemCount", n->itemCount())
+            .integer("modified", n->modified())
+            .name("name", n->name())
+            .print();
         auto kids = n->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
             stack.push_back({*it, item.depth + 1});
@@ -191,29 +179,81 @@ void printTreeLines(const tarvenik::FileNode* root) {
 
 } // namespace bench
 
+namespace {
+
+bool isHelp(std::string_view arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "usage: tarvenik-bench COMMAND [ARGUMENTS…]\n"
+                      "Prints JSON lines on standard output, one object per line. Commands:\n");
+    for (const auto& [name, entry] : bench::registry())
+        std::fprintf(out, "  %s\n", entry.usage.c_str());
+    std::fprintf(out, "\"tarvenik-bench COMMAND --help\" shows one command's usage.\n");
+}
+
+// Fills `args` from the words after the command; on a word it cannot take, the refusal's
+// status (2), or 0 after printing the command's usage for --help.
+std::optional<int> parse(const bench::Entry& entry, int argc, char** argv, bench::Args& args) {
+    bool optionsEnd = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (optionsEnd || word.size() < 2 || word[0] != '-') {
+            args.positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (isHelp(word)) {
+            std::printf("usage: tarvenik-bench %s\n", entry.usage.c_str());
+            return 0;
+        }
+        if (word.rfind("--", 0) != 0)
+            return args.refuse("unknown option " + bench::escapeBytes(word));
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (entry.flags.count(name)) {
+            if (equals != std::string::npos)
+                return args.refuse("--" + name + " takes no value");
+            args.options[name] = "";
+        } else if (entry.valueOptions.count(name)) {
+            if (equals != std::string::npos)
+                args.options[name] = word.substr(equals + 1);
+            else if (i + 1 < argc)
+                args.options[name] = argv[++i];
+            else
+                return args.refuse("--" + name + " needs a value");
+        } else {
+            return args.refuse("unknown option " + bench::escapeBytes(word));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace bench;
     auto& commands = registry();
+    if (argc >= 2 && isHelp(argv[1])) {
+        printUsage(stdout);
+        return 0;
+    }
     if (argc < 2 || commands.find(argv[1]) == commands.end()) {
-        std::fprintf(stderr, "usage: tarvenik-bench COMMAND ...\n");
-        for (const auto& [name, entry] : commands)
-            std::fprintf(stderr, "  %s\n", entry.usage.c_str());
-        return 64;
+        if (argc >= 2)
+            std::fprintf(stderr, "tarvenik-bench: unknown %s %s\n", argv[1][0] == '-' ? "option" : "command",
+                         escapeBytes(argv[1]).c_str());
+        printUsage(stderr);
+        return 2;
     }
-    const Entry& entry = commands[argv[1]];
+    const bench::Entry& entry = commands[argv[1]];
     Args args;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--", 0) == 0 && a.size() > 2) {
-            std::string name = a.substr(2);
-            if (entry.flags.count(name) || i + 1 >= argc) {
-                args.options[name] = "";
-            } else {
-                args.options[name] = argv[++i];
-            }
-        } else {
-            args.positional.push_back(a);
-        }
-    }
+    args.command = argv[1];
+    args.usage = entry.usage;
+    if (std::optional<int> answered = parse(entry, argc, argv, args))
+        return *answered;
     return entry.command(args);
 }

@@ -13,8 +13,12 @@ as_home=$(HOME="$dir/me" "$bench" cleanup "$dir/me")
 not_home=$(HOME="$dir/elsewhere" "$bench" cleanup "$dir/me")
 
 fail=0
-grep -q '^builtin.installers ' <<<"$as_home" || { echo "no installers with HOME=$dir/me:"; echo "$as_home"; fail=1; }
-grep -q "tool.deb$" <<<"$as_home" || { echo "tool.deb not offered"; fail=1; }
-grep -q '^builtin.installers ' <<<"$not_home" && { echo "installers outside a home:"; echo "$not_home"; fail=1; }
-grep -q '^builtin.nodeModules ' <<<"$not_home" || { echo "node_modules missing without a home:"; echo "$not_home"; fail=1; }
+# One JSON line per category ("category", "totalSize", "items"), then one per item ("category",
+# "size", "path").
+category() { grep -q "^{\"category\": \"builtin.$1\", \"totalSize\": "; }
+category installers <<<"$as_home" || { echo "no installers with HOME=$dir/me:"; echo "$as_home"; fail=1; }
+grep -q '"category": "builtin.installers", "size": [0-9]*, "path": ".*/tool.deb"}$' <<<"$as_home" ||
+    { echo "tool.deb not offered"; fail=1; }
+category installers <<<"$not_home" && { echo "installers outside a home:"; echo "$not_home"; fail=1; }
+category nodeModules <<<"$not_home" || { echo "node_modules missing without a home:"; echo "$not_home"; fail=1; }
 exit $fail

@@ -1,42 +1,119 @@
 // Writes a benchmark tree on disk: tarvenik-maketree DIR [--entries N] [--seed S] [--file-bytes B]
 // Folders of mixed fan-out and depth, files of a few sizes (B bytes by default 1,000, so each
 // takes blocks), some hard links across folders and some symbolic links. Deterministic per seed.
+// DIR is made, or must be an empty folder: nothing is written into a folder that holds anything.
+// Prints one JSON line: "root", "entries", "folders".
+#include "JsonLine.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvenik-maketree DIR [--entries N] [--seed S] [--file-bytes B]\n");
-        return 64;
+namespace {
+
+constexpr const char* usage = "usage: tarvenik-maketree DIR [--entries N] [--seed S] [--file-bytes B]\n"
+                              "Writes a benchmark tree of N entries (default 100000) into DIR, a new or "
+                              "empty folder\n(put it outside the repository, e.g. under /tmp).\n";
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "tarvenik-maketree: %s\n%s", problem.c_str(), usage);
+    return 2;
+}
+
+template <typename Number> bool parseNumber(std::string_view text, Number& out) {
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, out);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// Whether the folder at `path` holds nothing; an error number when it cannot be listed.
+int folderEntries(const std::string& path, bool& empty) {
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return errno;
+    empty = true;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
     }
-    std::string root = argv[1];
+    closedir(dir);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string root;
+    bool haveRoot = false;
     long long entries = 100000;
     unsigned long long seed = 1;
     long long fileBytes = 1000;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--entries")
-            entries = std::atoll(argv[i + 1]);
-        else if (a == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (a == "--file-bytes")
-            fileBytes = std::atoll(argv[i + 1]);
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!optionsEnd && (word == "--help" || word == "-h")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (!optionsEnd && word == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (optionsEnd || word.size() < 2 || word[0] != '-') {
+            if (haveRoot)
+                return refuse("more than one DIR");
+            root = word;
+            haveRoot = true;
+            continue;
+        }
+        if (word != "--entries" && word != "--seed" && word != "--file-bytes")
+            return refuse("unknown option " + std::string(word));
+        if (i + 1 >= argc)
+            return refuse(std::string(word) + " needs a value");
+        const std::string_view value = argv[++i];
+        const bool parsed = word == "--entries" ? parseNumber(value, entries) && entries >= 0
+                            : word == "--seed"  ? parseNumber(value, seed)
+                                                : parseNumber(value, fileBytes) && fileBytes >= 0;
+        if (!parsed)
+            return refuse(std::string(word) + " takes a number that is not negative");
     }
-    if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::perror("mkdir");
-        return 1;
+    if (!haveRoot)
+        return refuse("no DIR");
+
+    if (mkdir(root.c_str(), 0755) != 0) {
+        const int cause = errno;
+        struct stat st;
+        if (cause != EEXIST || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "tarvenik-maketree: cannot make the folder %s: %s\n", root.c_str(),
+                         std::strerror(cause == EEXIST ? ENOTDIR : cause));
+            return 1;
+        }
+        bool empty = false;
+        if (const int error = folderEntries(root, empty)) {
+            std::fprintf(stderr, "tarvenik-maketree: cannot read the folder %s: %s\n", root.c_str(),
+                         std::strerror(error));
+            return 1;
+        }
+        if (!empty) {
+            std::fprintf(stderr, "tarvenik-maketree: %s is not empty; give a new or empty folder\n",
+                         root.c_str());
+            return 1;
+        }
     }
     std::mt19937_64 rng(seed);
-    std::vector<char> data(static_cast<std::size_t>(std::max(0LL, fileBytes)) * 8 + 1, 'x');
+    std::vector<char> data(static_cast<std::size_t>(fileBytes) * 8 + 1, 'x');
     struct Folder {
         std::string path;
         int depth;
@@ -83,6 +160,10 @@ int main(int argc, char** argv) {
             ++made;
         }
     }
-    std::printf("{\"root\": \"%s\", \"entries\": %lld, \"folders\": %zu}\n", root.c_str(), made, folders.size());
+    bench::JsonLine()
+        .name("root", root)
+        .integer("entries", made)
+        .integer("folders", static_cast<std::int64_t>(folders.size()))
+        .print();
     return 0;
 }

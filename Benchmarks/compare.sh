@@ -101,6 +101,16 @@ names+=("bare fts walk" "tarvenik fts" "bare parallel walk" "tarvenik parallel" 
 commands+=("$bench barewalk @ --one-file-system" "$bench scan @ --walk fts"
     "$bench bareparallel @ --one-file-system" "$bench scan @ --walk parallel" "$bench load % --time --no-tree")
 
+# tarvenik-bench prints JSON lines; the summary is its first line, one object with plain
+# numbers and strings. Prints the number under `key` in that line.
+json_number() { # key, file
+    head -n 1 "$2" | sed -n "s/.*\"$1\": \([0-9]*\)[,}].*/\1/p"
+}
+# The same for a string that holds no quote or backslash (the script's own paths).
+json_text() { # key, file
+    head -n 1 "$2" | sed -n "s/.*\"$1\": \"\([^\"\\]*\)\"[,}].*/\1/p"
+}
+
 # Stores a scan of `folder` once, as the app does after scanning, in a folder of its own;
 # leaves the scan's JSON line in that folder's "saved" and prints the stored file's path.
 store_scan() { # folder, cache folder
@@ -109,7 +119,7 @@ store_scan() { # folder, cache folder
         echo "compare.sh: storing the scan of $1 failed: $(tail -n 3 "$work/err")" >&2
         return 1
     }
-    sed -n 's/.*"cacheFile": "\(.*\)"}$/\1/p' "$2/saved"
+    json_text cacheFile "$2/saved"
 }
 
 run_once() { # index, folder; prints "wall-nanoseconds peak-KiB cpu-seconds"
@@ -153,8 +163,11 @@ stored[$tree]=$(store_scan "$tree" "$work/cache-tree") || true
 # The stored scan's total is compared with du right after it was written.
 reference_stored=$(reference_total)
 # The tree's entries, as our scan counts them (every node, the root included).
-entries=$(sed -n 's/.*"nodes": \([0-9]*\).*/\1/p' "$work/cache-tree/saved" 2>/dev/null || true)
-[ -n "$entries" ] || entries=$("$bench" scan "$tree" --nodes | sed -n 's/.*"nodes": \([0-9]*\).*/\1/p')
+entries=$(json_number nodes "$work/cache-tree/saved" 2>/dev/null || true)
+if [ -z "$entries" ]; then
+    "$bench" scan "$tree" --nodes >"$work/nodes"
+    entries=$(json_number nodes "$work/nodes")
+fi
 
 # Warm the caches once, then measure round by round so drift hits every tool alike.
 for i in "${!names[@]}"; do run_once "$i" "$tree" >/dev/null || true; done
@@ -189,8 +202,8 @@ total_of() { # index
     du) echo "$reference" ;;
     ncdu) ncdu_total ;;
     gdu) { gdu -x --ignore-dirs= -n -p -s --no-prefix "$tree" 2>/dev/null || true; } | awk 'NR == 1 { print $1 }' ;;
-    "tarvenik load") sed -n 's/.*"scannedBytes": \([0-9]*\).*/\1/p' "$work/last.$1" ;;
-    *) sed -n 's/.*"bytes": \([0-9]*\).*/\1/p' "$work/last.$1" ;; # our tools print JSON
+    "tarvenik load") json_number scannedBytes "$work/last.$1" ;;
+    *) json_number bytes "$work/last.$1" ;; # our tools print JSON lines
     esac
 }
 

@@ -45,16 +45,19 @@ void release(Folder* parent) {
 }
 
 int bareParallelCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "bareparallel: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     std::string path = args.positional[0];
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
     unsigned requested = 0;
-    if (auto threads = args.get("threads"))
-        requested = static_cast<unsigned>(std::stoul(*threads));
+    if (auto threads = args.get("threads")) {
+        try {
+            requested = static_cast<unsigned>(std::stoul(*threads));
+        } catch (const std::exception&) {
+            return args.refuse("--threads takes a number");
+        }
+    }
     const bool oneFileSystem = args.has("one-file-system");
 
     std::int64_t start = bench::nowNanos();
@@ -130,9 +133,9 @@ int bareParallelCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::printf("{\"path\": %s, \"threads\": %u, \"entries\": %lld, \"bytes\": %lld, \"errors\": %lld, "
                 "\"seconds\": %.6f, \"peakRssBytes\": %lld}\n",
-                bench::jsonString(bench::escapeBytes(args.positional[0])).c_str(), threads,
-                static_cast<long long>(entries), static_cast<long long>(bytes),
-                static_cast<long long>(errors), seconds, static_cast<long long>(bench::peakRssBytes()));
+                bench::jsonName(args.positional[0]).c_str(), threads, static_cast<long long>(entries),
+                static_cast<long long>(bytes), static_cast<long long>(errors), seconds,
+                static_cast<long long>(bench::peakRssBytes()));
     return 0;
 }
 
@@ -140,6 +143,6 @@ const bench::Registration
     registration("bareparallel",
                  "bareparallel PATH [--threads N] [--one-file-system]  (parallel walk summing blocks, "
                  "for reference)",
-                 {"one-file-system"}, bareParallelCommand);
+                 {"threads"}, {"one-file-system"}, bareParallelCommand);
 
 } // namespace

@@ -15,10 +15,8 @@
 namespace {
 
 int bareWalkCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "barewalk: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     std::string path = args.positional[0];
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -72,14 +70,14 @@ int bareWalkCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"errors\": %lld, \"seconds\": %.6f, "
                 "\"peakRssBytes\": %lld}\n",
-                bench::jsonString(bench::escapeBytes(args.positional[0])).c_str(),
-                static_cast<long long>(entries), static_cast<long long>(bytes),
-                static_cast<long long>(errors), seconds, static_cast<long long>(bench::peakRssBytes()));
+                bench::jsonName(args.positional[0]).c_str(), static_cast<long long>(entries),
+                static_cast<long long>(bytes), static_cast<long long>(errors), seconds,
+                static_cast<long long>(bench::peakRssBytes()));
     return 0;
 }
 
 const bench::Registration
     registration("barewalk", "barewalk PATH [--one-file-system]  (fts walk summing blocks, for reference)",
-                 {"one-file-system"}, bareWalkCommand);
+                 {}, {"one-file-system"}, bareWalkCommand);
 
 } // namespace

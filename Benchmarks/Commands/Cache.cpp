@@ -1,18 +1,20 @@
 // tarvenik-bench save PATH --cache-dir DIR
 //   Scans PATH with the disk scanner and its default exclusions, then rotates and stores the
-//   result in DIR as the model does; prints the scan's JSON line with "cacheFile" (and
-//   "saveSeconds") added.
+//   result in DIR as the model does; prints the scan's JSON line ("path", "files",
+//   "directories", "bytes", "errors", "nodes", "seconds", "peakRssBytes") with "saveSeconds"
+//   and "cacheFile" added.
 // tarvenik-bench load FILE [--time] [--no-tree]
 //   Reads one cache file (any name; the expected path is its own header's); prints the header
-//   as one JSON line, then one line per node. --time adds "seconds" (the read alone) and
-//   "peakRssBytes" to the header line; --no-tree leaves the node lines out.
+//   as one JSON line ("version", "path", "name", "date", "expectedBytes", "isVolume",
+//   "errorCount", "scannedBytes"), then one JSON line per node as `scan --tree` does. --time
+//   adds "seconds" (the read alone) and "peakRssBytes" to the header line; --no-tree leaves the
+//   node lines out.
 //   Exit status: 2 for a corrupt file ("corrupt" on stderr), 1 when missing or unreadable.
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ScanCache.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -30,26 +32,10 @@ std::string lastComponent(std::string_view path) {
     return name.empty() ? std::string(path) : std::string(name);
 }
 
-std::string number(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string optionalNumber(const std::optional<std::int64_t>& value) {
-    return value ? std::to_string(*value) : std::string("null");
-}
-
-std::string text(std::string_view rawBytes) {
-    return bench::jsonString(bench::escapeBytes(rawBytes));
-}
-
 int saveCommand(const bench::Args& args) {
     auto folder = args.get("cache-dir");
-    if (args.positional.size() != 1 || !folder || folder->empty()) {
-        std::fprintf(stderr, "save: expected PATH --cache-dir DIR\n");
-        return 64;
-    }
+    if (args.positional.size() != 1 || !folder || folder->empty())
+        return args.refuse("expected PATH --cache-dir DIR");
     const std::string& path = args.positional[0];
     ScanProgress last;
     std::int64_t start = bench::nowNanos();
@@ -70,23 +56,18 @@ int saveCommand(const bench::Args& args) {
     double saveSeconds = bench::secondsSince(saveStart);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::string line = bench::scanCountsJson(path, last, tree.get());
-    char tail[96];
-    std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld", seconds,
-                  static_cast<long long>(peak));
-    line += tail;
-    std::snprintf(tail, sizeof tail, ", \"saveSeconds\": %.6f", saveSeconds);
-    line += tail;
-    line += ", \"cacheFile\": " + text(ScanCache::filePath(path)) + "}\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    bench::scanCountsJson(path, last, tree.get())
+        .fixed("seconds", seconds, 6)
+        .integer("peakRssBytes", peak)
+        .fixed("saveSeconds", saveSeconds, 6)
+        .name("cacheFile", ScanCache::filePath(path))
+        .print();
     return 0;
 }
 
 int loadCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "load: expected one FILE\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one FILE");
     const std::string& file = args.positional[0];
     std::int64_t start = bench::nowNanos();
     std::optional<ScanCache::Loaded> loaded;
@@ -105,27 +86,26 @@ int loadCommand(const bench::Args& args) {
         return 1;
     }
     const ScanSnapshotInfo& info = loaded->info;
-    std::string line = "{\"version\": " + std::to_string(loaded->version) + ", \"path\": " + text(info.path) +
-                       ", \"name\": " + text(info.name) + ", \"date\": " + number(info.date) +
-                       ", \"expectedBytes\": " + optionalNumber(info.expectedBytes) +
-                       ", \"isVolume\": " + (info.isVolume ? "true" : "false") +
-                       ", \"errorCount\": " + std::to_string(info.errorCount) +
-                       ", \"scannedBytes\": " + optionalNumber(info.scannedBytes);
-    if (args.has("time")) {
-        char tail[96];
-        std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld", seconds,
-                      static_cast<long long>(bench::peakRssBytes()));
-        line += tail;
-    }
-    line += "}\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    bench::JsonLine header;
+    header.integer("version", loaded->version)
+        .name("path", info.path)
+        .name("name", info.name)
+        .number("date", info.date)
+        .integer("expectedBytes", info.expectedBytes)
+        .flag("isVolume", info.isVolume)
+        .integer("errorCount", info.errorCount)
+        .integer("scannedBytes", info.scannedBytes);
+    if (args.has("time"))
+        header.fixed("seconds", seconds, 6).integer("peakRssBytes", bench::peakRssBytes());
+    header.print();
     if (!args.has("no-tree"))
         bench::printTreeLines(loaded->root());
     return 0;
 }
 
-const bench::Registration saveRegistration("save", "save PATH --cache-dir DIR", {}, saveCommand);
-const bench::Registration loadRegistration("load", "load FILE [--time] [--no-tree]", {"time", "no-tree"},
+const bench::Registration saveRegistration("save", "save PATH --cache-dir DIR", {"cache-dir"}, {},
+                                           saveCommand);
+const bench::Registration loadRegistration("load", "load FILE [--time] [--no-tree]", {}, {"time", "no-tree"},
                                            loadCommand);
 
 } // namespace

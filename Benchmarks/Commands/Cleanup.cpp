@@ -1,9 +1,9 @@
 // tarvenik-bench cleanup PATH [--home H] [--rules FILE] [--minimum-size N]
-//   Scans PATH and prints the merged cleanup suggestions: per category a line with its id,
-//   total size and item count, then per item two spaces, its size, a space and its path
-//   (raw bytes). Rules come from FILE in the rule file's format; the user's home folder (a
-//   home wherever it lies, and where "~" of the rules points) from H, by default as the
-//   program finds it: $HOME, else the password database.
+//   Scans PATH and prints the merged cleanup suggestions as JSON lines: per category one with
+//   "category" (its id), "totalSize" and "items" (the count), then per item one with
+//   "category", "size" and "path". Rules come from FILE in the rule file's format; the user's
+//   home folder (a home wherever it lies, and where "~" of the rules points) from H, by default
+//   as the program finds it: $HOME, else the password database.
 // tarvenik-bench cleanupbench [--nodes 2000000] [--seed 1] [--repeat 5]
 //   In-memory timings on a synthetic home folder with realistic names (projects with
 //   node_modules, build outputs and virtual environments, Library caches and logs, downloads,
@@ -32,16 +32,13 @@ using namespace tarvenik;
 // ---- cleanup PATH --------------------------------------------------------------------------
 
 int cleanupCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "cleanup: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     std::int64_t minimumSize = CleanupAdvisor::defaultMinimumSize;
     try {
         minimumSize = std::stoll(args.getOr("minimum-size", std::to_string(minimumSize)));
     } catch (const std::exception&) {
-        std::fprintf(stderr, "cleanup: --minimum-size takes an integer\n");
-        return 64;
+        return args.refuse("--minimum-size takes an integer");
     }
     std::vector<CleanupRule> rules;
     if (auto file = args.get("rules")) {
@@ -67,15 +64,19 @@ int cleanupCommand(const bench::Args& args) {
         std::fprintf(stderr, "cleanup: interrupted\n");
         return 1;
     }
-    std::string line;
     for (const CleanupCategory& category : *categories) {
-        line = category.id() + ' ' + std::to_string(category.totalSize) + ' ' +
-               std::to_string(category.items.size()) + '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        for (const FileNode* item : category.items) {
-            line = "  " + std::to_string(item->size()) + ' ' + item->path() + '\n';
-            std::fwrite(line.data(), 1, line.size(), stdout);
-        }
+        const std::string id = category.id();
+        bench::JsonLine()
+            .text("category", id)
+            .integer("totalSize", category.totalSize)
+            .integer("items", static_cast<std::int64_t>(category.items.size()))
+            .print();
+        for (const FileNode* item : category.items)
+            bench::JsonLine()
+                .text("category", id)
+                .integer("size", item->size())
+                .name("path", item->path())
+                .print();
     }
     return 0;
 }
@@ -376,8 +377,7 @@ int cleanupBenchCommand(const bench::Args& args) {
         seed = std::stoull(args.getOr("seed", "1"));
         repeat = std::max(1, std::stoi(args.getOr("repeat", "5")));
     } catch (const std::exception&) {
-        std::fprintf(stderr, "cleanupbench: --nodes, --seed and --repeat take integers\n");
-        return 64;
+        return args.refuse("--nodes, --seed and --repeat take integers");
     }
     std::int64_t buildStart = bench::nowNanos();
     auto tree = HomeGenerator(nodes, seed).build();
@@ -428,10 +428,10 @@ int cleanupBenchCommand(const bench::Args& args) {
 }
 
 const bench::Registration cleanupRegistration("cleanup",
-                                              "cleanup PATH [--home H] [--rules FILE] [--minimum-size N]", {},
-                                              cleanupCommand);
+                                              "cleanup PATH [--home H] [--rules FILE] [--minimum-size N]",
+                                              {"home", "rules", "minimum-size"}, {}, cleanupCommand);
 const bench::Registration cleanupBenchRegistration("cleanupbench",
                                                    "cleanupbench [--nodes 2000000] [--seed 1] [--repeat 5]",
-                                                   {}, cleanupBenchCommand);
+                                                   {"nodes", "seed", "repeat"}, {}, cleanupBenchCommand);
 
 } // namespace

@@ -1,7 +1,9 @@
 // tarvenik-bench guide PATH [--home H]
-// Walks PATH with the disk scanner, then prints for every folder in pre-order its path, a tab
-// and its detailed guide entry (topic, role, owner, inside, share, tab-separated, empty where
-// none) or "-" when it has none. A JSON line with counts and timings goes to stderr.
+// Walks PATH with the disk scanner, then prints one JSON line for every folder in pre-order:
+// "path" and its detailed guide entry's "topic", "role", "owner", "inside" and "share", each
+// null where there is none (all five when the folder has no entry). Then one JSON line with
+// the counts and timings: "folders", "recognised", "scanSeconds", "guideSeconds",
+// "peakRssBytes".
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -15,10 +17,8 @@ namespace {
 
 int guideCommand(const bench::Args& args) {
     using namespace tarvenik;
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "guide: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     const std::string& path = args.positional[0];
     std::string home = args.getOr("home", paths::homeFolder());
 
@@ -31,43 +31,37 @@ int guideCommand(const bench::Args& args) {
     start = bench::nowNanos();
     std::int64_t folders = 0;
     std::int64_t recognised = 0;
-    std::string line;
     forEachPreOrder(tree->root(), [&](FileNode* node) {
         if (node->kind() != FileNode::Kind::directory)
             return true;
         ++folders;
-        line = bench::escapeBytes(node->path());
-        line += '\t';
+        bench::JsonLine line;
+        line.name("path", node->path());
         if (auto entry = FolderGuide::entry(*node, home, true)) {
             ++recognised;
-            line += rawValue(entry->topic);
-            line += '\t';
-            line += rawValue(entry->role());
-            line += '\t';
-            line += entry->owner ? bench::escapeBytes(*entry->owner) : std::string();
-            line += '\t';
-            line += entry->inside ? bench::escapeBytes(*entry->inside) : std::string();
-            line += '\t';
-            line += entry->share ? std::to_string(*entry->share) : std::string();
+            line.text("topic", rawValue(entry->topic))
+                .text("role", rawValue(entry->role()))
+                .name("owner", entry->owner)
+                .name("inside", entry->inside)
+                .integer("share", entry->share);
         } else {
-            line += '-';
+            line.null("topic").null("role").null("owner").null("inside").null("share");
         }
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        line.print();
         return true;
     });
     double guideSeconds = bench::secondsSince(start);
 
-    char summary[256];
-    std::snprintf(summary, sizeof summary,
-                  "{\"folders\": %lld, \"recognised\": %lld, \"scanSeconds\": %.6f, \"guideSeconds\": %.6f, "
-                  "\"peakRssBytes\": %lld}\n",
-                  static_cast<long long>(folders), static_cast<long long>(recognised), scanSeconds,
-                  guideSeconds, static_cast<long long>(bench::peakRssBytes()));
-    std::fputs(summary, stderr);
+    bench::JsonLine()
+        .integer("folders", folders)
+        .integer("recognised", recognised)
+        .fixed("scanSeconds", scanSeconds, 6)
+        .fixed("guideSeconds", guideSeconds, 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
     return 0;
 }
 
-const bench::Registration registration("guide", "guide PATH [--home H]", {}, guideCommand);
+const bench::Registration registration("guide", "guide PATH [--home H]", {"home"}, {}, guideCommand);
 
 } // namespace

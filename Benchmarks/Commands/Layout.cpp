@@ -1,7 +1,8 @@
 // tarvenik-bench layout PATH [--max-depth 6] [--min-angle 0.006]
-// Scans PATH and lays out its root as ring segments; prints one line per segment in list
-// order: id, depth, startAngle and endAngle (9 decimals), size, aggregatedCount and the
-// node's name (raw bytes) or "*" for an aggregate. Timings go to stderr as one JSON line.
+// Scans PATH and lays out its root as ring segments; prints one JSON line per segment in list
+// order: "id", "depth", "startAngle" and "endAngle" (9 decimals), "size", "aggregatedCount"
+// and "name": the node's name, or null for an aggregate. Then one JSON line with the timings:
+// "segments", "scanSeconds", "layoutSeconds".
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -15,18 +16,15 @@ namespace {
 using namespace tarvenik;
 
 int layoutCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "layout: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     int maxDepth = 6;
     double minAngle = 0.006;
     try {
         maxDepth = std::stoi(args.getOr("max-depth", "6"));
         minAngle = std::stod(args.getOr("min-angle", "0.006"));
     } catch (const std::exception&) {
-        std::fprintf(stderr, "layout: --max-depth takes an integer, --min-angle a number\n");
-        return 64;
+        return args.refuse("--max-depth takes an integer, --min-angle a number");
     }
     const std::string& path = args.positional[0];
 
@@ -40,25 +38,29 @@ int layoutCommand(const bench::Args& args) {
     auto segments = SunburstLayout::segments(tree->root(), maxDepth, minAngle);
     double layoutSeconds = bench::secondsSince(start);
 
-    std::string line;
-    char numbers[160];
     for (const auto& s : segments) {
-        std::snprintf(numbers, sizeof numbers, "%d %d %.9f %.9f %lld %lld ", s.id, s.depth, s.startAngle,
-                      s.endAngle, static_cast<long long>(s.size), static_cast<long long>(s.aggregatedCount));
-        line = numbers;
+        bench::JsonLine line;
+        line.integer("id", s.id)
+            .integer("depth", s.depth)
+            .fixed("startAngle", s.startAngle, 9)
+            .fixed("endAngle", s.endAngle, 9)
+            .integer("size", s.size)
+            .integer("aggregatedCount", s.aggregatedCount);
         if (s.node)
-            line += s.node->name();
+            line.name("name", s.node->name());
         else
-            line += '*';
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
+            line.null("name");
+        line.print();
     }
-    std::fprintf(stderr, "{\"segments\": %zu, \"scanSeconds\": %.6f, \"layoutSeconds\": %.6f}\n",
-                 segments.size(), scanSeconds, layoutSeconds);
+    bench::JsonLine()
+        .integer("segments", static_cast<std::int64_t>(segments.size()))
+        .fixed("scanSeconds", scanSeconds, 6)
+        .fixed("layoutSeconds", layoutSeconds, 6)
+        .print();
     return 0;
 }
 
-const bench::Registration registration("layout", "layout PATH [--max-depth 6] [--min-angle 0.006]", {},
-                                       layoutCommand);
+const bench::Registration registration("layout", "layout PATH [--max-depth 6] [--min-angle 0.006]",
+                                       {"max-depth", "min-angle"}, {}, layoutCommand);
 
 } // namespace

@@ -194,8 +194,7 @@ int queryBench(const bench::Args& args) {
         seed = std::stoull(args.getOr("seed", "1"));
         repeat = std::max(1, std::stoi(args.getOr("repeat", "5")));
     } catch (const std::exception&) {
-        std::fprintf(stderr, "querybench: --nodes, --seed and --repeat take integers\n");
-        return 64;
+        return args.refuse("--nodes, --seed and --repeat take integers");
     }
 
     std::int64_t start = bench::nowNanos();
@@ -261,6 +260,6 @@ int queryBench(const bench::Args& args) {
 }
 
 const bench::Registration registration("querybench", "querybench [--nodes 2000000] [--seed 1] [--repeat 5]",
-                                       {}, queryBench);
+                                       {"nodes", "seed", "repeat"}, {}, queryBench);
 
 } // namespace

@@ -1,7 +1,9 @@
 // tarvenik-bench scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]
-// Walks PATH with the disk scanner and its default exclusions; prints one JSON line (with
-// --nodes also the count of the tree's nodes, a walk over it that the timing leaves out but
-// the process's own time does not), then with --tree one line per node.
+// Walks PATH with the disk scanner and its default exclusions; prints one JSON line: "path",
+// "files", "directories", "bytes", "errors", with --nodes "nodes" (the count of the tree's
+// nodes, a walk over it that the timing leaves out but the process's own time does not),
+// "seconds" and "peakRssBytes"; then with --tree one JSON line per node in pre-order:
+// "depth", "kind", "unreadable", "size", "itemCount", "modified", "name".
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -13,10 +15,8 @@ namespace {
 
 int scanCommand(const bench::Args& args) {
     using namespace tarvenik;
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "scan: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     const std::string& path = args.positional[0];
     DiskScanner scanner;
     // Without --walk the scanner's own default applies.
@@ -26,15 +26,13 @@ int scanCommand(const bench::Args& args) {
     } else if (walk == "fts") {
         scanner.setWalk(DiskScanner::Walk::fts);
     } else if (!walk.empty()) {
-        std::fprintf(stderr, "scan: --walk is fts or parallel\n");
-        return 64;
+        return args.refuse("--walk is fts or parallel");
     }
     if (auto threads = args.get("threads")) {
         try {
             scanner.setThreadCount(static_cast<unsigned>(std::stoul(*threads)));
         } catch (const std::exception&) {
-            std::fprintf(stderr, "scan: --threads takes a number\n");
-            return 64;
+            return args.refuse("--threads takes a number");
         }
     }
 
@@ -48,18 +46,17 @@ int scanCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::int64_t peak = bench::peakRssBytes();
 
-    std::string line = bench::scanCountsJson(path, last, args.has("nodes") ? tree.get() : nullptr);
-    char tail[96];
-    std::snprintf(tail, sizeof tail, ", \"seconds\": %.6f, \"peakRssBytes\": %lld}\n", seconds,
-                  static_cast<long long>(peak));
-    line += tail;
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    bench::scanCountsJson(path, last, args.has("nodes") ? tree.get() : nullptr)
+        .fixed("seconds", seconds, 6)
+        .integer("peakRssBytes", peak)
+        .print();
     if (args.has("tree"))
         bench::printTreeLines(tree->root());
     return 0;
 }
 
-const bench::Registration registration("scan", "scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]",
-                                       {"tree", "nodes"}, scanCommand);
+const bench::Registration registration("scan",
+                                       "scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]",
+                                       {"walk", "threads"}, {"tree", "nodes"}, scanCommand);
 
 } // namespace

@@ -1,6 +1,6 @@
 // tarvenik-bench search PATH [--text T] [--min-size N] [--kind K] [--limit N]
-// Scans PATH and searches below its root; prints one JSON line {"results", "seconds"} (the
-// search alone), then one line per result in order: size, a space, the path (raw bytes).
+// Scans PATH and searches below its root; prints one JSON line with "results" and "seconds"
+// (the search alone), then one JSON line per result in order: "size", "path".
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -14,10 +14,8 @@ namespace {
 using namespace tarvenik;
 
 int searchCommand(const bench::Args& args) {
-    if (args.positional.size() != 1) {
-        std::fprintf(stderr, "search: expected one PATH\n");
-        return 64;
-    }
+    if (args.positional.size() != 1)
+        return args.refuse("expected one PATH");
     SearchQuery query;
     query.text = args.getOr("text", "");
     long long limit = 300;
@@ -25,20 +23,14 @@ int searchCommand(const bench::Args& args) {
         query.minSize = std::stoll(args.getOr("min-size", "0"));
         limit = std::stoll(args.getOr("limit", "300"));
     } catch (const std::exception&) {
-        std::fprintf(stderr, "search: --min-size and --limit take integers\n");
-        return 64;
+        return args.refuse("--min-size and --limit take integers");
     }
-    if (limit < 0) {
-        std::fprintf(stderr, "search: --limit must not be negative\n");
-        return 64;
-    }
+    if (limit < 0)
+        return args.refuse("--limit must not be negative");
     if (auto kind = args.get("kind")) {
         query.kind = FileKind::fromRawValue(*kind);
-        if (!query.kind) {
-            std::fprintf(stderr, "search: --kind is one of video, images, audio, documents, archives, apps, "
-                                 "developer\n");
-            return 64;
-        }
+        if (!query.kind)
+            return args.refuse("--kind is one of video, images, audio, documents, archives, apps, developer");
     }
     const std::string& path = args.positional[0];
     std::shared_ptr<FileTree> tree = bench::scanOrReport(path);
@@ -53,19 +45,17 @@ int searchCommand(const bench::Args& args) {
         std::fprintf(stderr, "search: interrupted\n");
         return 1;
     }
-    std::printf("{\"results\": %zu, \"seconds\": %.6f}\n", results->size(), seconds);
-    std::string line;
-    for (const FileNode* node : *results) {
-        line = std::to_string(node->size());
-        line += ' ';
-        line += node->path();
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
-    }
+    bench::JsonLine()
+        .integer("results", static_cast<std::int64_t>(results->size()))
+        .fixed("seconds", seconds, 6)
+        .print();
+    for (const FileNode* node : *results)
+        bench::JsonLine().integer("size", node->size()).name("path", node->path()).print();
     return 0;
 }
 
-const bench::Registration
-    registration("search", "search PATH [--text T] [--min-size N] [--kind K] [--limit N]", {}, searchCommand);
+const bench::Registration registration("search",
+                                       "search PATH [--text T] [--min-size N] [--kind K] [--limit N]",
+                                       {"text", "min-size", "kind", "limit"}, {}, searchCommand);
 
 } // namespace

@@ -28,6 +28,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace tarvenik::shots {
 
@@ -250,33 +252,60 @@ QPixmap ShotEnv::check(QWidget& widget, const QString& name) {
 
 } // namespace tarvenik::shots
 
+namespace {
+
+constexpr const char* usage =
+    "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n"
+    "Renders every screen state into OUTDIR as PNG files, in both palettes; with NAME-PARTs only the\n"
+    "states whose names contain one of them.\n"
+    "  --check  list every text cut although it would fit, or running past its box, and fail on any\n";
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "tarvenik-shots: %s\n%s", problem.c_str(), usage);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Options come first, then OUTDIR and the name parts ("--" ends the options).
     // --check: any clipped text fails the run (the pictures are written all the same).
-    const bool failOnFindings = argc > 1 && std::strcmp(argv[1], "--check") == 0;
-    if (failOnFindings) {
-        --argc;
-        ++argv;
-    }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n");
-        return 2;
-    }
-    // An option anywhere else would be taken for a name part, match nothing and pass unchecked.
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--", 2) == 0) {
-            std::fprintf(stderr, "tarvenik-shots: unknown option %s (--check goes first)\n", argv[i]);
-            return 2;
+    bool failOnFindings = false;
+    bool optionsEnded = false;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
+        const std::string_view option = argv[first];
+        if (option == "--help" || option == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
         }
+        if (option == "--") {
+            ++first;
+            optionsEnded = true;
+            break;
+        }
+        if (option == "--check")
+            failOnFindings = true;
+        else
+            return refuse("unknown option " + std::string(option));
+    }
+    if (first >= argc)
+        return refuse("no OUTDIR");
+    // An option anywhere else would be taken for a name part, match nothing and pass unchecked.
+    for (int i = first; i < argc && !optionsEnded; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0)
+            return refuse("unknown option " + std::string(argv[i]) + " (options go before OUTDIR)");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication application(argc, argv);
+    int qtArgc = 1; // the tool's own words are not Qt's
+    QApplication application(qtArgc, argv);
     tarvenik::installTranslations(application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QString outDir = QString::fromLocal8Bit(argv[first]);
     QDir().mkpath(outDir);
     QStringList only;
-    for (int i = 2; i < argc; ++i)
+    for (int i = first + 1; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
     const QPalette light = QApplication::palette();
     int taken = 0;

@@ -40,25 +40,55 @@ long long peakRssBytes() {
 
 } // namespace tarvenik::uibench
 
+namespace {
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "usage: tarvenik-uibench [--ratio R] COMMAND [ARGS…]\n"
+                      "Prints JSON lines with counts, milliseconds and peak memory; --ratio R draws every\n"
+                      "window at pixel ratio R. Commands:\n");
+    for (const auto& [name, entry] : tarvenik::uibench::commands())
+        std::fprintf(out, "  %s %s\n", name.c_str(), entry.usage);
+}
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "tarvenik-uibench: %s\n", problem.c_str());
+    printUsage(stderr);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // `--ratio R` before the command: every window and widget at pixel ratio R.
-    if (argc > 2 && std::string(argv[1]) == "--ratio") {
-        ::setenv("QT_SCALE_FACTOR", argv[2], 1);
-        argv[2] = argv[0];
-        argv += 2;
-        argc -= 2;
+    // Options before the command; the command's own words go to it.
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        const std::string option = argv[first];
+        if (option == "--help" || option == "-h") {
+            printUsage(stdout);
+            return 0;
+        }
+        if (option == "--ratio" && first + 1 < argc) {
+            // Every window and widget at pixel ratio R.
+            ::setenv("QT_SCALE_FACTOR", argv[++first], 1);
+            continue;
+        }
+        return refuse(option == "--ratio" ? "--ratio needs a value" : "unknown option " + option);
     }
+    auto& all = tarvenik::uibench::commands();
+    if (first >= argc || !all.count(argv[first]))
+        return refuse(first >= argc ? "no COMMAND" : "unknown command " + std::string(argv[first]));
+    const auto& entry = all[argv[first]];
+    const std::vector<std::string> args(argv + first + 1, argv + argc);
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") {
+            std::printf("usage: tarvenik-uibench %s %s\n", argv[first], entry.usage);
+            return 0;
+        }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication application(argc, argv);
+    int qtArgc = 1; // the tool's own words are not Qt's
+    QApplication application(qtArgc, argv);
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    auto& all = tarvenik::uibench::commands();
-    if (argc < 2 || !all.count(argv[1])) {
-        std::fprintf(stderr, "usage: tarvenik-uibench [--ratio R] COMMAND [ARGS…]\n");
-        for (const auto& [name, entry] : all)
-            std::fprintf(stderr, "  %s %s\n", name.c_str(), entry.usage);
-        return 2;
-    }
-    return all[argv[1]].command(std::vector<std::string>(argv + 2, argv + argc));
+    return entry.command(args);
 }

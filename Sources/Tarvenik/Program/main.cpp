@@ -1,6 +1,7 @@
 // The tarvenik program: one instance per user; the system's services, the one model, the
 // windows around it.
 #include "Tarvenik/Platform/PlatformServices.h"
+#include "Tarvenik/Program/CommandLine.h"
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
@@ -14,6 +15,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // --help and --version are answered before Qt looks for a display.
+    if (const std::optional<int> answered = tarvenik::answerCommandLine(argc, argv))
+        return *answered;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvenik"));
     QApplication::setOrganizationName(QStringLiteral("Tarvenik"));
