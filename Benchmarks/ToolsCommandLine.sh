@@ -70,15 +70,15 @@ for tool in "$@"; do
     esac
 done
 
-# Qt's own options pass through: with -platform offscreen (and -style) the program starts
-# without a display and takes the single-instance place; a second start hands over to it
-# and ends with 0.
+# Qt's own options pass through: with -platform offscreen (and -style, -session, -display) the
+# program starts without a display and takes the single-instance place; a second start hands
+# over to it and ends with 0.
 if [ -n "${tarvenik:-}" ]; then
     export HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
     export XDG_RUNTIME_DIR="$dir/runtime"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    "$tarvenik" -platform offscreen -style Fusion >"$dir/first.out" 2>&1 &
+    "$tarvenik" -platform offscreen -style Fusion -session tools-test -display :77 >"$dir/first.out" 2>&1 &
     pid=$!
     for _ in $(seq 1 100); do
         [ -n "$(find "$XDG_RUNTIME_DIR" -type s 2>/dev/null)" ] && break
