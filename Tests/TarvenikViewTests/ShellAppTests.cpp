@@ -356,6 +356,8 @@ TEST_F(ShellAppTest, TheTrayIconComesAndGoesWithTheTraysHost) {
     watcher.hostRegistered = true;
     emit watcher.StatusNotifierHostRegistered();
     ASSERT_TRUE(waitUntil([&] { return shell.tray().isVisible(); })) << "the host came";
+    TrayHostWatcher nextStart(bus.connect(QStringLiteral("next-start")));
+    EXPECT_TRUE(waitUntil([&] { return nextStart.hasHost(); })) << "a host already there at start";
 
     // The panel goes away, and comes back; the setting still rules.
     ASSERT_TRUE(panel.unregisterService(QString::fromLatin1(TrayHostWatcher::watcherService)));

@@ -2,11 +2,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -24,7 +22,7 @@ namespace tarvenik {
 
 namespace {
 
-constexpr int readTimeoutMs = 2000; // a watcher that hangs never holds the program up long
+constexpr int readTimeoutMs = 5000; // a watcher that hangs is taken for none
 constexpr const char* hostProperty = "IsStatusNotifierHostRegistered";
 
 QDBusMessage hostPropertyRead() {
@@ -155,8 +153,8 @@ TrayHostWatcher::TrayHostWatcher(const QDBusConnection& bus, bool watchX11, QObj
         for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
             bus_.connect(service, QString::fromLatin1(watcherPath), service, QString::fromLatin1(signal),
                          this, SLOT(readStatusNotifierHost()));
-        // The first answer at once, so an icon wanted at start is made at start.
-        statusNotifierHost_ = readStatusNotifierHostNow();
+        // The first answer comes from the event loop too: the start never waits on the bus.
+        readStatusNotifierHost();
     }
 #if QT_CONFIG(xcb)
     if (!watchX11)
@@ -191,14 +189,6 @@ TrayHostWatcher::TrayHostWatcher(const QDBusConnection& bus, bool watchX11, QObj
 }
 
 TrayHostWatcher::~TrayHostWatcher() = default;
-
-bool TrayHostWatcher::readStatusNotifierHostNow() const {
-    QDBusConnectionInterface* daemon = bus_.interface();
-    if (!daemon || !daemon->isServiceRegistered(QString::fromLatin1(watcherService)))
-        return false;
-    QDBusReply<QDBusVariant> reply = bus_.call(hostPropertyRead(), QDBus::Block, readTimeoutMs);
-    return reply.isValid() && reply.value().variant().toBool();
-}
 
 void TrayHostWatcher::readStatusNotifierHost() {
     // Only the answer to the latest question counts.

@@ -21,7 +21,8 @@ public:
     static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
     static constexpr const char* watcherPath = "/StatusNotifierWatcher";
 
-    // The session bus, and X11 when the application runs on it.
+    // The session bus, and X11 when the application runs on it. The bus is first asked at
+    // once and answers later: hostChanged() tells when a host was found.
     explicit TrayHostWatcher(QObject* parent = nullptr);
     // `bus` only, without X11 (tests).
     explicit TrayHostWatcher(const QDBusConnection& bus, bool watchX11 = false, QObject* parent = nullptr);
@@ -42,7 +43,6 @@ private slots:
 private:
     class X11TrayWatch;
 
-    bool readStatusNotifierHostNow() const;
     void setStatusNotifierHost(bool present);
     void setX11Tray(bool present);
 
