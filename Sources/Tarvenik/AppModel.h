@@ -292,7 +292,9 @@ public:
     void refreshCleanup();
     // Recomputes the comparison with the previous stored scan in the background.
     void refreshComparison();
-    void saveCache();
+    // Stores the shown tree in the background; with `refreshVolumesAfter`, the home cards read
+    // the stored scans again once it is written (they read the files, not the tree).
+    void saveCache(bool refreshVolumesAfter = false);
     void saveCleanupRule(const CleanupRule& rule);
     void deleteCleanupRule(const Uuid& id);
     void moveCleanupRules(const std::set<std::size_t>& offsets, std::size_t destination);

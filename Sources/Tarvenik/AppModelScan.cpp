@@ -375,7 +375,7 @@ void AppModel::applyComparison(std::shared_ptr<ScanComparison> result, bool inte
     setComparison(std::move(result));
 }
 
-void AppModel::saveCache() {
+void AppModel::saveCache(bool refreshVolumesAfter) {
     // The shown tree is stored under its own target (it may differ from scanTarget after a
     // cancelled or failed walk of another target).
     if (!root_ || !rootTarget_ || !scanDate_)
@@ -384,16 +384,24 @@ void AppModel::saveCache() {
                           rootTarget_->expectedBytes, rootTarget_->isVolume, lastScanErrorCount_);
     auto ticket =
         std::make_shared<ScanCache::SaveSerializer::Ticket>(ScanCache::SaveSerializer::issue(info.path));
-    utilityPool_.start([tree = tree_, root = root_, info = std::move(info), ticket] {
+    QPointer<AppModel> self(this);
+    utilityPool_.start([self, tree = tree_, root = root_, info = std::move(info), ticket,
+                        refreshVolumesAfter] {
+        const auto done = [&] {
+            ticket->finish();
+            // Also after a save that was left to a newer one: that one may not refresh.
+            if (refreshVolumesAfter)
+                postToModel(self, [](AppModel& model) { model.refreshVolumes(); });
+        };
         ticket->waitForTurn();
         if (ticket->superseded())
-            return; // the newer save writes the newer tree
+            return done(); // the newer save writes the newer tree
         std::optional<FileTree::ReadAccess> access(std::in_place, *tree);
         // A failed save is ignored; an interrupted one is dropped, since every edit saves again.
         (void)ScanCache::save(
             *root, info,
             {.shouldStop = [&] { return access->interrupted(); }, .treeDone = [&] { access.reset(); }});
-        ticket->finish();
+        done();
     });
 }
 

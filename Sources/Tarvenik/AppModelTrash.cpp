@@ -329,7 +329,8 @@ void AppModel::trashCollected() {
         AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
         rebuildLayout();
     }
-    saveCache();
+    // The cards read the stored scan: again once the save is written.
+    saveCache(true);
     refreshCleanup();
     // A comparison still on its way may have been made before the edit and could not note the
     // removals: compare the edited tree instead (an interrupted one is issued again anyway).
@@ -440,7 +441,8 @@ void AppModel::undoLastTrash() {
         AnimationScope animated(*this, ChangeAnimation::easeOut(0.3));
         rebuildLayout();
     }
-    saveCache();
+    // The cards read the stored scan: again once the save is written.
+    saveCache(true);
     refreshCleanup();
     // The comparison is left as it is; one still on its way is made again over this tree.
     if (!reinserted.empty() && !comparison_)

@@ -430,6 +430,36 @@ TEST_F(TrashModelTest, TheNoticeRestartsWithASecondMoveAndUndoHidesIt) {
     EXPECT_FALSE(m.showTrashNotice());
 }
 
+// The home screen's card of the folder reads the stored scan, which the background save writes
+// after the move or the Put Back: held back here until the model has refreshed the cards once.
+TEST_F(TrashModelTest, TheCardShowsTheStoredScanOnceTheSaveAfterAPutBackIsDone) {
+    platform.settings->setValue(SettingsKey::savedFolders, QStringList{QStringLiteral("/data/scan")});
+    AppModel& m = makeTrashModel();
+    openTree(keepTree(), keepTree());
+    m.goHome(); // Put Back is in the Edit menu there too
+    const auto cardBytes = [&] {
+        EXPECT_EQ(m.savedFolders().size(), 1u);
+        return m.savedFolders().empty() || !m.savedFolders()[0].lastScan
+                   ? std::nullopt
+                   : m.savedFolders()[0].lastScan->scannedBytes;
+    };
+    ASSERT_EQ(cardBytes(), 72);
+    for (const bool undo : {false, true}) {
+        if (!undo)
+            m.addToCollector(node("keep/c"), true);
+        std::optional<ScanCache::SaveSerializer::Ticket> earlier(
+            ScanCache::SaveSerializer::issue("/data/scan"));
+        if (undo)
+            m.undoLastTrash();
+        else
+            m.trashCollected();
+        EXPECT_EQ(cardBytes(), undo ? 42 : 72) << "the save waits for the earlier one";
+        earlier.reset();
+        m.waitForBackgroundWork();
+        EXPECT_EQ(cardBytes(), undo ? 72 : 42) << (undo ? "after Put Back" : "after the move");
+    }
+}
+
 // ---- Readers cut short by the edit ------------------------------------------------------------
 
 // A large stored tree with a previous scan that differs in every file, so the comparison and

@@ -27,9 +27,31 @@ endsSoon() {
   ! kill -0 "$1" 2>/dev/null
 }
 
+# Whether window $1's map state becomes one starting with $2 (IsViewable; IsUn: unmapped or
+# unviewable) within 10 s.
+mapStateBecomes() {
+  for _ in $(seq 1 50); do
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Starts a window manager in the display (without one a request to minimise does nothing) and
+# waits until it runs; ended with the display.
+startWindowManager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start"
+  return 1
+}
+
 # Runs the bash script $1 in a virtual X display, with the functions above.
 inXvfb() {
   xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "set -u
-$(declare -f windowNamed endsSoon)
+$(declare -f windowNamed endsSoon mapStateBecomes startWindowManager)
 $1"
 }

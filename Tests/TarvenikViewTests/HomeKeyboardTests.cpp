@@ -190,21 +190,50 @@ TEST_F(HomeKeys, ScreenReadersGetANameForEveryControlAndTheCardsFigures) {
 }
 
 TEST_F(HomeKeys, RelativeDatesKeepUpWhileTheScreenStaysOpen) {
-    const std::string folder = dir / "Alpha";
+    // A folder scanned 4 s ago and a disk 50 s ago: both count seconds, every second, until
+    // the last of them is a minute old; then the screen's usual pace.
+    const std::string folder = dir / "Alpha", stick = dir / "stick";
     fixtures::makeDirs(folder);
-    storeScan(folder, false, static_cast<double>(platform.clock->date.toSecsSinceEpoch()) - 4);
+    fixtures::makeDirs(stick);
+    const double now = static_cast<double>(platform.clock->date.toSecsSinceEpoch());
+    storeScan(folder, false, now - 4);
+    storeScan(stick, true, now - 50);
+    platform.volumes->volumes = std::vector<VolumeValues>{disk(stick, "Stick")};
     makeModel();
     model->addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(folder))});
     HomeView view(*model);
     ASSERT_EQ(view.folderCards().size(), 1);
-    const auto shown = [&] { return view.folderCards()[0]->accessibleDescription(); };
-    EXPECT_TRUE(shown().contains(QStringLiteral("4 seconds ago"))) << shown().toStdString();
+    ASSERT_EQ(view.diskCards().size(), 1);
+    const auto shown = [&] {
+        return view.folderCards()[0]->accessibleDescription() + QStringLiteral(" | ") +
+               view.diskCards()[0]->accessibleDescription();
+    };
     ASSERT_TRUE(view.dateTimer()->isActive());
-    EXPECT_LE(view.dateTimer()->interval(), 60'000) << "at least once a minute";
-    platform.clock->advance(std::chrono::minutes(2));
-    view.dateTimer()->setInterval(1);
-    settle(30);
-    EXPECT_TRUE(shown().contains(QStringLiteral("2 minutes ago"))) << shown().toStdString();
+    struct Step {
+        int advance; // seconds on the clock before the timer's next tick
+        const char* folderAge;
+        const char* diskAge;
+        int interval;
+    };
+    for (const Step& step :
+         {Step{0, "4 seconds ago", "50 seconds ago", 1000}, Step{1, "5 seconds ago", "51 seconds ago", 1000},
+          Step{9, "14 seconds ago", "1 minute ago", 1000}, Step{45, "59 seconds ago", "1 minute ago", 1000},
+          Step{1, "1 minute ago", "1 minute ago", HomeView::dateRefreshInterval},
+          Step{60, "2 minutes ago", "2 minutes ago", HomeView::dateRefreshInterval}}) {
+        SCOPED_TRACE(step.folderAge);
+        if (step.advance) {
+            platform.clock->advance(std::chrono::seconds(step.advance));
+            view.dateTimer()->setInterval(1); // the tick at once
+        }
+        const QString folderAge = QString::fromUtf8(step.folderAge),
+                      diskAge = QString::fromUtf8(step.diskAge);
+        EXPECT_TRUE(waitFor([&] {
+            const QString text = shown();
+            return text.section(QStringLiteral(" | "), 0, 0).contains(folderAge) &&
+                   text.section(QStringLiteral(" | "), 1).contains(diskAge);
+        })) << shown().toStdString();
+        EXPECT_EQ(view.dateTimer()->interval(), step.interval);
+    }
 }
 
 } // namespace

@@ -141,6 +141,31 @@ TEST_F(ResultsFrameTest, SubtitleTexts) {
     EXPECT_EQ(host.window.windowTitle(), q("single"));
 }
 
+TEST_F(ResultsFrameTest, TheSubtitleCountsTheSecondsOfAFreshScanThenMinutes) {
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(makeTree("fresh")));
+    ASSERT_EQ(m.phase(), AppModel::Phase::results);
+    ResultsHost host(m);
+    ResultsToolbar& bar = *host.view->toolbar();
+    struct Step {
+        int advance; // seconds on the clock before the timer's next tick
+        const char* age;
+        int interval;
+    };
+    for (const Step& step :
+         {Step{0, "(now)", 1000}, Step{27, "(27 seconds ago)", 1000}, Step{32, "(59 seconds ago)", 1000},
+          Step{1, "(1 minute ago)", ResultsToolbar::dateRefreshInterval}}) {
+        SCOPED_TRACE(step.age);
+        if (step.advance) {
+            platform.clock->advance(std::chrono::seconds(step.advance));
+            bar.dateTimer()->setInterval(1); // the tick at once
+        }
+        EXPECT_TRUE(waitFor([&] { return bar.subtitleText().endsWith(q(step.age)); }))
+            << bar.subtitleText().toStdString();
+        EXPECT_EQ(bar.dateTimer()->interval(), step.interval);
+    }
+}
+
 TEST_F(ResultsFrameTest, TheToolStripOpensTheSuggestionsAndTogglesChanges) {
     EXPECT_EQ(ToolStrip::cleanupTitle(0), q("Cleanup Suggestions"));
     EXPECT_EQ(ToolStrip::cleanupTitle(1500), q("Cleanup Suggestions · 2 KB"));

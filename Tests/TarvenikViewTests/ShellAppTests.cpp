@@ -1,6 +1,8 @@
 // The application around the model: tray icon, quit rule, settings window, updater, a second
 // start, the folder dialog.
 #include "AppModelTests.h"
+#include "PrivateBus.h"
+#include "Tarvenik/Platform/TrayHostWatcher.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
@@ -127,6 +129,44 @@ TEST_F(ShellAppTest, SettingsWindowUpdaterAndReopen) {
     shell.reopen();
     ASSERT_TRUE(shell.existingMainWindow());
     EXPECT_TRUE(shell.existingMainWindow()->isVisible());
+}
+
+TEST_F(ShellAppTest, EveryWindowBroughtForwardComesBackFromMinimised) {
+    TarvenikApp& shell = makeApp(true);
+    shell.launch();
+    shell.openSettings();
+    MainWindow& main = shell.mainWindow();
+    SettingsWindow& settings = *shell.settingsWindow();
+    const auto minimised = [](const QWidget& window) {
+        return window.windowState().testFlag(Qt::WindowMinimized);
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> bring;
+        QWidget* window;
+    };
+    const std::vector<Way> ways{
+        {"the tray's Open Tarvenik", [&] { shell.tray().menu()->actions().at(0)->trigger(); }, &main},
+        {"a second start", [&] { shell.reopen(); }, &main},
+        {"a second start, the settings window", [&] { shell.reopen(); }, &settings},
+        {"the Settings command", [&] { shell.commands().action(Command::settings)->trigger(); }, &settings},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool maximised : {false, true}) {
+            way.window->showNormal();
+            if (maximised && way.window == &main)
+                way.window->showMaximized();
+            way.window->showMinimized();
+            ASSERT_TRUE(minimised(*way.window));
+            way.bring();
+            EXPECT_FALSE(minimised(*way.window));
+            EXPECT_TRUE(way.window->isVisible());
+            EXPECT_EQ(way.window->windowState().testFlag(Qt::WindowMaximized),
+                      maximised && way.window == &main)
+                << "restored as it was";
+        }
+    }
 }
 
 TEST_F(ShellAppTest, ATrayThatWentAwayNoLongerKeepsTheProgram) {
@@ -280,5 +320,56 @@ TEST_F(ShellAppTest, TheFolderDialogAnswersWithTheChosenFoldersOrNothing) {
     EXPECT_EQ(withDialog.savedFolders()[0].path, base + "/two");
 }
 
+// The desktop's StatusNotifierWatcher, as much of it as a watching program reads: whether a
+// host is registered, and the signal that one came.
+class FakeStatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+public:
+    bool isHostRegistered() const { return hostRegistered; }
+    bool hostRegistered = false;
+signals:
+    void StatusNotifierHostRegistered();
+};
+
+TEST_F(ShellAppTest, TheTrayIconComesAndGoesWithTheTraysHost) {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+    QDBusConnection panel = bus.connect(QStringLiteral("panel"));
+    auto hosts = std::make_shared<TrayHostWatcher>(bus.connect(QStringLiteral("program")));
+    EXPECT_FALSE(hosts->hasHost()) << "no panel yet";
+    app = std::make_unique<TarvenikApp>(platform.services(),
+                                        ShellOptions{[hosts] { return hosts->hasHost(); }, QUrl(), hosts});
+    TarvenikApp& shell = *app;
+    shell.launch();
+    ASSERT_FALSE(shell.tray().isVisible());
+
+    // The panel starts after the program: a watcher without a host first, then its host.
+    FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(
+        panel.registerObject(QString::fromLatin1(TrayHostWatcher::watcherPath), &watcher,
+                             QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(panel.registerService(QString::fromLatin1(TrayHostWatcher::watcherService)));
+    settle(200);
+    EXPECT_FALSE(shell.tray().isVisible()) << "a watcher without a host shows nothing";
+    watcher.hostRegistered = true;
+    emit watcher.StatusNotifierHostRegistered();
+    ASSERT_TRUE(waitUntil([&] { return shell.tray().isVisible(); })) << "the host came";
+    TrayHostWatcher nextStart(bus.connect(QStringLiteral("next-start")));
+    EXPECT_TRUE(waitUntil([&] { return nextStart.hasHost(); })) << "a host already there at start";
+
+    // The panel goes away, and comes back; the setting still rules.
+    ASSERT_TRUE(panel.unregisterService(QString::fromLatin1(TrayHostWatcher::watcherService)));
+    ASSERT_TRUE(waitUntil([&] { return !shell.tray().isVisible(); })) << "the host went";
+    ASSERT_TRUE(panel.registerService(QString::fromLatin1(TrayHostWatcher::watcherService)));
+    ASSERT_TRUE(waitUntil([&] { return shell.tray().isVisible(); })) << "the host came back";
+    platform.settings->setValue(SettingsKey::showMenuBarExtra, false);
+    EXPECT_FALSE(shell.tray().isVisible());
+    panel.unregisterObject(QString::fromLatin1(TrayHostWatcher::watcherPath));
+}
+
 } // namespace
 } // namespace tarvenik::testing
+
+#include "ShellAppTests.moc"

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarvenik {
 namespace {
@@ -107,6 +108,14 @@ QString relativeDate(const QDateTime& date, const QDateTime& now) {
         return past ? Support::tr("last year") : Support::tr("next year");
     return past ? Support::tr("%Ln year(s) ago", nullptr, count(n))
                 : Support::tr("in %Ln year(s)", nullptr, count(n));
+}
+
+int relativeDateRefreshInterval(const QList<QDateTime>& shown, const QDateTime& now, int slowMs) {
+    // relativeDate counts seconds below a minute either way.
+    const bool countsSeconds = std::any_of(shown.begin(), shown.end(), [&](const QDateTime& date) {
+        return date.isValid() && std::abs(date.secsTo(now)) < 60;
+    });
+    return countsSeconds ? secondsRefreshInterval : slowMs;
 }
 
 QString shortPath(std::string_view path, std::string_view home) {

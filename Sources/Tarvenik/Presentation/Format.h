@@ -4,6 +4,7 @@
 // locale. Qt Core only; main thread.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,10 @@ QString scanDate(const QDateTime& date, const QDateTime& now = QDateTime::curren
 QString dateTime(const QDateTime& date);
 // The named relative form: "now", "3 hours ago", "yesterday", "in 2 days", "last week"…
 QString relativeDate(const QDateTime& date, const QDateTime& now);
+// How often a screen renews the relative dates it shows: every second while one of them is
+// under a minute from `now` (it counts seconds), else every `slowMs`.
+constexpr int secondsRefreshInterval = 1000; // ms
+int relativeDateRefreshInterval(const QList<QDateTime>& shown, const QDateTime& now, int slowMs);
 // "~" for `home` itself, "~/…" below it, else the path unchanged; display text of raw bytes.
 QString shortPath(std::string_view path, std::string_view home);
 // "0%" for a total below 1, "<0.1%" for a tiny non-zero part, else the locale's percentage

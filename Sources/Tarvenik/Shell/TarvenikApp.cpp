@@ -1,6 +1,7 @@
 #include "Tarvenik/Shell/TarvenikApp.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Platform/TrayHostWatcher.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
@@ -13,8 +14,11 @@
 namespace tarvenik {
 
 ShellOptions ShellOptions::standard() {
-    return ShellOptions{[] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-                        QUrl(QStringLiteral(TARVENIK_WEBSITE))};
+    auto hosts = std::make_shared<TrayHostWatcher>();
+    // The toolkit is asked only while a host is there: it keeps its first answer about a tray
+    // on the bus for the whole run, and one asked before the panel started would show no icon.
+    return ShellOptions{[hosts] { return hosts->hasHost() && QSystemTrayIcon::isSystemTrayAvailable(); },
+                        QUrl(QStringLiteral(TARVENIK_WEBSITE)), hosts};
 }
 
 TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObject* parent)
@@ -36,6 +40,10 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
     connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
+    // A panel that starts after the program, or goes while it runs.
+    trayHosts_ = std::move(options.trayHosts);
+    if (trayHosts_)
+        connect(trayHosts_.get(), &TrayHostWatcher::hostChanged, tray_, &TrayHost::update);
 }
 
 TarvenikApp::~TarvenikApp() {
@@ -62,6 +70,9 @@ void TarvenikApp::launch() {
 }
 
 void TarvenikApp::bringForward(QWidget* window) {
+    // A minimised window comes back as it was before (a maximised one stays maximised).
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -20,6 +20,7 @@ namespace tarvenik {
 class AppCommands;
 class AppModel;
 class TrayHost;
+class TrayHostWatcher;
 struct PlatformServices;
 
 struct ShellOptions {
@@ -27,7 +28,10 @@ struct ShellOptions {
     std::function<bool()> trayAvailable;
     // The product's web site (empty: no menu item).
     QUrl website;
-    // The system's tray and the build's web site.
+    // Tells when a tray's host came or went, so the icon follows (none: only the setting and
+    // the last window's close ask again).
+    std::shared_ptr<TrayHostWatcher> trayHosts;
+    // The system's tray and its hosts, and the build's web site.
     static ShellOptions standard();
 };
 
@@ -50,9 +54,9 @@ public:
 
     // The launch: starts the updater when this build has a feed, then shows the main window.
     void launch();
-    // Shows and raises the main window.
+    // Shows the main window, restored from minimised, and raises it.
     void showMainWindow();
-    // Shows and raises the settings window.
+    // Shows the settings window, restored from minimised, and raises it.
     void openSettings();
     // Another start asked for the program: the main window opens again (or comes forward),
     // with a shown settings window brought forward too.
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_ = nullptr;
     TrayHost* tray_ = nullptr;
+    std::shared_ptr<TrayHostWatcher> trayHosts_;
     QPointer<MainWindow> mainWindow_;
     QPointer<SettingsWindow> settingsWindow_;
     bool isUpdaterRunning_ = false;

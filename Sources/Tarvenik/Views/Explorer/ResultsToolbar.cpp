@@ -92,7 +92,7 @@ ResultsToolbar::ResultsToolbar(AppModel& model, QWidget* parent) : QToolBar(pare
                         &AppModel::comparisonChanged, &AppModel::layoutVersionChanged})
         connect(&model_, signal, this, &ResultsToolbar::refresh);
     connect(&model_, &AppModel::scanTargetChanged, this, &ResultsToolbar::applyWindowTitle);
-    clock_.setInterval(60'000);
+    clock_.setInterval(dateRefreshInterval);
     connect(&clock_, &QTimer::timeout, this, &ResultsToolbar::refresh);
     clock_.start();
 
@@ -136,7 +136,17 @@ QString ResultsToolbar::subtitleText() const {
 void ResultsToolbar::refresh() {
     const FileNode* current = model_.current();
     enclosing_->setEnabled(current && current->parent());
-    subtitle_->setText(subtitle(model_, model_.services().clock->now()));
+    const QDateTime now = model_.services().clock->now();
+    subtitle_->setText(subtitle(model_, now));
+    QList<QDateTime> shown;
+    if (model_.root() && model_.scanDate())
+        shown << *model_.scanDate();
+    if (model_.root() && model_.comparison())
+        shown << fromSystemClock(model_.comparison()->baselineDate());
+    const int interval = Format::relativeDateRefreshInterval(shown, now, dateRefreshInterval);
+    // Set only when it changes: setting it starts the wait again.
+    if (clock_.interval() != interval)
+        clock_.setInterval(interval);
 }
 
 void ResultsToolbar::refreshIcons() {

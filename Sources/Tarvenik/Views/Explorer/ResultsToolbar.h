@@ -35,6 +35,10 @@ public:
     QAction* showInFileManagerAction() const { return reveal_; }
     QAction* rescanAction() const { return rescan_; }
     QString subtitleText() const;
+    // Renews the subtitle's relative dates: every second while one counts seconds, else every
+    // dateRefreshInterval.
+    QTimer* dateTimer() { return &clock_; }
+    static constexpr int dateRefreshInterval = 60'000; // ms
     // Titles the top-level window it is in now (the screen calls it again when it is moved
     // into another window).
     void applyWindowTitle();

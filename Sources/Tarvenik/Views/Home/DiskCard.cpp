@@ -83,8 +83,10 @@ DiskCard::Content DiskCard::content(const VolumeInfo& volume, const QDateTime& n
     c.availableText = tr("%1 available").arg(ByteCount::format(volume.available));
     c.change = DeltaLabel{change(volume.lastScan, volume.previousScan), false, 1'000'000};
     c.isScanned = volume.lastScan.has_value();
-    if (volume.lastScan)
-        c.lastScanText = tr("Last scan: %1").arg(Format::scanDate(dateOf(*volume.lastScan), now));
+    if (volume.lastScan) {
+        c.lastScanDate = dateOf(*volume.lastScan);
+        c.lastScanText = tr("Last scan: %1").arg(Format::scanDate(c.lastScanDate, now));
+    }
     return c;
 }
 
@@ -201,6 +203,7 @@ void DiskCard::refresh() {
     unscanned_->setVisible(!c.isScanned);
     scanned_->setVisible(c.isScanned);
     lastScan_->setText(c.lastScanText);
+    shownDate_ = c.lastScanDate;
     opener_->setEnabled(c.isScanned);
     // Read as one element by a screen reader: its name, then what the card shows of it.
     setAccessibleName(c.name);

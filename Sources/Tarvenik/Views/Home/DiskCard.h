@@ -38,6 +38,7 @@ public:
         DeltaLabel change;
         bool isScanned = false;
         QString lastScanText; // "Last scan: …" when scanned
+        QDateTime lastScanDate; // the date it tells; invalid when not scanned
     };
     static Content content(const VolumeInfo& volume, const QDateTime& now);
     // The card's figures as a screen reader reads them after its name.
@@ -62,6 +63,8 @@ public:
 
     // Shows the model's values again, relative dates against the clock's time now.
     void refresh();
+    // The date its relative date tells; invalid when it shows none.
+    const QDateTime& shownDate() const { return shownDate_; }
 
 private:
     void applyLoading();
@@ -85,6 +88,7 @@ private:
     CardButton* rescan_;
     QWidget* body_;
     OpenOnClick* opener_;
+    QDateTime shownDate_;
 };
 
 } // namespace tarvenik

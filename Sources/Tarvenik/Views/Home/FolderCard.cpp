@@ -73,7 +73,8 @@ FolderCard::Content FolderCard::content(const SavedFolder& folder, const std::st
         c.change = DeltaLabel{delta, false, 1'000'000};
         if (last.scannedBytes)
             c.size = ByteCount::format(*last.scannedBytes);
-        c.relativeDate = Format::relativeDate(dateOf(last), now);
+        c.date = dateOf(last);
+        c.relativeDate = Format::relativeDate(c.date, now);
     }
     return c;
 }
@@ -211,6 +212,7 @@ void FolderCard::refresh() {
     size_->setVisible(c.size.has_value());
     size_->setText(c.size.value_or(QString()));
     age_->setText(c.relativeDate);
+    shownDate_ = c.date;
     view_->setVisible(c.hasResults);
     rescan_->setVisible(c.hasResults);
     scan_->setVisible(!c.hasResults);

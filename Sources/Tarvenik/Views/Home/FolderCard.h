@@ -38,6 +38,7 @@ public:
         DeltaLabel change;           // scanned only
         std::optional<QString> size; // scanned, when the scan carries its size
         QString relativeDate;        // scanned only
+        QDateTime date;              // the date relativeDate tells; invalid when none
         bool hasResults = false;     // icon buttons instead of Scan
         bool actionsEnabled = false; // the folder exists
         bool opensOnClick = false;   // exists and has a stored scan
@@ -64,6 +65,8 @@ public:
 
     // Shows the model's values again, relative dates against the clock's time now.
     void refresh();
+    // The date its relative date tells; invalid when it shows none.
+    const QDateTime& shownDate() const { return shownDate_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -92,6 +95,7 @@ private:
     CardButton* rescan_;
     CardButton* more_;
     OpenOnClick* opener_;
+    QDateTime shownDate_;
 };
 
 } // namespace tarvenik

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/HomeView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Home/AddFolderCard.h"
 #include "Tarvenik/Views/Home/CardGrid.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
@@ -139,7 +140,9 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
             card->refresh();
         for (FolderCard* card : std::as_const(folderCards_))
             card->refresh();
+        paceDateTimer();
     });
+    paceDateTimer();
     dateTimer_->start();
     updateTabOrder();
 }
@@ -221,6 +224,22 @@ void HomeView::refreshDisks() {
     diskCards_ = kept;
     diskGrid_->animateNextLayout(model_.changeAnimation());
     updateTabOrder();
+    paceDateTimer();
+}
+
+void HomeView::paceDateTimer() {
+    if (!dateTimer_)
+        return; // not made yet: it is paced once made
+    QList<QDateTime> shown;
+    for (const DiskCard* card : std::as_const(diskCards_))
+        shown << card->shownDate();
+    for (const FolderCard* card : std::as_const(folderCards_))
+        shown << card->shownDate();
+    const int interval =
+        Format::relativeDateRefreshInterval(shown, model_.services().clock->now(), dateRefreshInterval);
+    // Set only when it changes: setting it starts the wait again.
+    if (dateTimer_->interval() != interval)
+        dateTimer_->setInterval(interval);
 }
 
 void HomeView::refreshFolders() {
@@ -253,6 +272,7 @@ void HomeView::refreshFolders() {
     folderCards_ = kept;
     folderGrid_->animateNextLayout(model_.changeAnimation());
     updateTabOrder();
+    paceDateTimer();
 }
 
 void HomeView::refreshGettingStarted() {

@@ -48,7 +48,8 @@ public:
     GettingStartedCard* gettingStartedCard() const { return gettingStarted_; }
     CleanupHistoryFooter* historyFooter() const { return footer_; }
     QWidget* contentColumn() const { return column_; }
-    // Renews the cards' relative dates ("4 minutes ago") while the screen stays open.
+    // Renews the cards' relative dates ("4 minutes ago") while the screen stays open: every
+    // second while one counts seconds, else every dateRefreshInterval.
     QTimer* dateTimer() const { return dateTimer_; }
     static constexpr int dateRefreshInterval = 30'000; // ms: a minute's step never shows late
 
@@ -68,6 +69,7 @@ private:
     void dismissGettingStarted();
     void setDropTargeted(bool on);
     void updateTabOrder();
+    void paceDateTimer();
 
     AppModel& model_;
     QScrollArea* scroll_;
@@ -83,7 +85,7 @@ private:
     FullDiskAccessBanner* accessBanner_;
     GettingStartedCard* gettingStarted_ = nullptr;
     CleanupHistoryFooter* footer_;
-    QTimer* dateTimer_;
+    QTimer* dateTimer_ = nullptr;
     bool dropTargeted_ = false;
 };
 
