@@ -1,0 +1,480 @@
+// What a screen reader finds on each screen and sheet, walked as its object navigation does: from
+// the window's accessible interface through child links only. Every control the keyboard can
+// reach is found that way, each child names the parent it was reached from, names and
+// descriptions read file names literally (no markup, no entities), and every action offered
+// does something: afterwards the model, the services or the windows shown have changed.
+
+#include "CleanupScreenFixture.h"
+
+#include "Tarvenik/Views/Cleanup/CardHeader.h"
+#include "Tarvenik/Views/Cleanup/CategoryCard.h"
+#include "Tarvenik/Views/Cleanup/CleanupView.h"
+#include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/Explorer/ExplorerView.h"
+#include "Tarvenik/Views/Home/CardButton.h"
+#include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
+#include "Tarvenik/Views/Home/HomeView.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+#include "Tarvenik/Views/MenuBar/SettingsView.h"
+#include "Tarvenik/Views/Scanning/ScanningView.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFrame>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace tarvenik::testing {
+namespace {
+
+// A name holding what markup would swallow or escape.
+const QString hostile = QStringLiteral("<b>Bold & <x");
+const std::string hostileName = hostile.toStdString();
+
+struct Reached {
+    QAccessibleInterface* element;
+    std::string path; // roles and names from the window down, for messages
+};
+
+std::string label(QAccessibleInterface* element) {
+    const QObject* object = element->object();
+    return std::string(object ? object->metaObject()->className() : "item") + "[" +
+           std::to_string(static_cast<int>(element->role())) + " '" +
+           element->text(QAccessible::Name).toStdString() + "']";
+}
+
+// Walks the shown part of the tree below `top`, checking that each child reached through
+// child(i) names the same parent and index back.
+std::vector<Reached> walk(QAccessibleInterface* top) {
+    std::vector<Reached> reached;
+    std::set<QAccessibleInterface*> seen;
+    std::function<void(QAccessibleInterface*, const std::string&, int)> visit =
+        [&](QAccessibleInterface* element, const std::string& path, int depth) {
+            if (!element || depth > 40 || !seen.insert(element).second || element->state().invisible)
+                return;
+            const std::string here = path + " > " + label(element);
+            reached.push_back({element, here});
+            for (int i = 0; i < element->childCount(); ++i) {
+                QAccessibleInterface* child = element->child(i);
+                if (!child) {
+                    ADD_FAILURE() << here << ": child " << i << " is missing";
+                    continue;
+                }
+                QAccessibleInterface* parent = child->parent();
+                const bool agree = parent == element ||
+                                   (parent && parent->object() && parent->object() == element->object());
+                EXPECT_TRUE(agree) << here << ": child " << label(child) << " names "
+                                   << (parent ? label(parent) : std::string("no parent"));
+                EXPECT_EQ(element->indexOfChild(child), i) << here << ": child " << label(child);
+                visit(child, here, depth + 1);
+            }
+        };
+    visit(top, "", 0);
+    return reached;
+}
+
+// What the shown elements read and show (their checks, their being on or off), but for `except`:
+// an action's effect on the screen's other elements.
+std::vector<std::string> readings(const std::vector<QWidget*>& windows, const QAccessibleInterface* except) {
+    std::vector<std::string> all;
+    std::function<void(QAccessibleInterface*, int)> visit = [&](QAccessibleInterface* element, int depth) {
+        if (!element || depth > 40 || element->state().invisible)
+            return;
+        if (element != except) {
+            const QAccessible::State s = element->state();
+            all.push_back(label(element) + element->text(QAccessible::Value).toStdString() +
+                          (s.checked ? " checked" : "") + (s.checkStateMixed ? " mixed" : "") +
+                          (s.disabled ? " off" : "") + (s.expanded ? " open" : ""));
+        }
+        for (int i = 0; i < element->childCount(); ++i)
+            visit(element->child(i), depth + 1);
+    };
+    for (QWidget* window : windows)
+        visit(QAccessible::queryAccessibleInterface(window), 0);
+    return all;
+}
+
+std::vector<Reached> walkWindows(const std::vector<QWidget*>& windows) {
+    std::vector<Reached> all;
+    for (QWidget* window : windows) {
+        std::vector<Reached> part = walk(QAccessible::queryAccessibleInterface(window));
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// The first shown element of `role` whose name holds `name`.
+QAccessibleInterface* find(const std::vector<QWidget*>& windows, QAccessible::Role role,
+                           const QString& name) {
+    for (const Reached& r : walkWindows(windows))
+        if (r.element->role() == role && r.element->text(QAccessible::Name).contains(name))
+            return r.element;
+    return nullptr;
+}
+
+// Every control Tab can reach in `windows` is an object the walk found.
+void expectControlsReached(const std::vector<QWidget*>& windows, const std::vector<Reached>& reached) {
+    std::set<const QObject*> objects;
+    for (const Reached& r : reached)
+        if (r.element->object())
+            objects.insert(r.element->object());
+    for (QWidget* window : windows)
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            QString name = w->accessibleName();
+            EXPECT_TRUE(objects.count(w)) << w->metaObject()->className() << " '" << name.toStdString()
+                                          << "' takes Tab but no child link reaches it";
+        }
+}
+
+// Names and descriptions are plain text: the hostile name reads literally wherever it shows.
+void expectPlainTexts(const std::vector<Reached>& reached) {
+    int literal = 0;
+    for (const Reached& r : reached)
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
+            const QString text = r.element->text(t);
+            for (const char* markup : {"&amp;", "&lt;", "&gt;", "<p", "<br", "<html", "<span"})
+                EXPECT_FALSE(text.contains(QLatin1String(markup)))
+                    << r.path << (t == QAccessible::Name ? " name " : " description ") << text.toStdString();
+            if (text.contains(QLatin1String("Bold"))) {
+                EXPECT_TRUE(text.contains(hostile)) << r.path << " reads " << text.toStdString();
+                ++literal;
+            }
+        }
+    EXPECT_GT(literal, 0) << "the hostile name is read somewhere";
+}
+
+// One screen or sheet in one state, made anew whenever an action changed it.
+// Every signal the model sends, except the pointer's.
+class ModelSignals {
+public:
+    explicit ModelSignals(const QObject* model) {
+        const QMetaObject* meta = model->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name() != "hoveredChanged")
+                spies_.push_back(std::make_unique<QSignalSpy>(model, method));
+        }
+    }
+    int count() const {
+        int n = 0;
+        for (const auto& spy : spies_)
+            n += static_cast<int>(spy->count());
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> spies_;
+};
+
+struct State {
+    std::vector<std::unique_ptr<QWidget>> owned;
+    // A popup closes (and goes) when another window opens.
+    std::vector<QPointer<QWidget>> windows;
+    std::vector<QWidget*> shownWindows() const {
+        std::vector<QWidget*> shown;
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->isVisible())
+                shown.push_back(w);
+        return shown;
+    }
+};
+
+class AccessibilityWalkTest : public CleanupScreenTest {
+protected:
+    // Every state starts from the same settings (an action may have written some).
+    void freshSettings() {
+        platform.settings = std::make_shared<FakeSettingsStore>();
+        platform.settings->setValue(SettingsKey::onboardingDone, true);
+        platform.settings->setValue(SettingsKey::coachMarksDone, true);
+    }
+
+    // Everything an action can visibly do: the model's signals, the fakes' records, the
+    // callbacks the test hands out, and which widgets are shown.
+    struct Effects {
+        int modelSignals = 0;
+        std::size_t services = 0;
+        std::set<QWidget*> shown;
+        std::vector<std::string> readings;
+        bool operator!=(const Effects& o) const {
+            return modelSignals != o.modelSignals || services != o.services || shown != o.shown ||
+                   readings != o.readings;
+        }
+    };
+    Effects effects(const ModelSignals& counter, const State& state,
+                    const QAccessibleInterface* acted) const {
+        Effects e;
+        e.readings = readings(state.shownWindows(), acted);
+        e.modelSignals = counter.count();
+        e.services = platform.workspace->revealed.size() + platform.workspace->opened.size() +
+                     platform.workspace->openedUrls.size() + platform.trash->moves.size() +
+                     platform.trash->putBacks.size() +
+                     static_cast<std::size_t>(platform.folderPicker->calls) +
+                     platform.notifier->posted.size() + callbacks;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            e.shown.insert(top);
+            for (QWidget* w : top->findChildren<QWidget*>())
+                if (w->isVisible())
+                    e.shown.insert(w);
+        }
+        return e;
+    }
+
+    // Walks `build`'s state, then invokes every action found, each on a fresh state once an
+    // earlier one changed it.
+    void check(const std::string& what, const std::function<void(State&)>& build) {
+        SCOPED_TRACE(what);
+        auto state = std::make_unique<State>();
+        freshSettings();
+        build(*state);
+        std::vector<Reached> reached = walkWindows(state->shownWindows());
+        expectControlsReached(state->shownWindows(), reached);
+        expectPlainTexts(reached);
+
+        // Each action by the path of its element (and which of equal paths), so that it is found
+        // again on a state made anew.
+        struct Action {
+            std::string path;
+            int occurrence;
+            QString name;
+        };
+        std::vector<Action> actions;
+        std::map<std::string, int> seen;
+        for (const Reached& r : reached) {
+            const int occurrence = seen[r.path]++;
+            if (QAccessibleActionInterface* a = r.element->actionInterface())
+                for (const QString& name : a->actionNames())
+                    actions.push_back({r.path, occurrence, name});
+        }
+        ASSERT_FALSE(actions.empty());
+        for (const Action& action : actions) {
+            QAccessibleInterface* element = nullptr;
+            int occurrence = 0;
+            for (const Reached& r : reached)
+                if (r.path == action.path && occurrence++ == action.occurrence) {
+                    element = r.element;
+                    break;
+                }
+            const std::string where = action.path + " action " + action.name.toStdString();
+            if (!element) {
+                ADD_FAILURE() << where << ": not found on the state made anew";
+                continue;
+            }
+            if (action.name == QAccessibleActionInterface::setFocusAction()) {
+                element->actionInterface()->doAction(action.name);
+                EXPECT_TRUE(element->state().focused) << where;
+                continue;
+            }
+            // A radio button or a tab that is already the chosen one names the state as it is.
+            const auto chosen = [element] {
+                if (element->role() == QAccessible::RadioButton)
+                    return static_cast<bool>(element->state().checked);
+                QAccessibleInterface* parent = element->parent();
+                auto* bar = parent ? qobject_cast<QTabBar*>(parent->object()) : nullptr;
+                return element->role() == QAccessible::PageTab && bar &&
+                       parent->indexOfChild(element) == bar->currentIndex();
+            };
+            const bool chosenRadio = chosen();
+            ModelSignals counter(model.get());
+            const Effects before = effects(counter, *state, element);
+            element->actionInterface()->doAction(action.name);
+            bool changed = false;
+            waitFor(
+                [&] {
+                    changed = effects(counter, *state, element) != before;
+                    return changed;
+                },
+                chosenRadio ? 150 : 600);
+            if (chosenRadio) {
+                // The mode it names is already the one shown: it stays so.
+                EXPECT_TRUE(chosen()) << where;
+            } else {
+                EXPECT_TRUE(changed) << where << " changed nothing";
+            }
+            if (changed) {
+                // Later actions run on the state as it was.
+                state.reset();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && (top->windowFlags() & Qt::Popup))
+                        top->close();
+                settle(10);
+                state = std::make_unique<State>();
+                freshSettings();
+                build(*state);
+                reached = walkWindows(state->shownWindows());
+            }
+        }
+    }
+
+    // The window `w` shown and active, owned by the state.
+    static QWidget* show(State& state, QWidget* w, QSize size = {900, 700}) {
+        state.owned.emplace_back(w);
+        state.windows.push_back(w);
+        w->resize(size);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        return w;
+    }
+
+    void openHostileTree() {
+        model.reset();
+        makeTrashModel();
+        fixtures::TreeBuilder b("/data/scan", "scan");
+        FileNode* alpha = b.folder(b.root(), "alpha");
+        b.file(alpha, "a1", 100);
+        b.file(b.root(), hostileName, 40);
+        b.file(b.root(), "plain", 20);
+        openTree(b.finish());
+        model->addToCollector(node(hostileName), true);
+    }
+
+    // Rules an earlier state stored.
+    void clearRules() {
+        for (const CleanupRule& rule : std::vector<CleanupRule>(model->cleanupRules()))
+            model->deleteCleanupRule(rule.id);
+    }
+
+    std::size_t callbacks = 0;
+};
+
+TEST_F(AccessibilityWalkTest, ResultsScreenInListAndTreeMode) {
+    for (AppModel::SidebarMode mode : {AppModel::SidebarMode::list, AppModel::SidebarMode::tree})
+        check(mode == AppModel::SidebarMode::list ? "list" : "tree", [&](State& state) {
+            state.owned.clear();
+            openHostileTree();
+            model->setSidebarMode(mode);
+            auto* window = new QWidget;
+            auto* layout = new QVBoxLayout(window);
+            layout->addWidget(new ExplorerView(*model, window));
+            show(state, window, {1200, 800});
+            settle(20);
+        });
+}
+
+// The rules list in the My Rules sheet and in the settings window's tab.
+TEST_F(AccessibilityWalkTest, RulesListInTheSheetAndTheSettingsTab) {
+    for (bool settings : {false, true})
+        check(settings ? "settings" : "sheet", [&](State& state) {
+            state.owned.clear();
+            model.reset();
+            makeModel();
+            clearRules();
+            addRule(makeRule(hostileName, "*.rec"));
+            addRule(makeRule("Films", "*.mov", CleanupRule::Target::files, false));
+            if (!settings) {
+                show(state, new CleanupRulesView(*model));
+                return;
+            }
+            auto* window = new SettingsView(*model);
+            window->tabs()->setCurrentIndex(window->tabs()->count() - 1);
+            ASSERT_TRUE(window->tabs()->currentWidget()->findChild<CleanupRulesView*>());
+            show(state, window);
+        });
+}
+
+TEST_F(AccessibilityWalkTest, CleanupSheetWithAnOpenCard) {
+    check("cleanup", [&](State& state) {
+        state.owned.clear();
+        model.reset();
+        makeTrashModel();
+        fixtures::TreeBuilder b("/data/work", "work");
+        FileNode* records = b.folder(b.root(), "records");
+        b.file(records, hostileName + ".rec", 3000);
+        b.file(records, "plain.rec", 2000);
+        openTree(b.finish());
+        clearRules();
+        addRule(makeRule("Records", "*.rec"));
+        auto* sheet = new CleanupView(*model);
+        show(state, sheet);
+        for (CategoryCard* card : sheet->findChildren<CategoryCard*>())
+            if (!card->isExpanded())
+                card->header()->accessiblePress();
+    });
+}
+
+TEST_F(AccessibilityWalkTest, ScanningScreen) {
+    const std::string folder = makeTree("tree");
+    check("scanning", [&](State& state) {
+        state.owned.clear();
+        model.reset();
+        makeModel();
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        auto* view = new ScanningView(*model, window);
+        layout->addWidget(view);
+        show(state, window);
+        // The walk's end waits for the event loop: the screen is walked while it runs.
+        model->startScan(ScanTarget{folder, hostileName, 1'000'000, false});
+        view->present(ScanTarget{folder, hostileName, 1'000'000, false},
+                      ScanProgress{12, 3, 400'000, 1, folder + "/" + hostileName});
+    });
+}
+
+TEST_F(AccessibilityWalkTest, HomeWithTheCleanupHistoryOpen) {
+    CleanupHistory history;
+    history.records.emplace_back(Uuid::random(), 700'000'000.0, 1'000'000, 5,
+                                 std::vector<std::string>{hostileName, "b"});
+    ASSERT_FALSE(history.save(platform.folders.programFolder()));
+    check("history", [&](State& state) {
+        state.owned.clear();
+        model.reset();
+        makeModel();
+        auto* home = new HomeView(*model);
+        show(state, home);
+        CleanupHistoryFooter* footer = home->historyFooter();
+        footer->historyButton()->click();
+        EXPECT_TRUE(footer->isShowingList());
+        state.windows.push_back(footer->popup());
+    });
+    // Each row is an item of the list, read with its date, names, size and count.
+    model.reset();
+    makeModel();
+    HomeView home(*model);
+    home.show();
+    home.historyFooter()->historyButton()->click();
+    QAccessibleInterface* row = find({home.historyFooter()->popup()}, QAccessible::ListItem,
+                                     hostile + QStringLiteral(", b …, 1 MB, 5 items"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->parent()->role(), QAccessible::List);
+    home.historyFooter()->popup()->close();
+}
+
+TEST_F(AccessibilityWalkTest, TrayPanel) {
+    platform.volumes->volumes = std::vector<VolumeValues>{volumeValues("/", hostileName, 1000, 300)};
+    check("tray", [&](State& state) {
+        state.owned.clear();
+        model.reset();
+        makeModel();
+        auto* panel = new MenuBarPanel(*model);
+        panel->setOpenWindow([this] { ++callbacks; });
+        panel->setOpenSettings([this] { ++callbacks; });
+        panel->setQuit([this] { ++callbacks; });
+        show(state, panel, {});
+    });
+    // Each disk's used share reads as a bar named by the disk, its free space as description.
+    model.reset();
+    makeModel();
+    MenuBarPanel panel(*model);
+    panel.show();
+    QAccessibleInterface* bar = find({&panel}, QAccessible::ProgressBar, hostile);
+    ASSERT_TRUE(bar && bar->valueInterface());
+    EXPECT_EQ(bar->valueInterface()->currentValue().toDouble(), 70.0);
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("70%"));
+    EXPECT_EQ(bar->text(QAccessible::Description), QStringLiteral("300 bytes available"));
+}
+
+} // namespace
+} // namespace tarvenik::testing
