@@ -6,16 +6,21 @@
 
 #include "CleanupScreenFixture.h"
 
+#include "Tarvenik/Shell/RootSheets.h"
+#include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Views/Cleanup/CardHeader.h"
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
+#include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
+#include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
 #include "Tarvenik/Views/Home/HomeView.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
+#include "Tarvenik/Views/Onboarding/OnboardingView.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
 #include <QAccessible>
@@ -138,29 +143,30 @@ void expectControlsReached(const std::vector<QWidget*>& windows, const std::vect
 }
 
 // Names and descriptions are plain text: the hostile name reads literally wherever it shows.
-void expectPlainTexts(const std::vector<Reached>& reached) {
+void expectPlainTexts(const std::vector<Reached>& reached, bool showsAName) {
     int literal = 0;
     for (const Reached& r : reached)
-        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
+        for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
             const QString text = r.element->text(t);
             for (const char* markup : {"&amp;", "&lt;", "&gt;", "<p", "<br", "<html", "<span"})
                 EXPECT_FALSE(text.contains(QLatin1String(markup)))
-                    << r.path << (t == QAccessible::Name ? " name " : " description ") << text.toStdString();
+                    << r.path << " text " << t << ": " << text.toStdString();
             if (text.contains(QLatin1String("Bold"))) {
                 EXPECT_TRUE(text.contains(hostile)) << r.path << " reads " << text.toStdString();
                 ++literal;
             }
         }
-    EXPECT_GT(literal, 0) << "the hostile name is read somewhere";
+    if (showsAName) {
+        EXPECT_GT(literal, 0) << "the hostile name is read somewhere";
+    }
 }
 
-// One screen or sheet in one state, made anew whenever an action changed it.
-// Every signal the model sends, except the pointer's.
+// Every signal an object sends (the model's, the settings store's), except the pointer's.
 class ModelSignals {
 public:
     explicit ModelSignals(const QObject* model) {
         const QMetaObject* meta = model->metaObject();
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
             if (method.methodType() == QMetaMethod::Signal && method.name() != "hoveredChanged")
                 spies_.push_back(std::make_unique<QSignalSpy>(model, method));
@@ -177,6 +183,7 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> spies_;
 };
 
+// One screen or sheet in one state, made anew whenever an action changed it.
 struct State {
     std::vector<std::unique_ptr<QWidget>> owned;
     // A popup closes (and goes) when another window opens.
@@ -214,13 +221,14 @@ protected:
     Effects effects(const ModelSignals& counter, const State& state,
                     const QAccessibleInterface* acted) const {
         Effects e;
+        e.services += settingsWritten ? static_cast<std::size_t>(settingsWritten->count()) : 0;
         e.readings = readings(state.shownWindows(), acted);
         e.modelSignals = counter.count();
-        e.services = platform.workspace->revealed.size() + platform.workspace->opened.size() +
-                     platform.workspace->openedUrls.size() + platform.trash->moves.size() +
-                     platform.trash->putBacks.size() +
-                     static_cast<std::size_t>(platform.folderPicker->calls) +
-                     platform.notifier->posted.size() + callbacks;
+        e.services += platform.workspace->revealed.size() + platform.workspace->opened.size() +
+                      platform.workspace->openedUrls.size() + platform.trash->moves.size() +
+                      platform.trash->putBacks.size() +
+                      static_cast<std::size_t>(platform.folderPicker->calls) +
+                      platform.notifier->posted.size() + callbacks;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
                 continue;
@@ -234,14 +242,14 @@ protected:
 
     // Walks `build`'s state, then invokes every action found, each on a fresh state once an
     // earlier one changed it.
-    void check(const std::string& what, const std::function<void(State&)>& build) {
+    void check(const std::string& what, const std::function<void(State&)>& build, bool showsAName = true) {
         SCOPED_TRACE(what);
         auto state = std::make_unique<State>();
         freshSettings();
         build(*state);
         std::vector<Reached> reached = walkWindows(state->shownWindows());
         expectControlsReached(state->shownWindows(), reached);
-        expectPlainTexts(reached);
+        expectPlainTexts(reached, showsAName);
 
         // Each action by the path of its element (and which of equal paths), so that it is found
         // again on a state made anew.
@@ -288,6 +296,8 @@ protected:
             };
             const bool chosenRadio = chosen();
             ModelSignals counter(model.get());
+            ModelSignals settingsWrites(platform.settings.get());
+            settingsWritten = &settingsWrites;
             const Effects before = effects(counter, *state, element);
             element->actionInterface()->doAction(action.name);
             bool changed = false;
@@ -297,6 +307,7 @@ protected:
                     return changed;
                 },
                 chosenRadio ? 150 : 600);
+            settingsWritten = nullptr;
             if (chosenRadio) {
                 // The mode it names is already the one shown: it stays so.
                 EXPECT_TRUE(chosen()) << where;
@@ -348,6 +359,7 @@ protected:
     }
 
     std::size_t callbacks = 0;
+    const ModelSignals* settingsWritten = nullptr;
 };
 
 TEST_F(AccessibilityWalkTest, ResultsScreenInListAndTreeMode) {
@@ -474,6 +486,83 @@ TEST_F(AccessibilityWalkTest, TrayPanel) {
     EXPECT_EQ(bar->valueInterface()->currentValue().toDouble(), 70.0);
     EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("70%"));
     EXPECT_EQ(bar->text(QAccessible::Description), QStringLiteral("300 bytes available"));
+}
+
+TEST_F(AccessibilityWalkTest, SettingsWindowGeneralTab) {
+    check(
+        "general",
+        [&](State& state) {
+            state.owned.clear();
+            model.reset();
+            makeModel();
+            show(state, new SettingsWindow(*model));
+        },
+        false);
+}
+
+TEST_F(AccessibilityWalkTest, RuleEditorSheet) {
+    check("editor", [&](State& state) {
+        state.owned.clear();
+        model.reset();
+        makeModel();
+        clearRules();
+        const CleanupRule rule = addRule(makeRule(hostileName, "*.rec"));
+        show(state, new RuleEditor(*model, rule, false));
+    });
+}
+
+TEST_F(AccessibilityWalkTest, TourSheet) {
+    check(
+        "tour",
+        [&](State& state) {
+            state.owned.clear();
+            model.reset();
+            makeModel();
+            model->setShowOnboarding(true);
+            show(state, new OnboardingView(*model));
+        },
+        false);
+}
+
+TEST_F(AccessibilityWalkTest, ShortcutsSheetAndNotice) {
+    for (bool notice : {false, true})
+        check(
+            notice ? "notice" : "shortcuts",
+            [&, notice](State& state) {
+                state.owned.clear();
+                model.reset();
+                makeModel();
+                auto* host = show(state, new QWidget);
+                state.windows.clear();
+                auto* sheets = new RootSheets(*model, host);
+                if (notice) {
+                    model->setAlertMessage(QStringLiteral("Couldn’t read “%1”.").arg(hostile));
+                    state.windows.push_back(sheets->notice());
+                } else {
+                    model->setShowShortcuts(true);
+                    state.windows.push_back(sheets->shortcutsSheet());
+                }
+                settle(20);
+            },
+            notice);
+}
+
+TEST_F(AccessibilityWalkTest, TrashQuestion) {
+    check(
+        "trash",
+        [&](State& state) {
+            state.owned.clear();
+            openHostileTree();
+            auto* window = new QWidget;
+            auto* layout = new QVBoxLayout(window);
+            auto* view = new ExplorerView(*model, window);
+            layout->addWidget(view);
+            show(state, window, {1200, 800});
+            model->setIsConfirmingTrash(true);
+            settle(20);
+            state.windows = {view->trashConfirmation()->window()};
+        },
+        false);
 }
 
 } // namespace
