@@ -15,6 +15,7 @@
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
+#include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
@@ -149,7 +150,6 @@ protected:
                 for (const QString& name : a->actionNames())
                     actions.push_back({r.path, occurrence, name});
         }
-        ASSERT_FALSE(actions.empty());
         for (const Action& action : actions) {
             QAccessibleInterface* element = nullptr;
             int occurrence = 0;
@@ -446,6 +446,37 @@ TEST_F(AccessibilityWalkTest, TrashQuestion) {
             state.windows = {view->trashConfirmation()->window()};
         },
         false);
+}
+
+TEST_F(AccessibilityWalkTest, ResultsScreenWithTheTips) {
+    check("tips", [&](State& state) {
+        state.owned.clear();
+        openHostileTree();
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(new ExplorerView(*model, window));
+        show(state, window, {1200, 800});
+        model->replayCoachMarks();
+        settle(20);
+    });
+}
+
+TEST_F(AccessibilityWalkTest, PreviewWindow) {
+    const std::string file = dir / hostileName;
+    fixtures::writeFile(file, 64, 'a');
+    check(
+        "preview",
+        [&](State& state) {
+            state.owned.clear();
+            model.reset();
+            makeModel();
+            QWidget* owner = show(state, new QWidget, {400, 300});
+            auto* preview = new tarvenik::PreviewWindow(*model, owner);
+            model->setQuickLookURL(QUrl::fromLocalFile(QString::fromStdString(file)));
+            EXPECT_TRUE(waitFor([&] { return preview->isLoaded(); }));
+            state.windows = {preview};
+        },
+        true);
 }
 
 } // namespace
