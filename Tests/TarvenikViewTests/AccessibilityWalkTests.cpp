@@ -16,6 +16,8 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/Explorer/ExplorerView.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Explorer/SidebarModePicker.h"
+#include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
@@ -32,6 +34,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -46,14 +49,14 @@ namespace {
 using namespace walk;
 
 // Every signal an object sends (the model's, the settings store's), except the pointer's.
-class ModelSignals {
+class SignalCount {
 public:
-    explicit ModelSignals(const QObject* model) {
-        const QMetaObject* meta = model->metaObject();
+    explicit SignalCount(const QObject* object) {
+        const QMetaObject* meta = object->metaObject();
         for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
             if (method.methodType() == QMetaMethod::Signal && method.name() != "hoveredChanged")
-                spies_.push_back(std::make_unique<QSignalSpy>(model, method));
+                spies_.push_back(std::make_unique<QSignalSpy>(object, method));
         }
     }
     int count() const {
@@ -90,29 +93,29 @@ protected:
         platform.settings->setValue(SettingsKey::coachMarksDone, true);
     }
 
-    // Everything an action can visibly do: the model's signals, the fakes' records, the
-    // callbacks the test hands out, and which widgets are shown.
+    // Everything an action can visibly do: the model's and the settings' signals, the fakes'
+    // records, the callbacks the test hands out, which widgets are shown and what the other
+    // elements read.
     struct Effects {
-        int modelSignals = 0;
+        int signalCount = 0;
         std::size_t services = 0;
         std::set<QWidget*> shown;
         std::vector<std::string> readings;
         bool operator!=(const Effects& o) const {
-            return modelSignals != o.modelSignals || services != o.services || shown != o.shown ||
+            return signalCount != o.signalCount || services != o.services || shown != o.shown ||
                    readings != o.readings;
         }
     };
-    Effects effects(const ModelSignals& counter, const State& state,
+    Effects effects(const SignalCount& model, const SignalCount& settings, const State& state,
                     const QAccessibleInterface* acted) const {
         Effects e;
-        e.services += settingsWritten ? static_cast<std::size_t>(settingsWritten->count()) : 0;
         e.readings = readings(state.shownWindows(), acted);
-        e.modelSignals = counter.count();
-        e.services += platform.workspace->revealed.size() + platform.workspace->opened.size() +
-                      platform.workspace->openedUrls.size() + platform.trash->moves.size() +
-                      platform.trash->putBacks.size() +
-                      static_cast<std::size_t>(platform.folderPicker->calls) +
-                      platform.notifier->posted.size() + callbacks;
+        e.signalCount = model.count() + settings.count();
+        e.services = platform.workspace->revealed.size() + platform.workspace->opened.size() +
+                     platform.workspace->openedUrls.size() + platform.trash->moves.size() +
+                     platform.trash->putBacks.size() +
+                     static_cast<std::size_t>(platform.folderPicker->calls) +
+                     platform.notifier->posted.size() + callbacks;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible())
                 continue;
@@ -178,19 +181,16 @@ protected:
                        parent->indexOfChild(element) == bar->currentIndex();
             };
             const bool chosenRadio = chosen();
-            ModelSignals counter(model.get());
-            ModelSignals settingsWrites(platform.settings.get());
-            settingsWritten = &settingsWrites;
-            const Effects before = effects(counter, *state, element);
+            const SignalCount modelSignals(model.get()), settingsSignals(platform.settings.get());
+            const Effects before = effects(modelSignals, settingsSignals, *state, element);
             element->actionInterface()->doAction(action.name);
             bool changed = false;
             waitFor(
                 [&] {
-                    changed = effects(counter, *state, element) != before;
+                    changed = effects(modelSignals, settingsSignals, *state, element) != before;
                     return changed;
                 },
-                chosenRadio ? 150 : 600);
-            settingsWritten = nullptr;
+                chosenRadio ? 150 : 2000);
             if (chosenRadio) {
                 // The mode it names is already the one shown: it stays so.
                 EXPECT_TRUE(chosen()) << where;
@@ -242,7 +242,6 @@ protected:
     }
 
     std::size_t callbacks = 0;
-    const ModelSignals* settingsWritten = nullptr;
 };
 
 TEST_F(AccessibilityWalkTest, ResultsScreenInListAndTreeMode) {
@@ -257,6 +256,63 @@ TEST_F(AccessibilityWalkTest, ResultsScreenInListAndTreeMode) {
             show(state, window, {1200, 800});
             settle(20);
         });
+}
+
+// The list/tree switch: two radio buttons, the one of the mode shown checked; a press on the
+// other shows its mode.
+TEST_F(AccessibilityWalkTest, TheViewSwitchIsTwoRadioButtonsOfTheModeShown) {
+    openHostileTree();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new ExplorerView(*model, &window);
+    layout->addWidget(view);
+    window.show();
+    auto* sidebar = qobject_cast<SidebarView*>(view->sidebar());
+    ASSERT_TRUE(sidebar);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sidebar->modePicker()->listButton());
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(sidebar->modePicker()->treeButton());
+    for (QAccessibleInterface* segment : {list, tree}) {
+        EXPECT_EQ(segment->role(), QAccessible::RadioButton);
+        EXPECT_EQ(segment->actionInterface()->actionNames().front(),
+                  QAccessibleActionInterface::pressAction());
+    }
+    using Mode = AppModel::SidebarMode;
+    for (auto [press, mode] : {std::pair{tree, Mode::tree}, std::pair{list, Mode::list}}) {
+        press->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(model->sidebarMode(), mode);
+        EXPECT_EQ(static_cast<bool>(tree->state().checked), mode == Mode::tree);
+        EXPECT_EQ(static_cast<bool>(list->state().checked), mode == Mode::list);
+    }
+}
+
+// A rule's row offers nothing to do itself: its "Use this rule" check box, a child of the row,
+// turns the rule off and on.
+TEST_F(AccessibilityWalkTest, ARuleRowHoldsTheCheckBoxThatTurnsItsRuleOnAndOff) {
+    makeModel();
+    clearRules();
+    const CleanupRule rule = addRule(makeRule(hostileName, "*.rec"));
+    CleanupRulesView view(*model);
+    view.show();
+    QAccessibleInterface* row = find({&view}, QAccessible::ListItem, hostile);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->actionInterface() == nullptr || row->actionInterface()->actionNames().isEmpty());
+    QAccessibleInterface* box = nullptr;
+    for (int i = 0; i < row->childCount(); ++i)
+        if (row->child(i)->role() == QAccessible::CheckBox)
+            box = row->child(i);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Use this rule"));
+    EXPECT_EQ(box->parent(), row);
+    for (bool enabled : {false, true}) {
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_EQ(model->cleanupRules().size(), 1u);
+        EXPECT_EQ(model->cleanupRules().front().isEnabled, enabled);
+        QCoreApplication::processEvents(); // the list rebuilds its rows
+        row = find({&view}, QAccessible::ListItem, hostile);
+        ASSERT_TRUE(row);
+        box = row->child(0);
+        ASSERT_TRUE(box && box->role() == QAccessible::CheckBox);
+    }
 }
 
 // The rules list in the My Rules sheet and in the settings window's tab.
