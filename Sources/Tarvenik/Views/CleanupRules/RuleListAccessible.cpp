@@ -3,6 +3,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
 #include "Tarvenik/Views/CleanupRules/RuleRow.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -84,11 +85,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 } // namespace
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&factory>();
 }
 
 } // namespace tarvenik::RuleListAccessible

@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/FileKindTitle.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -152,11 +153,7 @@ QString FilterMenu::menuText(const QString& text) {
 
 FilterMenu::FilterMenu(AppModel& model, QWidget* parent)
     : QToolButton(parent), model_(model), menu_(new QMenu(this)), menuStyle_(new FilterMenuStyle) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&filterInterface);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&filterInterface>();
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     // Reached by Tab; a click opens the menu and leaves the keyboard where it was.

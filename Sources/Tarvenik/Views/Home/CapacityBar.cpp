@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Home/CapacityBar.h"
 
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -23,11 +24,7 @@ QAccessibleInterface* barInterface(const QString&, QObject* object) {
 } // namespace
 
 CapacityBar::CapacityBar(double fraction, QWidget* parent) : QWidget(parent), fraction_(fraction) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&barInterface);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&barInterface>();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
 }

@@ -4,6 +4,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
@@ -96,11 +97,7 @@ QString CleanupHistoryList::itemsText(std::int64_t count) {
 }
 
 CleanupHistoryList::CleanupHistoryList(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&historyInterface);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&historyInterface>();
     setFixedWidth(listWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/AccessibleText.h"
 
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 
@@ -43,11 +44,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 } // namespace
 
 void install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&factory>();
 }
 
 } // namespace tarvenik::AccessibleText

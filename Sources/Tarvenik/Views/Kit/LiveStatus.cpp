@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/LiveStatus.h"
 
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/Announce.h"
 
 #include <QAccessible>
@@ -28,11 +29,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 } // namespace
 
 LiveStatus::LiveStatus(QWidget* parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&factory);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&factory>();
 }
 
 void LiveStatus::say(const QString& message) {

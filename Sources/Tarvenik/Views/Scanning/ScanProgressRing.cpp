@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
 #include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
@@ -30,11 +31,7 @@ QAccessibleInterface* ringInterface(const QString&, QObject* object) {
 } // namespace
 
 ScanProgressRing::ScanProgressRing(QWidget* parent) : QWidget(parent) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&ringInterface);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory<&ringInterface>();
     setFixedSize(side, side);
 }
 
