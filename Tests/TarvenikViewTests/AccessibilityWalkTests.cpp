@@ -231,8 +231,11 @@ protected:
         b.file(alpha, "a1", 100);
         b.file(b.root(), hostileName, 40);
         b.file(b.root(), "plain", 20);
+        // A folder the guide explains, inside one with the name: the guide's card names the place.
+        b.file(b.folder(b.folder(b.root(), hostileName + " dir"), "node_modules"), "index.js", 30);
         openTree(b.finish());
         model->addToCollector(node(hostileName), true);
+        model->setSelected(node(hostileName + " dir/node_modules/index.js"));
     }
 
     // Rules an earlier state stored.
@@ -256,6 +259,18 @@ TEST_F(AccessibilityWalkTest, ResultsScreenInListAndTreeMode) {
             show(state, window, {1200, 800});
             settle(20);
         });
+    // The folder guide's card reads the selection's place literally.
+    openHostileTree();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new ExplorerView(*model, &window));
+    window.resize(1200, 800);
+    window.show();
+    const QString inside = QStringLiteral("Inside /data/scan/") + hostile + QStringLiteral(" dir");
+    const std::vector<Reached> reached = walkWindows({&window});
+    EXPECT_TRUE(std::any_of(reached.begin(), reached.end(), [&](const Reached& r) {
+        return r.element->text(QAccessible::Name).contains(inside);
+    }));
 }
 
 // The list/tree switch: two radio buttons, the one of the mode shown checked; a press on the
