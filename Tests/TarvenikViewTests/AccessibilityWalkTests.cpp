@@ -34,9 +34,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <map>
