@@ -2321,6 +2321,11 @@
         <source>%1 inaccessible</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>Read aloud while a scan runs: the walked size, then the count of files.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::SearchBar</name>

@@ -1,11 +1,14 @@
 // The scan progress screen: the fraction rule, the texts, the ring's modes and Cancel.
 #include "AppModelTests.h"
 
+#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -123,6 +126,74 @@ TEST_F(Scanning, CancelAndEscapeCancelTheWalk) {
         EXPECT_EQ(m.phase(), AppModel::Phase::home) << escape; // no earlier tree
         EXPECT_FALSE(m.scanner());
     }
+}
+
+// A screen reader reads the ring as a progress bar (its value while a share is known), the
+// figures and the path as text.
+TEST_F(Scanning, ProgressReadsAsABarAndTheFiguresAsText) {
+    AppModel& m = makeModel();
+    ScanningView view(m);
+    QAccessibleInterface* ring = QAccessible::queryAccessibleInterface(view.ring());
+    ASSERT_TRUE(ring && ring->valueInterface());
+    EXPECT_EQ(ring->role(), QAccessible::ProgressBar);
+    ScanProgress progress{12'345, 67, 400'000, 2, "/data/walk/here"};
+    view.present(ScanTarget{"/data/walk", "walk", 1'000'000, false}, progress);
+    EXPECT_EQ(ring->valueInterface()->currentValue().toDouble(), 40.0);
+    EXPECT_EQ(ring->valueInterface()->maximumValue().toDouble(), 100.0);
+    EXPECT_EQ(ring->text(QAccessible::Value), QStringLiteral("40%"));
+    EXPECT_EQ(ring->text(QAccessible::Description), QStringLiteral("400 KB"));
+    EXPECT_EQ(ring->text(QAccessible::Name), QStringLiteral("Scanning “walk”…"));
+    // No total: a bar without a range.
+    view.present(ScanTarget{"/data/walk", "walk", std::nullopt, false}, progress);
+    EXPECT_EQ(ring->valueInterface()->maximumValue().toDouble(), 0.0);
+    EXPECT_TRUE(ring->text(QAccessible::Value).isEmpty());
+
+    QStringList texts;
+    std::function<void(QAccessibleInterface*)> read = [&](QAccessibleInterface* element) {
+        if (element->role() == QAccessible::StaticText)
+            texts << element->text(QAccessible::Name);
+        for (int i = 0; i < element->childCount(); ++i)
+            read(element->child(i));
+    };
+    read(QAccessible::queryAccessibleInterface(&view));
+    for (const char* figure : {"12,345 files", "67 folders", "2 inaccessible", "/data/walk/here"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(figure)))
+            << figure << " in " << texts.join(" | ").toStdString();
+}
+
+// The size and the file count are spoken politely: with a report every 10 ms for 20 s, at most
+// once every 5 s, and once when the walk ends; the path never.
+TEST_F(Scanning, FiguresAreSpokenAtMostEveryFiveSecondsAndOnceAtTheEnd) {
+    const std::string folder = makeTree("tree");
+    AppModel& m = makeModel();
+    ScanningView view(m);
+    QStringList spoken;
+    Announce::watch([&](QAccessibleEvent& event) {
+        if (event.object() == view.liveStatus() && event.type() == QAccessible::NameChanged)
+            spoken << view.liveStatus()->message();
+    });
+    m.startScan(folderTarget(folder)); // its reports wait for the event loop, which does not run
+    const ScanTarget target{folder, "tree", std::nullopt, false};
+    ScanProgress progress;
+    for (int tick = 1; tick <= 2000; ++tick) {
+        platform.clock->advance(std::chrono::milliseconds(10));
+        progress.filesScanned = tick;
+        progress.bytesScanned = tick * 1000;
+        progress.currentPath = folder + "/path-" + std::to_string(tick);
+        view.present(target, progress);
+    }
+    const qsizetype during = spoken.size();
+    m.cancelScan();
+    m.cancelScan(); // nothing more
+    Announce::watch({});
+    EXPECT_LE(spoken.size(), 5);
+    EXPECT_GE(during, 3) << "while the walk runs";
+    EXPECT_EQ(spoken.size(), during + 1) << "once at the end";
+    ASSERT_FALSE(spoken.isEmpty());
+    EXPECT_EQ(spoken.front(), QStringLiteral("500 KB, 500 files")) << "five seconds in";
+    EXPECT_EQ(spoken.back(), QStringLiteral("2 MB, 2,000 files"));
+    for (const QString& text : spoken)
+        EXPECT_FALSE(text.contains(QLatin1String("path-"))) << text.toStdString();
 }
 
 } // namespace

@@ -53,7 +53,7 @@ ItemRow::ItemRow(AppModel& model, FileNode* node, QWidget* parent)
     size->setFont(TextStyles::font(TextStyle::callout));
     layout->addWidget(size);
 
-    setToolTip(plainToolTip(QString::fromStdString(unicode::displayText(path))));
+    setPlainToolTip(*this, QString::fromStdString(unicode::displayText(path)));
     // The check box is the row's one stop for Tab; it carries the row's texts.
     checkBox_->setAccessibleName(name->text());
     checkBox_->setAccessibleDescription(shortPath->text() + QStringLiteral(" · ") + size->text());

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
 
+#include "Tarvenik/Views/CleanupRules/RuleListAccessible.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ constexpr const char* rowMimeType = "application/x-tarvenik-rule-row";
 }
 
 RuleListWidget::RuleListWidget(QWidget* parent) : QListWidget(parent) {
+    RuleListAccessible::install();
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setAlternatingRowColors(true);

@@ -101,11 +101,10 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
     });
     layout->addWidget(remove_);
 
-    setToolTip(plainToolTip(QString::fromStdString(unicode::displayText(node->path()))));
+    setPlainToolTip(*this, QString::fromStdString(unicode::displayText(node->path())));
     // Read as it is seen: the name and the size.
     //: A Delete List item read aloud: its name, then its size.
     setAccessibleName(tr("%1, %2").arg(name_->text(), size_->text()));
-    setAccessibleDescription(toolTip());
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refreshColours();

@@ -3,10 +3,13 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/FileKindTitle.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QActionGroup>
 #include <QEvent>
 #include <QKeyEvent>
@@ -101,6 +104,33 @@ public:
     }
 };
 
+// Read as a menu button whose action opens the menu. (Qt's own does nothing for a button that
+// opens its menu on a click, and its click would wait in the menu's loop.)
+class FilterInterface final : public QAccessibleWidget {
+public:
+    explicit FilterInterface(FilterMenu* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(showMenuAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        auto* button = static_cast<FilterMenu*>(widget());
+        if ((name == showMenuAction() || name == pressAction()) && button->isEnabled() && button->menu()) {
+            button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* filterInterface(const QString&, QObject* object) {
+    if (auto* button = qobject_cast<FilterMenu*>(object))
+        return new FilterInterface(button);
+    return nullptr;
+}
+
 } // namespace
 
 FilterMenu::EntryLayout FilterMenu::entryLayout(const QRect& entry) {
@@ -123,6 +153,7 @@ QString FilterMenu::menuText(const QString& text) {
 
 FilterMenu::FilterMenu(AppModel& model, QWidget* parent)
     : QToolButton(parent), model_(model), menu_(new QMenu(this)), menuStyle_(new FilterMenuStyle) {
+    installAccessibleFactory<&filterInterface>();
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     // Reached by Tab; a click opens the menu and leaves the keyboard where it was.

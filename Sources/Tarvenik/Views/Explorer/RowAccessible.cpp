@@ -306,8 +306,13 @@ public:
         s.focused = bar_ && bar_->hasFocus() && bar_->keyboardItem() == item_;
         return s;
     }
+    // The open folder's crumb names where the user is: nothing to press.
+    QStringList actionNames() const override {
+        const Breadcrumb::Item* item = this->item();
+        return item && !item->isCurrent ? QStringList{pressAction()} : QStringList{};
+    }
     void doAction(const QString& name) override {
-        if (const Breadcrumb::Item* item = this->item(); item && name == pressAction())
+        if (const Breadcrumb::Item* item = this->item(); item && !item->isCurrent && name == pressAction())
             bar_->press(*item);
     }
 

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/AccessibleControl.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -21,10 +22,13 @@ namespace {
 constexpr double glyphSide = 15;
 
 // One segment of the switch, drawn by hand so that its glyph keeps its contrast while the switch
-// is off (during a search) and the keyboard's ring shows in both palettes.
-class ModeSegment final : public QToolButton {
+// is off (during a search) and the keyboard's ring shows in both palettes. Screen readers read
+// it as a radio button checked while its mode shows; its press chooses that mode (Qt's own
+// toggle would only flip the check mark).
+class ModeSegment final : public QToolButton, public AccessibleControl {
 public:
     ModeSegment(std::string_view symbol, QWidget* parent) : QToolButton(parent), symbol_(symbol) {
+        AccessibleControl::install();
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
@@ -32,6 +36,15 @@ public:
 
     QSize sizeHint() const override { return {28, 24}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
+    QAccessible::State accessibleState() const override {
+        QAccessible::State state;
+        state.checkable = true;
+        state.checked = isChecked();
+        return state;
+    }
+    void accessiblePress() override { click(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {

@@ -1,6 +1,10 @@
 #include "Tarvenik/Views/Home/CapacityBar.h"
 
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+
+#include <QAccessible>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,7 +14,17 @@
 
 namespace tarvenik {
 
+namespace {
+// Read as a progress bar of the used share; its owner names it.
+QAccessibleInterface* barInterface(const QString&, QObject* object) {
+    if (auto* bar = qobject_cast<CapacityBar*>(object))
+        return AccessibleProgress::make(bar, {[bar] { return std::optional<double>(bar->fraction()); }, {}});
+    return nullptr;
+}
+} // namespace
+
 CapacityBar::CapacityBar(double fraction, QWidget* parent) : QWidget(parent), fraction_(fraction) {
+    installAccessibleFactory<&barInterface>();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(barHeight);
 }

@@ -4,6 +4,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
@@ -11,6 +12,8 @@
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/Platform/Unicode.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -46,6 +49,31 @@ protected:
     }
 };
 
+// The rows' column, read as a list, and each row as one of its items (named with its texts, in
+// the order they show); the labels stay its children.
+class RowsColumn final : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+class HistoryRow final : public QWidget {
+public:
+    using QWidget::QWidget;
+};
+
+class ItemInterface final : public QAccessibleWidget {
+public:
+    ItemInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QStringList actionNames() const override { return {}; }
+};
+
+QAccessibleInterface* historyInterface(const QString&, QObject* object) {
+    if (auto* column = dynamic_cast<RowsColumn*>(object))
+        return new ItemInterface(column, QAccessible::List);
+    if (auto* row = dynamic_cast<HistoryRow*>(object))
+        return new ItemInterface(row, QAccessible::ListItem);
+    return nullptr;
+}
+
 } // namespace
 
 QString CleanupHistoryList::namesText(const CleanupRecord& record) {
@@ -69,6 +97,7 @@ QString CleanupHistoryList::itemsText(std::int64_t count) {
 }
 
 CleanupHistoryList::CleanupHistoryList(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    installAccessibleFactory<&historyInterface>();
     setFixedWidth(listWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +115,10 @@ CleanupHistoryList::CleanupHistoryList(AppModel& model, QWidget* parent) : QWidg
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
-    content_ = new QWidget(scroll);
+    // The keyboard can scroll it: a screen reader names it as the popup does.
+    scroll->setAccessibleName(title->text());
+    content_ = new RowsColumn(scroll);
+    content_->setAccessibleName(title->text());
     content_->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(content_);
     rowsLayout_->setContentsMargins(14, 14, 14, 14);
@@ -109,7 +141,7 @@ void CleanupHistoryList::rebuild() {
     rows_ = static_cast<int>(std::min<std::size_t>(records.size(), maxRows));
     for (int i = 0; i < rows_; ++i) {
         const CleanupRecord& record = records[static_cast<std::size_t>(i)];
-        auto* row = new QWidget(content_);
+        auto* row = new HistoryRow(content_);
         row->setObjectName(QStringLiteral("historyRow"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +166,9 @@ void CleanupHistoryList::rebuild() {
             right->addWidget(label);
         }
         line->addLayout(right);
+        row->setAccessibleName(QStringList{dateText(record), namesText(record),
+                                           ByteCount::format(record.bytes), itemsText(record.itemCount)}
+                                   .join(QStringLiteral(", ")));
         rowsLayout_->addWidget(row);
     }
     rowsLayout_->addStretch(1);

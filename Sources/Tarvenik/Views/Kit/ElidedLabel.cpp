@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 
+#include "Tarvenik/Views/Kit/AccessibleText.h"
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 
@@ -12,6 +13,7 @@
 namespace tarvenik {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent) {
+    AccessibleText::install();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 
+#include "Tarvenik/Views/Kit/AccessibleText.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -16,6 +17,7 @@ constexpr int gap = 4;
 
 SymbolLabel::SymbolLabel(std::string symbol, const QString& text, TextStyle style, Tone tone, QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), text_(text), tone_(tone) {
+    AccessibleText::install();
     setFont(TextStyles::font(style));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

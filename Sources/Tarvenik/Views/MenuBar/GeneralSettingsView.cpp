@@ -44,7 +44,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
 
     menuBar_ = new QCheckBox(linuxWording(tr("Show free space in the menu bar")), this);
     CheckBoxLook::apply(*menuBar_);
-    connect(menuBar_, &QCheckBox::clicked, this,
+    // The switches act on `toggled`, which a screen reader's toggle sends as well as a click;
+    // refresh() sets them without signals.
+    connect(menuBar_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.setValue(SettingsKey::showMenuBarExtra, on); });
     column->addWidget(menuBar_);
     column->addWidget(
@@ -53,7 +55,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
 
     lowSpace_ = new QCheckBox(tr("Notify me when the startup disk is almost full"), this);
     CheckBoxLook::apply(*lowSpace_);
-    connect(lowSpace_, &QCheckBox::clicked, this,
+    connect(lowSpace_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.setValue(SettingsKey::lowSpaceWarning, on); });
     column->addWidget(lowSpace_);
     column->addWidget(note(tr("You get one notification when free space drops below 10%."), this));
@@ -67,8 +69,9 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     row->addWidget(warningSymbol_);
     systemDeletion_ = new QCheckBox(tr("Allow deleting system folders"), danger);
     CheckBoxLook::apply(*systemDeletion_);
-    // Only the user's own click asks; the settings store moves it programmatically.
-    connect(systemDeletion_, &QCheckBox::clicked, this, &GeneralSettingsView::systemDeletionClicked);
+    // Only the user asks (a click, a key, a screen reader's toggle); the settings store moves it
+    // without signals.
+    connect(systemDeletion_, &QCheckBox::toggled, this, &GeneralSettingsView::systemDeletionClicked);
     row->addWidget(systemDeletion_, 1);
     dangerColumn->addLayout(row);
     dangerColumn->addWidget(
@@ -89,6 +92,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
 }
 
 void GeneralSettingsView::refresh() {
+    const QSignalBlocker menuBarQuiet(menuBar_), lowSpaceQuiet(lowSpace_), deletionQuiet(systemDeletion_);
     menuBar_->setChecked(settings_.boolValue(SettingsKey::showMenuBarExtra, true));
     lowSpace_->setChecked(settings_.boolValue(SettingsKey::lowSpaceWarning, true));
     const bool allowed = settings_.boolValue(SettingsKey::allowSystemFolderDeletion, false);
@@ -107,7 +111,10 @@ void GeneralSettingsView::systemDeletionClicked(bool on) {
         return;
     }
     // Stays off until the user allows it.
-    systemDeletion_->setChecked(false);
+    {
+        const QSignalBlocker quiet(systemDeletion_);
+        systemDeletion_->setChecked(false);
+    }
     if (confirmation_)
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Tarvenik"), tr("Allow deleting system folders?"),

@@ -149,10 +149,16 @@ void MenuBarPanel::rebuild() {
         QLabel* name = text(QString::fromStdString(unicode::displayText(volume.name)), TextStyle::callout,
                             QFont::Medium, Theme::primaryLabel(palette()), this);
         row->addWidget(name, 1);
-        row->addWidget(text(tr("%1 available").arg(ByteCount::format(volume.available)), TextStyle::caption,
-                            std::nullopt, isNearlyFull(volume) ? Theme::red() : secondary, this));
+        QLabel* available =
+            text(tr("%1 available").arg(ByteCount::format(volume.available)), TextStyle::caption,
+                 std::nullopt, isNearlyFull(volume) ? Theme::red() : secondary, this);
+        row->addWidget(available);
         block->addLayout(row);
-        block->addWidget(new CapacityBar(usedFraction(volume), this));
+        auto* bar = new CapacityBar(usedFraction(volume), this);
+        // Read as the disk's used share, named by the disk.
+        bar->setAccessibleName(name->text());
+        bar->setAccessibleDescription(available->text());
+        block->addWidget(bar);
         volumes_->addLayout(block);
     }
 

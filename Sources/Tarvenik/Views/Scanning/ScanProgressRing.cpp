@@ -1,11 +1,14 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
 #include "Tarvenik/Presentation/Format.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -15,7 +18,20 @@
 
 namespace tarvenik {
 
+namespace {
+
+// Read as a progress bar whose description is the walked size; its name is the screen's title.
+QAccessibleInterface* ringInterface(const QString&, QObject* object) {
+    if (auto* ring = qobject_cast<ScanProgressRing*>(object))
+        return AccessibleProgress::make(
+            ring, {[ring] { return ring->fraction(); }, [ring] { return ring->bytesText(); }});
+    return nullptr;
+}
+
+} // namespace
+
 ScanProgressRing::ScanProgressRing(QWidget* parent) : QWidget(parent) {
+    installAccessibleFactory<&ringInterface>();
     setFixedSize(side, side);
 }
 

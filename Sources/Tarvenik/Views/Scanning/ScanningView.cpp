@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
@@ -54,18 +55,20 @@ ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), 
     // A long name wraps instead of widening the window.
     title_->setWordWrap(true);
     info->addWidget(title_);
-    auto* counters = new QHBoxLayout;
+    live_ = new LiveStatus(this);
+    auto* counters = new QHBoxLayout(live_);
+    counters->setContentsMargins(0, 0, 0, 0);
     counters->setSpacing(18);
     counters->addStretch(1);
-    files_ = new SymbolLabel("doc", QString(), TextStyle::callout, Tone::secondary, this);
-    folders_ = new SymbolLabel("folder", QString(), TextStyle::callout, Tone::secondary, this);
-    inaccessible_ = new SymbolLabel("lock", QString(), TextStyle::callout, Tone::fixed, this);
+    files_ = new SymbolLabel("doc", QString(), TextStyle::callout, Tone::secondary, live_);
+    folders_ = new SymbolLabel("folder", QString(), TextStyle::callout, Tone::secondary, live_);
+    inaccessible_ = new SymbolLabel("lock", QString(), TextStyle::callout, Tone::fixed, live_);
     inaccessible_->setTone(Tone::fixed, Theme::orange());
     for (SymbolLabel* label : {files_, folders_, inaccessible_}) {
         counters->addWidget(label);
     }
     counters->addStretch(1);
-    info->addLayout(counters);
+    info->addWidget(live_);
     path_ = new ElidedLabel(QString(), TextStyle::caption, this);
     path_->setFont(TextStyles::monospaced(TextStyle::caption));
     path_->setElideMode(Qt::ElideMiddle);
@@ -90,6 +93,8 @@ ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), 
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, &model_, &AppModel::cancelScan);
 
+    lastSpoken_ = model_.services().clock->monotonicNow();
+    connect(&model_, &AppModel::phaseChanged, this, &ScanningView::phaseChanged);
     connect(&model_, &AppModel::progressChanged, this, &ScanningView::refresh);
     connect(&model_, &AppModel::scanTargetChanged, this, &ScanningView::refresh);
     refresh();
@@ -128,6 +133,29 @@ void ScanningView::present(const std::optional<ScanTarget>& target, const ScanPr
     inaccessible_->setText(tr("%1 inaccessible").arg(grouped(progress.errorCount)));
     inaccessible_->setVisible(progress.errorCount >= 1);
     path_->setText(QString::fromStdString(unicode::displayText(progress.currentPath)));
+    ring_->setAccessibleName(title_->text());
+    shown_ = progress;
+
+    // Spoken politely now and then; the path never (it changes too fast to be of use).
+    const Clock::Instant now = model_.services().clock->monotonicNow();
+    if (!ended_ && now - lastSpoken_ >= announceInterval) {
+        lastSpoken_ = now;
+        live_->say(spokenFigures(progress));
+    }
+}
+
+QString ScanningView::spokenFigures(const ScanProgress& progress) const {
+    //: Read aloud while a scan runs: the walked size, then the count of files.
+    return tr("%1, %2").arg(ByteCount::format(progress.bytesScanned),
+                            tr("%1 files").arg(grouped(progress.filesScanned)));
+}
+
+void ScanningView::phaseChanged() {
+    if (ended_ || model_.phase() == AppModel::Phase::scanning)
+        return;
+    // The walk has ended: its last figures once.
+    ended_ = true;
+    live_->say(spokenFigures(shown_));
 }
 
 } // namespace tarvenik

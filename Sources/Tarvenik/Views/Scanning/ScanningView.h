@@ -4,8 +4,12 @@
 // spinning arc when no total is known), the walked size, the target's name, the counts of
 // files, folders and unreadable entries, the path the walk has reached, and Cancel (Escape).
 
+#include "Tarvenik/Platform/Clock.h"
+#include "TarvenikCore/DiskScanner.h"
+
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 class QPushButton;
@@ -14,10 +18,10 @@ namespace tarvenik {
 
 class AppModel;
 class ElidedLabel;
+class LiveStatus;
 class ScanProgressRing;
 class SymbolLabel;
 class ToneLabel;
-struct ScanProgress;
 struct ScanTarget;
 
 class ScanningView : public QWidget {
@@ -30,6 +34,9 @@ public:
     static std::optional<double> fraction(const std::optional<ScanTarget>& target,
                                           const ScanProgress& progress);
     static constexpr int maxPathWidth = 560;
+    // Screen readers hear the walked size and the file count at most this often while the walk
+    // runs (the first time this long after the screen appears), and once when it ends.
+    static constexpr std::chrono::seconds announceInterval{5};
 
     ScanProgressRing* ring() const { return ring_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -39,6 +46,8 @@ public:
     // Empty while the counter is hidden.
     QString inaccessibleText() const;
     ElidedLabel* pathLabel() const { return path_; }
+    // Where the announcements are spoken: the counters' row, read as a status.
+    LiveStatus* liveStatus() const { return live_; }
 
     // Shows a target and a progress report (the model's, whenever it publishes one).
     void present(const std::optional<ScanTarget>& target, const ScanProgress& progress);
@@ -48,6 +57,8 @@ protected:
 
 private:
     void refresh();
+    void phaseChanged();
+    QString spokenFigures(const ScanProgress& progress) const;
 
     AppModel& model_;
     ScanProgressRing* ring_;
@@ -57,6 +68,10 @@ private:
     SymbolLabel* inaccessible_;
     ElidedLabel* path_;
     QPushButton* cancel_;
+    LiveStatus* live_;
+    ScanProgress shown_;
+    Clock::Instant lastSpoken_;
+    bool ended_ = false;
 };
 
 } // namespace tarvenik
