@@ -31,6 +31,7 @@
 #include "TarvenikCore/ScanCache.h"
 #include "TarvenikCore/ScanComparison.h"
 #include "TarvenikCore/SunburstLayout.h"
+#include "TarvenikCore/SystemFolders.h"
 #include "TarvenikCore/TreeSearch.h"
 
 #include <QDateTime>
@@ -487,8 +488,15 @@ private:
 
     // Delete List.
     void showTrashNoticeBriefly();
-    // Takes what the Trash would refuse in the shown tree (new tree, mount change).
+    // Takes what the Trash would refuse in the shown tree, and where its paths really are (new
+    // tree, mount change).
     void refreshTrashLimits();
+    // The protection of a path as shown or of its real place by `places`, whichever protects
+    // (the shown path's reason first); the setting is not applied.
+    std::optional<SystemFolders::Protection> protection(const std::string& path,
+                                                        const TrashLimits& places) const;
+    // The running user's places for the cleanup walks: home, user folders and Trash folders.
+    UserPlaces userPlaces() const;
 
     // The folder picker's answer: adds the folders, and opens a single one.
     void addChosenFolders(const QList<QUrl>& urls);
@@ -500,7 +508,8 @@ private:
 
     PlatformServices services_;
     std::shared_ptr<TrashService> trash_;
-    // What the Trash refuses in the shown tree, by path: list rows ask on every paint.
+    // What the Trash refuses in the shown tree, by path, and where its paths really are: list
+    // rows ask on every paint.
     TrashLimits trashLimits_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);

@@ -317,4 +317,21 @@ bool MountPlaces::hasMountBelow(std::string_view path) const {
     return false;
 }
 
+std::string MountPlaces::pathMountedWhole(std::string_view path) const {
+    std::optional<FileSystemPlace> place = placeOf(path);
+    if (!place)
+        return std::string(path);
+    const MountEntry* widest = nullptr;
+    for (const Seen& seen : seen_) {
+        const MountEntry& mount = entries_[seen.entry];
+        if (mount.major == place->major && mount.minor == place->minor &&
+            mount_paths::isWithin(place->path, mount.root) &&
+            (!widest || mount.root.size() < widest->root.size()))
+            widest = &mount;
+    }
+    if (!widest)
+        return std::string(path);
+    return joined(widest->mountPoint, relativeTo(place->path, widest->root));
+}
+
 } // namespace tarvenik
