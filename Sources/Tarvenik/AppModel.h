@@ -336,6 +336,10 @@ public:
     bool isProtected(const FileNode* node) const;
     void addToCollector(FileNode* node, bool explain);
     void addToCollector(const std::vector<FileNode*>& nodes);
+    // The cleanup sheet's picks: added as above, and the picks refused because they are
+    // protected or a Trash limit applies are told in one alert of "• name: reason" lines
+    // (what is listed already stays silent).
+    void addCleanupPicks(const std::vector<FileNode*>& nodes);
     void removeFromCollector(FileNode* node);
     void clearCollector();
     bool collectorHasSystemFolders() const;

@@ -275,6 +275,22 @@ void AppModel::addToCollector(const std::vector<FileNode*>& nodes) {
         addToCollector(node, false);
 }
 
+void AppModel::addCleanupPicks(const std::vector<FileNode*>& nodes) {
+    QStringList refused;
+    for (FileNode* node : nodes) {
+        if (!node || !root_ || node->topmostAncestor() != root_ || isCollected(node))
+            continue;
+        if (trashLimits_.refusal(node->path()) != TrashFailure::none || isProtected(node)) {
+            if (std::optional<QString> reason = collectBlockReason(node))
+                refused << failureLine(node->name(), *reason);
+            continue;
+        }
+        addToCollector(node, false);
+    }
+    if (!refused.isEmpty())
+        setAlertMessage(refused.join(QLatin1Char('\n')));
+}
+
 void AppModel::removeFromCollector(FileNode* node) {
     std::vector<FileNode*> list = collector_;
     std::erase(list, node);
