@@ -273,8 +273,9 @@ public:
     void refreshVolumes();
     // `volumes`: the listing a saved "/" takes its name from (the current one by default).
     void refreshSavedFolders(const std::vector<VolumeInfo>* volumes = nullptr);
-    // Adds the existing folders among the file URLs (folders whose path is not valid UTF-8
-    // cannot be stored and are refused like missing ones).
+    // Adds the existing folders among the file URLs by their real paths, links resolved
+    // (folders whose path is not valid UTF-8 cannot be stored and are refused like missing
+    // ones, and so are dangling links).
     void addSavedFolders(const QList<QUrl>& urls);
     void removeSavedFolder(const SavedFolder& folder);
     // Opens the folder picker; the chosen folders are added when it answers.
@@ -509,6 +510,9 @@ private:
     // mounted there now.
     bool holdsVolumeScans(const std::string& path) const;
     void storeSavedFolders(const std::vector<std::string>& paths);
+    // At start: a stored saved folder whose real path (links resolved) differs is stored under
+    // it, and its stored scans move with it.
+    void resolveSavedFolders();
 
     PlatformServices services_;
     std::shared_ptr<TrashService> trash_;
