@@ -8,6 +8,9 @@
 
 #include <QStandardPaths>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
