@@ -77,8 +77,10 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
     // 2. Defaults of the tray and the low-space warning.
     settings.registerDefaults(
         {{QString(SettingsKey::showMenuBarExtra), true}, {QString(SettingsKey::lowSpaceWarning), true}});
-    // 3.-4. Saved folders, volumes, access.
+    // 3.-4. Saved folders, volumes, access. Saved folders given as links are stored by their
+    // real paths (the volumes tell which paths hold a disk's scans).
     refreshVolumes();
+    resolveSavedFolders();
     checkFullDiskAccess();
     // 5.-6. The two JSON stores; a damaged file is moved aside now, so the notice can say where.
     const std::string folder = services_.folders.programFolder();

@@ -31,6 +31,7 @@
 #include "TarvenikCore/ScanCache.h"
 #include "TarvenikCore/ScanComparison.h"
 #include "TarvenikCore/SunburstLayout.h"
+#include "TarvenikCore/SystemFolders.h"
 #include "TarvenikCore/TreeSearch.h"
 
 #include <QDateTime>
@@ -272,8 +273,9 @@ public:
     void refreshVolumes();
     // `volumes`: the listing a saved "/" takes its name from (the current one by default).
     void refreshSavedFolders(const std::vector<VolumeInfo>* volumes = nullptr);
-    // Adds the existing folders among the file URLs (folders whose path is not valid UTF-8
-    // cannot be stored and are refused like missing ones).
+    // Adds the existing folders among the file URLs by their real paths, links resolved
+    // (folders whose path is not valid UTF-8 cannot be stored and are refused like missing
+    // ones, and so are dangling links).
     void addSavedFolders(const QList<QUrl>& urls);
     void removeSavedFolder(const SavedFolder& folder);
     // Opens the folder picker; the chosen folders are added when it answers.
@@ -337,6 +339,10 @@ public:
     bool isProtected(const FileNode* node) const;
     void addToCollector(FileNode* node, bool explain);
     void addToCollector(const std::vector<FileNode*>& nodes);
+    // The cleanup sheet's picks: added as above, and the picks refused because they are
+    // protected or a Trash limit applies are told in one alert of "• name: reason" lines
+    // (what is listed already stays silent).
+    void addCleanupPicks(const std::vector<FileNode*>& nodes);
     void removeFromCollector(FileNode* node);
     void clearCollector();
     bool collectorHasSystemFolders() const;
@@ -489,8 +495,15 @@ private:
 
     // Delete List.
     void showTrashNoticeBriefly();
-    // Takes what the Trash would refuse in the shown tree (new tree, mount change).
+    // Takes what the Trash would refuse in the shown tree, and where its paths really are (new
+    // tree, mount change).
     void refreshTrashLimits();
+    // The protection of a path as shown or of its real place by `places`, whichever protects
+    // (the shown path's reason first); the setting is not applied.
+    std::optional<SystemFolders::Protection> protection(const std::string& path,
+                                                        const TrashLimits& places) const;
+    // The running user's places for the cleanup walks: home, user folders and Trash folders.
+    UserPlaces userPlaces() const;
 
     // The folder picker's answer: adds the folders, and opens a single one.
     void addChosenFolders(const QList<QUrl>& urls);
@@ -499,10 +512,14 @@ private:
     // mounted there now.
     bool holdsVolumeScans(const std::string& path) const;
     void storeSavedFolders(const std::vector<std::string>& paths);
+    // At start: a stored saved folder whose real path (links resolved) differs is stored under
+    // it, and its stored scans move with it.
+    void resolveSavedFolders();
 
     PlatformServices services_;
     std::shared_ptr<TrashService> trash_;
-    // What the Trash refuses in the shown tree, by path: list rows ask on every paint.
+    // What the Trash refuses in the shown tree, by path, and where its paths really are: list
+    // rows ask on every paint.
     TrashLimits trashLimits_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);

@@ -28,13 +28,13 @@ qint64 AppModel::countRuleMatches(const CleanupRule& rule) {
 
 void AppModel::issueRuleCount(const CleanupRule& rule, qint64 generation) {
     QPointer<AppModel> self(this);
-    interactivePool_.start([self, rule, generation, tree = tree_, root = root_, home = services_.folders.home,
+    interactivePool_.start([self, rule, generation, tree = tree_, root = root_, places = userPlaces(),
                             now = timePointOf(services_.clock->now()), shuttingDown = shuttingDown_] {
         std::optional<std::pair<qint64, qint64>> result;
         {
             FileTree::ReadAccess access(*tree);
             const auto categories =
-                CleanupAdvisor::ruleSuggestions(root, std::span(&rule, 1), home, now,
+                CleanupAdvisor::ruleSuggestions(root, std::span(&rule, 1), places, now,
                                                 [&] { return access.interrupted() || shuttingDown->load(); });
             if (categories) {
                 // Sizes are read under the lock too. One rule's items never hold one another.

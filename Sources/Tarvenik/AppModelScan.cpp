@@ -290,13 +290,13 @@ void AppModel::refreshCleanup() {
 void AppModel::issueCleanup(std::int64_t generation) {
     QPointer<AppModel> self(this);
     utilityPool_.start([self, generation, tree = tree_, root = root_, rules = cleanupRules_,
-                        home = services_.folders.home, now = timePoint(services_.clock->now()),
+                        places = userPlaces(), now = timePoint(services_.clock->now()),
                         shuttingDown = shuttingDown_] {
         std::optional<CleanupAdvisor::Categories> result;
         {
             FileTree::ReadAccess access(*tree);
             result =
-                CleanupAdvisor::suggestions(root, rules, CleanupAdvisor::defaultMinimumSize, home, now,
+                CleanupAdvisor::suggestions(root, rules, CleanupAdvisor::defaultMinimumSize, places, now,
                                             [&] { return access.interrupted() || shuttingDown->load(); });
         }
         postToModel(self, [result = std::move(result), generation, root, tree](AppModel& model) mutable {

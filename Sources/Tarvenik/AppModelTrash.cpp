@@ -180,11 +180,30 @@ bool AppModel::isCollected(const FileNode* node) const {
                        [node](const FileNode* entry) { return entry == node || entry->isAncestorOf(node); });
 }
 
+std::optional<SystemFolders::Protection> AppModel::protection(const std::string& path,
+                                                              const TrashLimits& places) const {
+    const AppFolders& folders = services_.folders;
+    if (auto shown = SystemFolders::protection(path, folders.home, folders.userFolders))
+        return shown;
+    const std::string real = places.realPath(path);
+    if (real == path)
+        return std::nullopt;
+    return SystemFolders::protection(real, folders.home, folders.userFolders);
+}
+
+UserPlaces AppModel::userPlaces() const {
+    UserPlaces places(services_.folders.home);
+    places.standardFolders = services_.folders.userFolders;
+    places.downloads = services_.folders.downloads;
+    places.trashFolders = trash_->trashFolders();
+    return places;
+}
+
 bool AppModel::isProtected(const FileNode* node) const {
     // The setting is read afresh on every check: the settings window may switch it any time.
     if (!node || services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion))
         return false;
-    return SystemFolders::isProtected(node->path(), services_.folders.home);
+    return protection(node->path(), trashLimits_).has_value();
 }
 
 std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const {
@@ -205,9 +224,8 @@ std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const 
         return trashReason(refusal, {});
     if (services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion))
         return std::nullopt;
-    if (std::optional<SystemFolders::Protection> protection =
-            SystemFolders::protection(path, services_.folders.home))
-        return protectionText(*protection) + QLatin1Char('\n') +
+    if (std::optional<SystemFolders::Protection> reason = protection(path, trashLimits_))
+        return protectionText(*reason) + QLatin1Char('\n') +
                tr("To change this: Settings › General › Allow deleting system folders.");
     return std::nullopt;
 }
@@ -215,7 +233,7 @@ std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const 
 bool AppModel::collectorHasSystemFolders() const {
     // Whatever the setting says: the confirmation warns about what is listed.
     return std::any_of(collector_.begin(), collector_.end(), [this](const FileNode* entry) {
-        return SystemFolders::isProtected(entry->path(), services_.folders.home);
+        return protection(entry->path(), trashLimits_).has_value();
     });
 }
 
@@ -257,6 +275,22 @@ void AppModel::addToCollector(const std::vector<FileNode*>& nodes) {
         addToCollector(node, false);
 }
 
+void AppModel::addCleanupPicks(const std::vector<FileNode*>& nodes) {
+    QStringList refused;
+    for (FileNode* node : nodes) {
+        if (!node || !root_ || node->topmostAncestor() != root_ || isCollected(node))
+            continue;
+        if (trashLimits_.refusal(node->path()) != TrashFailure::none || isProtected(node)) {
+            if (std::optional<QString> reason = collectBlockReason(node))
+                refused << failureLine(node->name(), *reason);
+            continue;
+        }
+        addToCollector(node, false);
+    }
+    if (!refused.isEmpty())
+        setAlertMessage(refused.join(QLatin1Char('\n')));
+}
+
 void AppModel::removeFromCollector(FileNode* node) {
     std::vector<FileNode*> list = collector_;
     std::erase(list, node);
@@ -279,11 +313,15 @@ void AppModel::trashCollected() {
     // link (/home -> var/home) is moved from under its real path.
     const std::string givenRoot = root_ ? root_->path() : std::string();
     const std::string realRoot = root_ ? scan_mounts::realScanPath(givenRoot) : std::string();
+    // Protection goes by the real places as they are now: a link or a bind mount made since
+    // the scan may have put a system folder where the item was.
+    const TrashLimits placesNow = root_ && rootTarget_ ? trash_->limits(rootTarget_->path) : TrashLimits();
+    const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
     for (FileNode* node : entries) {
-        if (isProtected(node)) {
+        if (!allowed && protection(node->path(), placesNow)) {
             failures << failureLine(node->name(), tr("System folder — protected"));
             continue;
         }

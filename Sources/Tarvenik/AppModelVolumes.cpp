@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarvenik {
 namespace {
@@ -49,6 +50,19 @@ std::optional<std::string> localPath(const QUrl& url) {
     if (bytes.isEmpty() || bytes.front() != '/')
         return std::nullopt;
     return bytes.toStdString();
+}
+
+// `path` with every link resolved (the folder a link names), when that is a folder whose path
+// can be stored (valid UTF-8); none for a missing folder or a dangling link.
+std::optional<std::string> realFolder(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    std::string real(resolved);
+    std::free(resolved);
+    if (!unicode::isValidUtf8(real) || !isFolder(real))
+        return std::nullopt;
+    return real;
 }
 
 } // namespace
@@ -178,13 +192,40 @@ void AppModel::refreshSavedFolders(const std::vector<VolumeInfo>* volumes) {
     assign(savedFolders_, std::move(list), &AppModel::savedFoldersChanged);
 }
 
+void AppModel::resolveSavedFolders() {
+    if (!services_.settings->contains(SettingsKey::savedFolders))
+        return;
+    const std::vector<std::string> stored = storedSavedFolders();
+    std::vector<std::string> resolved;
+    resolved.reserve(stored.size());
+    bool changed = false;
+    for (const std::string& path : stored) {
+        // One that does not resolve (a dangling link, an unplugged drive) stays as stored. A
+        // disk's mount point keeps the disk's scans where they are.
+        std::optional<std::string> real = realFolder(path);
+        if (!real || *real == SavedFolderList::normalized(path, services_.folders.home) ||
+            holdsVolumeScans(path)) {
+            resolved.push_back(path);
+            continue;
+        }
+        ScanCache::move(path, *real, lastPathComponent(*real));
+        resolved.push_back(std::move(*real));
+        changed = true;
+    }
+    if (!changed)
+        return;
+    storeSavedFolders(SavedFolderList::adding(resolved, {}, services_.folders.home));
+    refreshSavedFolders();
+}
+
 void AppModel::addSavedFolders(const QList<QUrl>& urls) {
     std::vector<std::string> kept;
     for (const QUrl& url : urls) {
+        // Stored and shown by its real path: a walk never follows the link it starts at. A path
+        // that is not valid UTF-8 cannot be stored as text: refused like a missing one.
         std::optional<std::string> path = localPath(url);
-        // A path that is not valid UTF-8 cannot be stored as text: refused like a missing one.
-        if (path && unicode::isValidUtf8(*path) && isFolder(*path))
-            kept.push_back(std::move(*path));
+        if (std::optional<std::string> real = path ? realFolder(*path) : std::nullopt)
+            kept.push_back(std::move(*real));
     }
     if (kept.empty())
         return;
@@ -223,9 +264,10 @@ void AppModel::addChosenFolders(const QList<QUrl>& urls) {
     if (urls.size() != 1)
         return;
     std::optional<std::string> path = localPath(urls.front());
-    if (!path)
+    std::optional<std::string> real = path ? realFolder(*path) : std::nullopt;
+    if (!real)
         return;
-    const std::string normalized = SavedFolderList::normalized(*path, services_.folders.home);
+    const std::string normalized = SavedFolderList::normalized(*real, services_.folders.home);
     auto found = std::find_if(savedFolders_.begin(), savedFolders_.end(),
                               [&](const SavedFolder& folder) { return folder.path == normalized; });
     if (found != savedFolders_.end())

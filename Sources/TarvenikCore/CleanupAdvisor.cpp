@@ -57,24 +57,24 @@ std::optional<CleanupAdvisor::HomeRelative> CleanupAdvisor::homeRelative(std::st
 
 std::optional<CleanupAdvisor::Categories> CleanupAdvisor::suggestions(FileNode* root,
                                                                       std::int64_t minimumSize,
-                                                                      std::string_view home,
+                                                                      const UserPlaces& places,
                                                                       const StopCheck& stop) {
     Poll poll(stop);
-    return builtInSuggestions(root, minimumSize, home, poll, stop);
+    return builtInSuggestions(root, minimumSize, places, poll, stop);
 }
 
 std::optional<CleanupAdvisor::Categories>
-CleanupAdvisor::ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules, std::string_view home,
+CleanupAdvisor::ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules, const UserPlaces& places,
                                 Clock::time_point now, const StopCheck& stop) {
     Poll poll(stop);
-    return ruleCategories(root, rules, home, now, nullptr, poll);
+    return ruleCategories(root, rules, places, now, nullptr, poll);
 }
 
 std::optional<CleanupAdvisor::Categories>
 CleanupAdvisor::suggestions(FileNode* root, std::span<const CleanupRule> rules, std::int64_t minimumSize,
-                            std::string_view home, Clock::time_point now, const StopCheck& stop) {
+                            const UserPlaces& places, Clock::time_point now, const StopCheck& stop) {
     Poll poll(stop);
-    auto builtIn = builtInSuggestions(root, minimumSize, home, poll, stop);
+    auto builtIn = builtInSuggestions(root, minimumSize, places, poll, stop);
     if (!builtIn)
         return std::nullopt;
     if (!root || !cleanup_walk::hasUsableRule(rules))
@@ -82,7 +82,7 @@ CleanupAdvisor::suggestions(FileNode* root, std::span<const CleanupRule> rules, 
     NodeSet claimed;
     for (const CleanupCategory& category : *builtIn)
         claimed.insert(category.items.begin(), category.items.end());
-    auto fromRules = ruleCategories(root, rules, home, now, &claimed, poll);
+    auto fromRules = ruleCategories(root, rules, places, now, &claimed, poll);
     if (!fromRules)
         return std::nullopt;
     Categories merged = std::move(*builtIn);

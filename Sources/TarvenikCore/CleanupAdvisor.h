@@ -7,6 +7,7 @@
 
 #include "TarvenikCore/CleanupRules.h"
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/UserPlaces.h"
 
 #include <array>
 #include <chrono>
@@ -104,22 +105,24 @@ public:
     };
     static std::optional<HomeRelative> homeRelative(std::string_view path, std::string_view userHome = {});
 
-    // The built-in categories below `root`, in category order; none when `stop` fired. `home`
-    // is the running user's home (see homeRelative).
+    // The built-in categories below `root`, in category order; none when `stop` fired.
+    // `places.home` is the running user's home (see homeRelative); installers are looked for in
+    // its download folder too; the Trash folders of `places` are never entered.
     static std::optional<Categories> suggestions(FileNode* root, std::int64_t minimumSize,
-                                                 std::string_view home, const StopCheck& stop = {});
+                                                 const UserPlaces& places, const StopCheck& stop = {});
 
     // One category per rule that matched something, in the rules' order (not by size);
-    // `home` resolves "~" in folder limits and is the running user's home. None when `stop`
-    // fired.
+    // `places.home` resolves "~" in folder limits and is the running user's home; a folder
+    // limit matches whole path components, case-sensitively (canonically composed). The Trash
+    // folders of `places` are never entered. None when `stop` fired.
     static std::optional<Categories> ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules,
-                                                     std::string_view home, Clock::time_point now,
+                                                     const UserPlaces& places, Clock::time_point now,
                                                      const StopCheck& stop = {});
 
     // Built-in and rule categories merged in category order; rule items that lie in or are
     // built-in items are left out. None when `stop` fired.
     static std::optional<Categories> suggestions(FileNode* root, std::span<const CleanupRule> rules,
-                                                 std::int64_t minimumSize, std::string_view home,
+                                                 std::int64_t minimumSize, const UserPlaces& places,
                                                  Clock::time_point now, const StopCheck& stop = {});
 };
 

@@ -16,8 +16,12 @@ using namespace cleanup_tables;
 
 class Walker {
 public:
-    Walker(std::int64_t minimumSize, std::string_view userHome, const StopCheck& stop)
-        : minimumSize_(minimumSize), homes_(userHome), poll_(stop) {}
+    Walker(std::int64_t minimumSize, const UserPlaces& places, const StopCheck& stop)
+        : minimumSize_(minimumSize), homes_(places.home), trashFolders_(places.trashFolders),
+          downloads_(downloadFolder(places)), poll_(stop) {
+        if (!downloads_.empty())
+            downloadsName_ = downloads_.substr(downloads_.rfind('/') + 1);
+    }
 
     // False when the stop condition fired.
     bool run(FileNode* root) {
@@ -29,6 +33,8 @@ public:
             std::size_t relativeLength;
             bool passage; // a system root entered only on the way to the homes below it
         };
+        if (trashFolders_.holdsPath(root->path()))
+            return !poll_.stopNow();
         std::string rootRelative;
         HomeState rootState = homes_.ofPath(root->path(), rootRelative);
         relative_ = rootRelative;
@@ -46,7 +52,7 @@ public:
             prefetchAhead(kids, frame.next);
             if (poll_.stopped())
                 return false;
-            if (child->kind() != FileNode::Kind::directory)
+            if (child->kind() != FileNode::Kind::directory || trashFolders_.holds(child))
                 continue;
             FileNode* parent = frame.node;
             HomeState parentState = frame.state;
@@ -97,13 +103,18 @@ private:
         }
     }
 
-    // Installers directly in a home's Downloads folder (relative_ holds the folder's).
+    // Installers directly in a home's Downloads folder (relative_ holds the folder's), or in the
+    // running user's download folder.
     void addInstallers(FileNode* folder, HomeState state) {
-        if (!inHome(state) || relative_ != downloads)
+        if (!(inHome(state) && relative_ == downloads) && !isDownloadFolder(folder))
             return;
         for (FileNode* child : folder->children())
             if (child->kind() == FileNode::Kind::file && hasExtensionIn(child->name(), installerExtensions))
                 add(CleanupKind::installers, child);
+    }
+
+    bool isDownloadFolder(const FileNode* folder) const {
+        return !downloads_.empty() && folder->name() == downloadsName_ && folder->path() == downloads_;
     }
 
     bool claim(CleanupKind kind, FileNode* node) {
@@ -183,6 +194,9 @@ private:
 
     std::int64_t minimumSize_;
     HomeRule homes_;
+    TrashFolders trashFolders_;
+    std::string downloads_;     // the running user's download folder inside the home, or ""
+    std::string downloadsName_; // its last component
     Poll poll_;
     std::string relative_;
 };
@@ -190,11 +204,11 @@ private:
 } // namespace
 
 std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std::int64_t minimumSize,
-                                                             std::string_view userHome, Poll& poll,
+                                                             const UserPlaces& places, Poll& poll,
                                                              const StopCheck& stop) {
     if (!root)
         return CleanupAdvisor::Categories{};
-    Walker walker(minimumSize, userHome, stop);
+    Walker walker(minimumSize, places, stop);
     if (!walker.run(root))
         return std::nullopt;
     CleanupAdvisor::Categories out;

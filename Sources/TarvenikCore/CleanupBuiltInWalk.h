@@ -7,9 +7,10 @@
 namespace tarvenik::cleanup_walk {
 
 // The built-in categories below `root`, each sorted, in category order; none when the stop
-// fired. `userHome` is recognised as a home wherever it lies (see HomeRule).
+// fired. The running user's home is recognised as a home wherever it lies (see HomeRule); the
+// Trash folders of `places` are never entered.
 std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std::int64_t minimumSize,
-                                                             std::string_view userHome, Poll& poll,
+                                                             const UserPlaces& places, Poll& poll,
                                                              const StopCheck& stop);
 
 } // namespace tarvenik::cleanup_walk

@@ -240,8 +240,9 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
               {}};
     for (const std::string& text : rule.patternList())
         m.patterns.emplace_back(text);
+    // Folder limits compare by whole components, case-sensitively: names on this platform are.
     if (auto folder = rule.resolvedFolder(home)) {
-        std::string prefix = foldText(*folder);
+        std::string prefix = unicode::composed(*folder);
         if (prefix.empty() || prefix.back() != '/')
             prefix.push_back('/');
         m.folderPrefix = std::move(prefix);
@@ -252,7 +253,7 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
 // Matches the usable rules below `root`. With `claimed`, a match that is a claimed node or
 // lies inside one still takes the node but is not kept. False when the stop fired.
 bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* claimed, const HomeRule& homes,
-               Poll& poll) {
+               const TrashFolders& trashFolders, Poll& poll) {
     const std::size_t count = matchers.size();
     bool anyUnlimited = false;
     for (const Matcher& m : matchers)
@@ -260,11 +261,11 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     if (claimed && claimed->empty())
         claimed = nullptr;
 
-    // Folder limits: a limit holds for every node below a folder whose folded path (with its
+    // Folder limits: a limit holds for every node below a folder whose composed path (with its
     // "/") begins with the limit's prefix. While some limit still lies further down (its
-    // prefix begins with the folded path: the folder is "open"), children need their folded
+    // prefix begins with the composed path: the folder is "open"), children need their composed
     // paths; below a settled folder every limit holds or fails as it does there, so the
-    // subtree shares its folder's answers and folds no path.
+    // subtree shares its folder's answers and composes no path.
     struct Frame {
         FileNode* node;
         std::span<FileNode* const> kids;
@@ -276,7 +277,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         bool open;
         bool anyPass;             // some rule may match here
         bool ownsPasses;          // false: shares its parent's answers
-        std::size_t foldedLength; // of `folded` (open folders only): its folded path and "/"
+        std::size_t foldedLength; // of `folded` (open folders only): its composed path and "/"
         std::size_t passOffset;   // into `passes`: which matchers' folder limits hold here
     };
     std::string folded;
@@ -286,7 +287,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         bool open;
         bool anyPass;
     };
-    // Answers for the children of a folder whose folded path and "/" is `prefix`.
+    // Answers for the children of a folder whose composed path and "/" is `prefix`.
     auto pushLimits = [&](std::string_view prefix) {
         Limits limits{passes.size(), false, false};
         for (const Matcher& m : matchers) {
@@ -299,7 +300,9 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     };
 
     std::string rootPath = root->path();
-    folded = foldText(rootPath);
+    if (trashFolders.holdsPath(rootPath))
+        return !poll.stopNow();
+    folded = unicode::composed(rootPath);
     if (folded.empty() || folded.back() != '/')
         folded.push_back('/');
     std::vector<Frame> stack;
@@ -329,6 +332,8 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         if (kind == FileNode::Kind::hidden)
             continue;
         const std::string_view rawName = child->name();
+        if (kind == FileNode::Kind::directory && trashFolders.holds(child))
+            continue;
         bool passage = frame.passage || (frame.pathIsSlashOrEmpty && isSystemRootName(rawName));
         HomeState childHomes;
         if (passage) {
@@ -378,9 +383,11 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
         bool owns = false;
         std::size_t foldedLength = 0;
         if (frame.open) {
-            name.reset(rawName);
             folded.resize(frame.foldedLength);
-            folded.append(name.folded());
+            if (isAscii(rawName))
+                folded.append(rawName);
+            else
+                folded.append(unicode::composed(rawName));
             if (folded.empty() || folded.back() != '/')
                 folded.push_back('/');
             foldedLength = folded.size();
@@ -433,14 +440,15 @@ bool hasUsableRule(std::span<const CleanupRule> rules) {
 }
 
 std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::span<const CleanupRule> rules,
-                                                         std::string_view home,
+                                                         const UserPlaces& places,
                                                          CleanupAdvisor::Clock::time_point now,
                                                          const NodeSet* claimed, Poll& poll) {
-    auto matchers = prepareMatchers(rules, home, now);
+    auto matchers = prepareMatchers(rules, places.home, now);
     if (!root || matchers.empty())
         return CleanupAdvisor::Categories{};
-    const HomeRule homes(home);
-    if (!walkRules(root, matchers, claimed, homes, poll))
+    const HomeRule homes(places.home);
+    const TrashFolders trashFolders(places.trashFolders);
+    if (!walkRules(root, matchers, claimed, homes, trashFolders, poll))
         return std::nullopt;
     return categoriesOf(matchers, poll);
 }

@@ -13,11 +13,12 @@ namespace tarvenik::cleanup_walk {
 bool hasUsableRule(std::span<const CleanupRule> rules);
 
 // One category per usable rule that matched something below `root`, in the rules' order;
-// `home` resolves "~" in folder limits and is a home wherever it lies (see HomeRule). With `claimed`, a match
+// the home of `places` resolves "~" in folder limits and is a home wherever it lies (see HomeRule); the Trash
+// folders of `places` are never entered. With `claimed`, a match
 // that is a claimed node or lies inside one still takes the node from later rules but is not kept. None when
 // the stop fired.
 std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::span<const CleanupRule> rules,
-                                                         std::string_view home,
+                                                         const UserPlaces& places,
                                                          CleanupAdvisor::Clock::time_point now,
                                                          const NodeSet* claimed, Poll& poll);
 

@@ -87,6 +87,49 @@ HomeState HomeRule::ofPath(std::string_view path, std::string& relative) const {
     return state;
 }
 
+// ---- Places ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    return std::string(path);
+}
+
+} // namespace
+
+TrashFolders::TrashFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::string path = withoutTrailingSlashes(folder);
+        auto pieces = pathPieces(path);
+        if (!path.starts_with('/') || pieces.empty())
+            continue;
+        names_.emplace_back(pieces.back());
+        paths_.push_back(std::move(path));
+    }
+}
+
+bool TrashFolders::holds(const FileNode* folder) const {
+    if (paths_.empty() || std::find(names_.begin(), names_.end(), folder->name()) == names_.end())
+        return false;
+    return holdsPath(folder->path());
+}
+
+bool TrashFolders::holdsPath(std::string_view path) const {
+    const std::string folder = withoutTrailingSlashes(path);
+    return std::find(paths_.begin(), paths_.end(), folder) != paths_.end();
+}
+
+std::string downloadFolder(const UserPlaces& places) {
+    const std::string home = withoutTrailingSlashes(places.home);
+    const std::string folder = withoutTrailingSlashes(places.downloads);
+    if (!home.starts_with('/') || folder.size() <= home.size() + 1 || !folder.starts_with(home) ||
+        (home != "/" && folder[home.size()] != '/'))
+        return {};
+    return folder;
+}
+
 // ---- Categories -------------------------------------------------------------------------------
 
 // Stable sort, larger size first, with the stop condition polled between pieces of work:

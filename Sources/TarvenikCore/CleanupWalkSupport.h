@@ -5,6 +5,7 @@
 
 #include "TarvenikCore/CleanupAdvisor.h"
 #include "TarvenikCore/CleanupTables.h"
+#include "TarvenikCore/UserPlaces.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -77,6 +78,23 @@ private:
     std::string userHome_;
     std::vector<std::string_view> userPieces_; // into userHome_
 };
+
+// The Trash folders a walk never enters. A folder's name is compared first; its path is made
+// only when the name is one of theirs, so the walk stays free of path texts.
+class TrashFolders {
+public:
+    explicit TrashFolders(const std::vector<std::string>& folders);
+    // A folder below a walk's root (a root's name may be its whole path: ask by path).
+    bool holds(const FileNode* folder) const;
+    bool holdsPath(std::string_view path) const;
+
+private:
+    std::vector<std::string> paths_; // without trailing "/"
+    std::vector<std::string> names_; // their last components
+};
+
+// The download folder of `places` when it lies strictly inside the home, else "".
+std::string downloadFolder(const UserPlaces& places);
 
 inline bool isAscii(std::string_view text) {
     unsigned char bits = 0;

@@ -379,6 +379,40 @@ void ScanCache::remove(std::string_view path) {
     (void)::unlink((folder + "/" + previousName(path)).c_str());
 }
 
+bool ScanCache::move(std::string_view from, std::string_view to, std::string_view name) {
+    if (from == to || info(to) || previousInfo(to))
+        return false;
+    std::optional<Loaded> current;
+    std::optional<Loaded> previous;
+    try {
+        current = load(from);
+        previous = loadPrevious(from);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!current && !previous)
+        return false;
+    auto rewrite = [&](const Loaded& loaded) {
+        ScanSnapshotInfo moved = loaded.info;
+        moved.path = std::string(to);
+        moved.name = std::string(name);
+        return !save(*loaded.root(), moved);
+    };
+    if (previous) {
+        if (!rewrite(*previous)) {
+            remove(to);
+            return false;
+        }
+        rotateToPrevious(to);
+    }
+    if (current && !rewrite(*current)) {
+        remove(to);
+        return false;
+    }
+    remove(from);
+    return true;
+}
+
 // ---- Save order -----------------------------------------------------------------------------
 
 namespace {

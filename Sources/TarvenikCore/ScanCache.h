@@ -138,6 +138,11 @@ public:
     // Removes both files of `path`; failures are ignored.
     static void remove(std::string_view path);
 
+    // Moves the stored scans of `from` (both generations) to `to`, rewritten for that path and
+    // named `name`. Nothing happens when `to` has stored scans of its own or `from` has none.
+    // False when nothing moved; on a failure to read or write, the scans of `from` stay.
+    static bool move(std::string_view from, std::string_view to, std::string_view name);
+
     // ---- Single files and bytes (tools, tests, the fuzzer) ----------------------------------
     // Like load(), for any file; without `expectedPath` any header's path is accepted.
     static std::optional<Loaded> loadFile(const std::string& file,

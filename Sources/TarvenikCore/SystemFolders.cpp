@@ -44,10 +44,11 @@ constexpr std::array systemAreas{
 
 constexpr std::array homeSystemAreas{"library/keychains"sv};
 
-// Inside a system area but not part of it; "/var/home" holds the homes where "/home" links there.
-constexpr std::array exceptions{"/usr/local"sv, "/var/home"sv};
+// Inside a system area but not part of it; "/var/home" holds the homes where "/home" links there,
+// and "/run/media" the removable drives of each user.
+constexpr std::array exceptions{"/usr/local"sv, "/var/home"sv, "/run/media"sv};
 
-// Standard folders; the last six are this platform's own.
+// Standard folders; the last seven are this platform's own.
 constexpr std::array structuralFolders{
     "/"sv,
     "/applications"sv,
@@ -71,7 +72,11 @@ constexpr std::array structuralFolders{
     "/media"sv,
     "/srv"sv,
     "/var/home"sv,
+    "/run/media"sv,
 };
+
+// Folders holding one folder per user, each of them standard: homes, and removable drives.
+constexpr std::array perUserFolders{"/users/"sv, "/home/"sv, "/var/home/"sv, "/run/media/"sv, "/media/"sv};
 
 constexpr std::array homeStructural{
     ""sv,
@@ -89,6 +94,11 @@ constexpr std::array homeStructural{
     "pictures"sv,
     "public"sv,
     "applications"sv,
+};
+
+// A home's own folders where the platform names none (English defaults of the user folders).
+constexpr std::array defaultUserFolders{
+    "desktop"sv, "documents"sv, "downloads"sv, "music"sv, "pictures"sv, "public"sv, "templates"sv, "videos"sv,
 };
 
 constexpr std::string_view dataVolume = "/system/volumes/data";
@@ -141,7 +151,8 @@ std::string SystemFolders::normalize(std::string_view path) {
 }
 
 std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_view path,
-                                                                   std::string_view home) {
+                                                                   std::string_view home,
+                                                                   std::span<const std::string> homeFolders) {
     std::string p = normalize(path);
     std::string h = whoseHome(p, normalize(home));
 
@@ -171,15 +182,35 @@ std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_v
     for (std::string_view folder : structuralFolders)
         if (p == folder)
             return Protection::structural;
-    if (isDirectlyIn(p, "/users/") || isDirectlyIn(p, "/home/") || isDirectlyIn(p, "/var/home/"))
-        return Protection::structural;
-
-    for (std::string_view relative : homeStructural) {
-        if (relative.empty() ? p == h
-                             : (p.size() == h.size() + 1 + relative.size() && p.starts_with(h) &&
-                                p[h.size()] == '/' && p.ends_with(relative)))
+    for (std::string_view folder : perUserFolders)
+        if (isDirectlyIn(p, folder))
             return Protection::structural;
-    }
+
+    const auto isHomeFolder = [&](std::string_view relative) {
+        return relative.empty() ? p == h
+                                : (p.size() == h.size() + 1 + relative.size() && p.starts_with(h) &&
+                                   p[h.size()] == '/' && p.ends_with(relative));
+    };
+    for (std::string_view relative : homeStructural)
+        if (isHomeFolder(relative))
+            return Protection::structural;
+    // The running user's own folders where given (those inside the home); the English defaults
+    // for every other home.
+    const std::string given = normalize(home);
+    bool anyGiven = false;
+    if (h == given)
+        for (const std::string& folder : homeFolders) {
+            const std::string f = normalize(folder);
+            if (!isStrictlyInside(f, h))
+                continue;
+            anyGiven = true;
+            if (p == f)
+                return Protection::structural;
+        }
+    if (!anyGiven)
+        for (std::string_view relative : defaultUserFolders)
+            if (isHomeFolder(relative))
+                return Protection::structural;
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // and the home folder: it reads no setting and touches no file.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,16 @@ public:
     // Paths compare lower-cased (canonically composed), with the system data volume's
     // prefix mapped away and trailing "/" removed. The home areas are those of the user in
     // whose home folder ("/Users/<name>", "/home/<name>", "/var/home/<name>" or "/root") the
-    // path lies; `home`
-    // counts only for paths outside every user's folder.
-    static std::optional<Protection> protection(std::string_view path, std::string_view home);
-    static bool isProtected(std::string_view path, std::string_view home) {
-        return protection(path, home).has_value();
+    // path lies; `home` counts only for paths outside every user's folder. A home's standard
+    // folders are also its user folders: for `home`, `homeFolders` (absolute paths, as the
+    // platform names them; entries equal to the home or outside it are ignored), and for every
+    // other home, or when none inside the home are given, the English defaults (Desktop, Documents,
+    // Downloads, Music, Pictures, Public, Templates, Videos).
+    static std::optional<Protection> protection(std::string_view path, std::string_view home,
+                                                std::span<const std::string> homeFolders = {});
+    static bool isProtected(std::string_view path, std::string_view home,
+                            std::span<const std::string> homeFolders = {}) {
+        return protection(path, home, homeFolders).has_value();
     }
 
     // The comparison form of a path (exposed for tests).

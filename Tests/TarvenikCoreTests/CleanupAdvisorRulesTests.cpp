@@ -119,7 +119,7 @@ TEST(CleanupRules, FolderLimitMatchesStrictlyInsideAtAnyDepth) {
     Paths inside{"/Users/u/Downloads/a.zip", "/Users/u/Downloads/deep/er/b.zip",
                  "/Users/u/Downloads/sub.zip"};
     EXPECT_EQ(itemsOfRule(byRules(t, {rule("zips", "*.zip", Target::any, "~/Downloads")}), "zips"), inside);
-    EXPECT_EQ(itemsOfRule(byRules(t, {rule("zips", "*.zip", Target::any, " ~/DOWNLOADS/ ")}), "zips"),
+    EXPECT_EQ(itemsOfRule(byRules(t, {rule("zips", "*.zip", Target::any, " ~/Downloads/ ")}), "zips"),
               inside);
     EXPECT_EQ(
         itemsOfRule(byRules(t, {rule("zips", "*.zip", Target::any, "~/Downloads")}, "/Users/u/"), "zips"),
@@ -127,6 +127,64 @@ TEST(CleanupRules, FolderLimitMatchesStrictlyInsideAtAnyDepth) {
     EXPECT_EQ(itemsOfRule(byRules(t, {rule("zips", "*", Target::any, "/Users/u/Downloads/deep")}), "zips"),
               (Paths{"/Users/u/Downloads/deep/er"}));
     EXPECT_TRUE(byRules(t, {rule("rel", "*", Target::any, "Downloads")}).empty());
+}
+
+// Folder limits go by whole components compared case-sensitively, composed; the patterns fold
+// case as before.
+TEST(CleanupRules, FolderLimitsAreCaseSensitiveAndComposedPatternsAreNot) {
+    Tree t("/home/u");
+    t.file("Logs/other.log", 10);
+    t.file("logs/x", 10);
+    t.file("logs/x.log", 10);
+    t.file("logsx/y", 10);
+    t.file("cafe\u0301/z", 10);
+    t.finish();
+    struct Case {
+        const char* folder;
+        const char* pattern;
+        Paths expected;
+    } cases[] = {
+        {"~/logs", "*", {"/home/u/logs/x", "/home/u/logs/x.log"}},
+        {"~/Logs", "*", {"/home/u/Logs/other.log"}},
+        {"~/LOGS", "*", {}},
+        {"~/logs", "*.LOG", {"/home/u/logs/x.log"}},
+        {"/home/u/caf\u00e9", "*", {"/home/u/cafe\u0301/z"}},
+        {"/HOME/u/logs", "*", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(itemsOfRule(byRules(t, {rule("r", c.pattern, Target::any, c.folder)}, "/home/u"), "r"),
+                  c.expected)
+            << c.folder << " " << c.pattern;
+}
+
+// The Trash folders the Trash layer knows are never entered; folders of their names elsewhere are.
+TEST(CleanupRules, TrashFoldersAreNotWalked) {
+    Tree t("/");
+    t.file("home/u/.local/share/Trash/files/a.iso", 10);
+    t.file("data/u-trash/files/b.iso", 10); // the home Trash's real path
+    t.file("mnt/disk/.Trash-0/files/c.iso", 10);
+    t.file("mnt/disk/.Trash/0/files/d.iso", 10);
+    t.file("home/u/Trash/e.iso", 10);
+    t.file("mnt/disk/sub/.Trash-0/f.iso", 10);
+    t.file("mnt/disk/g.iso", 10);
+    t.finish();
+    UserPlaces places("/home/u");
+    places.trashFolders = {"/home/u/.local/share/Trash", "/data/u-trash", "/mnt/disk/.Trash-0",
+                           "/mnt/disk/.Trash/"};
+    auto result =
+        CleanupAdvisor::ruleSuggestions(t.root(), std::vector{rule("isos", "*.iso")}, places, someNow);
+    ASSERT_TRUE(result);
+    Paths found = itemsOfRule(*result, "isos");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Paths{"/home/u/Trash/e.iso", "/mnt/disk/g.iso", "/mnt/disk/sub/.Trash-0/f.iso"}));
+    // A walk of a Trash folder itself finds nothing.
+    Tree inTrash("/mnt/disk/.Trash-0");
+    inTrash.file("files/x.iso", 10);
+    inTrash.finish();
+    auto none =
+        CleanupAdvisor::ruleSuggestions(inTrash.root(), std::vector{rule("isos", "*.iso")}, places, someNow);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(CleanupRules, FolderLimitsKeepTheWalkOutOfOtherFolders) {

@@ -73,6 +73,34 @@ TEST(CleanupBuiltIn, InstallersOnlyDirectlyInAHomesDownloads) {
                "/Users/u/Downloads/Setup.DMG"}));
 }
 
+// The running user's download folder as the platform names it holds installers too; one equal
+// to the home or outside it is ignored, and the walk keeps out of the Trash folders.
+TEST(CleanupBuiltIn, InstallersAlsoInTheUsersDownloadFolder) {
+    Tree t;
+    t.file("home/u/T\u00e9l\u00e9chargements/setup.deb", 3 * MB);
+    t.file("home/u/T\u00e9l\u00e9chargements/sub/deeper.deb", 3 * MB);
+    t.file("home/u/Downloads/old.iso", 4 * MB);
+    t.file("home/u/top.deb", 5 * MB);
+    t.file("home/other/T\u00e9l\u00e9chargements/theirs.deb", 3 * MB);
+    t.file("srv/dl/outside.deb", 3 * MB);
+    t.file("home/u/trash/node_modules/x", 2 * MB);
+    t.file("home/u/project/node_modules/x", 2 * MB);
+    t.finish();
+    auto installers = [&](std::string downloads) {
+        UserPlaces places("/home/u");
+        places.downloads = std::move(downloads);
+        places.trashFolders = {"/home/u/trash"};
+        auto result = CleanupAdvisor::suggestions(t.root(), MB, places);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(itemsOf(*result, CleanupKind::nodeModules), (Paths{"/home/u/project/node_modules"}));
+        return itemsOf(*result, CleanupKind::installers);
+    };
+    EXPECT_EQ(installers("/home/u/T\u00e9l\u00e9chargements"),
+              (Paths{"/home/u/Downloads/old.iso", "/home/u/T\u00e9l\u00e9chargements/setup.deb"}));
+    for (const char* ignored : {"/home/u", "/home/u/", "/srv/dl", ""})
+        EXPECT_EQ(installers(ignored), (Paths{"/home/u/Downloads/old.iso"})) << ignored;
+}
+
 TEST(CleanupBuiltIn, HomesAreRecognisedFromAnyRootAboveThem) {
     for (const char* rootPath : {"/", "/Users", "/Users/", "/Users/u", "/home", "/home/u/"}) {
         SCOPED_TRACE(rootPath);

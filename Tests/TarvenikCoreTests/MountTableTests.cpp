@@ -154,6 +154,37 @@ TEST(MountPlaces, NamePathsByTheirFileSystemAndFindMountsBelowInAnyView) {
     EXPECT_FALSE(MountPlaces().placeOf("/"));
 }
 
+// The path where a place is mounted whole: through the first mount of the table that shows it,
+// so a bind mount leads to its origin and a backup tool's later mount of the whole btrfs volume
+// renames nothing.
+TEST(MountPlaces, NamePlacesByThePathOfTheirFirstMount) {
+    const MountPlaces places(
+        MountTable::parse("1 0 0:28 /@ / rw - btrfs /dev/sda3 rw,subvol=/@\n"
+                          "2 1 0:28 /@home /home rw - btrfs /dev/sda3 rw,subvol=/@home\n"
+                          "3 1 0:28 /@/tmp/ours /srv/bound rw - btrfs /dev/sda3 rw\n"
+                          "4 1 0:28 / /run/timeshift/backup rw - btrfs /dev/sda3 rw\n"
+                          "5 1 0:28 /@home/u/shared /srv/shared rw - btrfs /dev/sda3 rw\n"
+                          "6 1 0:40 / /media/u/USB rw - vfat /dev/sdb1 rw\n")
+            .entries());
+    struct Case {
+        const char* path;
+        const char* whole;
+    } cases[] = {
+        {"/srv/bound", "/tmp/ours"},
+        {"/srv/bound/a/b", "/tmp/ours/a/b"},
+        {"/home/u/x", "/home/u/x"},
+        {"/srv/shared/x", "/home/u/shared/x"},
+        {"/run/timeshift/backup/@/etc", "/etc"},
+        {"/run/timeshift/backup/@home/u", "/home/u"},
+        {"/run/timeshift/backup/other-subvolume", "/run/timeshift/backup/other-subvolume"},
+        {"/media/u/USB/x", "/media/u/USB/x"},
+        {"/etc", "/etc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(places.pathMountedWhole(c.path), c.whole) << c.path;
+    EXPECT_EQ(MountPlaces().pathMountedWhole("/srv/x"), "/srv/x");
+}
+
 TEST(MountTable, FromMountPointsStacksAndNestsByPath) {
     MountTable table = MountTable::fromMountPoints({"/media/usb/", "/", "/media//usb", "/media/usb/card"});
     ASSERT_EQ(table.entries().size(), 4u);

@@ -143,6 +143,64 @@ TEST(SystemFolders, ThisPlatformsSystemAreasHomesAndStandardFolders) {
     EXPECT_EQ(SystemFolders::protection("/mnt", "/"), P::structural);
 }
 
+// Removable drives: /run/media/<name>/… is no part of /run, and the folders per user are
+// standard for any name; what lies on the drives is not protected.
+TEST(SystemFolders, RemovableDrivesAreNotSystemFolders) {
+    expectAll(
+        {
+            {"/run", P::systemArea},
+            {"/run/user/1000", P::systemArea},
+            {"/run/mediax", P::systemArea},
+            {"/run/media", P::structural},
+            {"/run/media/anna", P::structural},
+            {"/run/media/anna/USB", std::nullopt},
+            {"/run/media/anna/USB/node_modules", std::nullopt},
+            {"/media/anna", P::structural},
+            {"/media/anna/USB", std::nullopt},
+            {"/media/anna/USB/x", std::nullopt},
+        },
+        "/home/u");
+}
+
+// A home's standard folders are also its user folders: the running user's as the platform
+// names them (entries equal to the home or outside it ignored), the English defaults for other
+// homes and when none are given.
+TEST(SystemFolders, UserFoldersOfTheRunningUserAndOtherHomes) {
+    const std::vector<std::string> named{"/home/u/T\u00e9l\u00e9chargements",
+                                         "/home/u/Vid\u00e9os",
+                                         "/home/u/Work/Mod\u00e8les",
+                                         "/home/u",
+                                         "/home/u/",
+                                         "/srv/shared",
+                                         "/home/uu/Desktop"};
+    struct Case {
+        const char* path;
+        std::optional<P> expected;
+    } cases[] = {
+        {"/home/u/T\u00e9l\u00e9chargements", P::structural},
+        {"/home/u/Te\u0301le\u0301chargements/", P::structural},
+        {"/home/u/Vid\u00e9os", P::structural},
+        {"/home/u/Work/Mod\u00e8les", P::structural},
+        {"/home/u/Work", std::nullopt},
+        {"/home/u/Videos", std::nullopt},     // not one of this user's folders
+        {"/home/u/Downloads", P::structural}, // the spec's list stays
+        {"/home/u/Vid\u00e9os/clip.mp4", std::nullopt},
+        {"/srv/shared", std::nullopt},
+        {"/home/uu/Desktop", P::structural}, // another home: the defaults
+        {"/home/other/Videos", P::structural},
+        {"/home/other/Templates", P::structural},
+        {"/home/other/Vid\u00e9os", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SystemFolders::protection(c.path, "/home/u", named), c.expected) << c.path;
+    // Nothing named inside the home: the defaults for the running user too.
+    for (const std::vector<std::string>& none :
+         {std::vector<std::string>{}, std::vector<std::string>{"/home/u"}}) {
+        EXPECT_EQ(SystemFolders::protection("/home/u/Videos", "/home/u", none), P::structural);
+        EXPECT_EQ(SystemFolders::protection("/home/u/Templates", "/home/u", none), P::structural);
+    }
+}
+
 TEST(SystemFolders, ComparesLowerCasedComposedText) {
     expectAll(
         {

@@ -177,6 +177,37 @@ TEST_F(CleanupViewTest, AddHandsOverExactlyThePickedNodesInCardOrderAndCloses) {
     EXPECT_FALSE(model->alertMessage());
 }
 
+// A pick the Delete List refuses (a home's standard folder) is told in one notice; a pick listed
+// already is not; the sheet closes as before.
+TEST_F(CleanupViewTest, AddTellsTheRefusedPicksInOneNotice) {
+    fixtures::TreeBuilder b("/home/anna", "anna");
+    FileNode* projects = b.folder(b.root(), "Projects");
+    b.file(b.folder(b.folder(projects, "webapp"), "node_modules"), "lib.js", 3 * MB);
+    b.file(b.folder(b.folder(projects, "api"), "node_modules"), "x.js", 2 * MB);
+    b.file(b.folder(b.root(), "Videos"), "clip.mp4", 2 * MB);
+    openTree(b.finish());
+    addRule(makeRule("Films", "Videos", CleanupRule::Target::folders));
+    model->addToCollector(node("Projects/api/node_modules"), false);
+    model->setIsShowingCleanup(true);
+    CleanupView sheet(*model);
+    sheet.show();
+    const std::string filmsId = "rule." + model->cleanupRules().back().id.text();
+    ASSERT_TRUE(sheet.card(nodeModules) && sheet.card(filmsId));
+    click(sheet.card(nodeModules)->checkBox());
+    click(sheet.card(filmsId)->checkBox());
+    ASSERT_EQ(sheet.selectedNodes().size(), 3u);
+
+    click(sheet.addButton());
+    EXPECT_EQ(model->collector(), (std::vector<FileNode*>{node("Projects/api/node_modules"),
+                                                          node("Projects/webapp/node_modules")}));
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        model->alertMessage(),
+        QString::fromUtf8("• Videos: A standard folder the operating system expects to exist. The folder "
+                          "stays, but you can add the items inside it.\nTo change this: Settings › General "
+                          "› Allow deleting system folders."));
+}
+
 TEST_F(CleanupViewTest, EscapeClosesWithoutTouchingTheDeleteListAndReturnNeedsAPick) {
     model->setIsShowingCleanup(true);
     CleanupView sheet(*model);

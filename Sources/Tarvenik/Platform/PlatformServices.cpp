@@ -2,10 +2,26 @@
 
 #include "TarvenikCore/Platform/AppPaths.h"
 
+#include <QFile>
+#include <QStandardPaths>
+
 namespace tarvenik {
 
 AppFolders AppFolders::fromEnvironment() {
-    return AppFolders{paths::homeFolder(), paths::dataFolder()};
+    AppFolders folders{paths::homeFolder(), paths::dataFolder(), {}, {}};
+    for (QStandardPaths::StandardLocation location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+          QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation,
+          QStandardPaths::PublicShareLocation, QStandardPaths::TemplatesLocation,
+          QStandardPaths::MoviesLocation}) {
+        const QString path = QStandardPaths::writableLocation(location);
+        if (path.isEmpty())
+            continue;
+        folders.userFolders.push_back(QFile::encodeName(path).toStdString());
+        if (location == QStandardPaths::DownloadLocation)
+            folders.downloads = folders.userFolders.back();
+    }
+    return folders;
 }
 
 PlatformServices makeSystemServices(std::shared_ptr<FolderPicker> folderPicker) {

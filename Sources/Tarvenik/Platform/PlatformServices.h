@@ -17,15 +17,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tarvenik {
 
-// The two folders the model works in. Raw bytes, without a trailing "/".
+// The folders the model works in. Raw bytes, without a trailing "/".
 struct AppFolders {
     std::string home; // the user's home folder
     std::string data; // the data folder; the program's own files live in programFolder()
+    // The home's user folders (desktop, documents, download folder, music, pictures, public,
+    // templates, videos) and the download folder alone, as the platform names them; none: the
+    // core's English defaults.
+    std::vector<std::string> userFolders;
+    std::string downloads;
     std::string programFolder() const { return data + "/Tarvenik"; }
-    // paths::homeFolder() and paths::dataFolder().
+    // paths::homeFolder() and paths::dataFolder(); the user folders from QStandardPaths
+    // (user-dirs.dirs).
     static AppFolders fromEnvironment();
 };
 

@@ -317,4 +317,24 @@ bool MountPlaces::hasMountBelow(std::string_view path) const {
     return false;
 }
 
+std::string MountPlaces::pathMountedWhole(std::string_view path) const {
+    std::optional<FileSystemPlace> place = placeOf(path);
+    if (!place)
+        return std::string(path);
+    // The first mount of the table that shows the place: the file system's own mount comes
+    // before the bind mounts made of it, and before a later mount of a whole btrfs volume (a
+    // backup tool's) that would name its subvolumes by other paths.
+    std::optional<std::size_t> first;
+    for (const Seen& seen : seen_) {
+        const MountEntry& mount = entries_[seen.entry];
+        if (mount.major == place->major && mount.minor == place->minor &&
+            mount_paths::isWithin(place->path, mount.root) && (!first || seen.entry < *first))
+            first = seen.entry;
+    }
+    if (!first)
+        return std::string(path);
+    const MountEntry& mount = entries_[*first];
+    return joined(mount.mountPoint, relativeTo(place->path, mount.root));
+}
+
 } // namespace tarvenik

@@ -78,6 +78,11 @@ public:
     // Some mount of the table lies strictly below what `path` shows, whichever path it was
     // mounted by (also one hidden under a later mount): moving that folder takes it along.
     bool hasMountBelow(std::string_view path) const;
+    // The path that shows the place `path` shows through the first mount of the table (among
+    // those seen) whose root holds that place: a path seen through a bind mount becomes the
+    // path of its origin, where the file system is mounted whole. `path` itself when no mount
+    // of the table holds it.
+    std::string pathMountedWhole(std::string_view path) const;
 
 private:
     struct Seen {

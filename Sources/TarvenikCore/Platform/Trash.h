@@ -105,6 +105,9 @@ public:
         (void)scanRoot;
         return {};
     }
+    // The Trash folders the cleanup walks never enter: the home Trash (and its real path) and,
+    // at the top of each mount point, ".Trash" and ".Trash-<uid>". None by default.
+    virtual std::vector<std::string> trashFolders() { return {}; }
     // Moves the item to the Trash of its file system, recording where it came from.
     virtual TrashResult moveToTrash(const TrashRequest& request) = 0;
     // Moves a trashed item back to its old place, never replacing what stands there now, and
@@ -152,6 +155,7 @@ public:
     TrashResult moveToTrash(const TrashRequest& request) override;
     PutBackResult putBack(const TrashedItem& item) override;
     TrashLimits limits(const std::string& scanRoot) override;
+    std::vector<std::string> trashFolders() override;
 
     const std::string& homeTrash() const { return homeTrash_; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -33,28 +34,51 @@ struct PlaceOrder {
     bool operator()(const Key& a, const FileSystemPlace& b) const { return a < key(b); }
 };
 
+// The real path of `path` with every link resolved, or "" when it cannot be resolved.
+std::string resolvedPath(const std::string& path) {
+    char* resolved = path.empty() ? nullptr : ::realpath(path.c_str(), nullptr);
+    const std::string real = resolved ? resolved : "";
+    std::free(resolved);
+    return real;
+}
+
+// The home Trash by its path and its real path, then what `atMountTop` names at each mount
+// point's top.
+std::vector<std::string>
+trashFoldersOf(const std::string& homeTrash, const MountTable& table,
+               const std::function<std::string(const std::string& mount)>& atMountTop,
+               const std::string& uidName) {
+    std::vector<std::string> folders{homeTrash};
+    if (std::string real = resolvedPath(homeTrash); !real.empty())
+        folders.push_back(std::move(real));
+    for (const std::string& mount : table.mountPoints()) {
+        folders.push_back(atMountTop(mount));
+        folders.push_back(childPath(mount, ".Trash-" + uidName));
+    }
+    return folders;
+}
+
 } // namespace
 
 TrashLimits FreedesktopTrash::limits(const std::string& scanRoot) {
     const MountTable table = mounts_();
-    std::vector<std::string> trashFolders{homeTrash_};
-    if (char* real = ::realpath(homeTrash_.c_str(), nullptr)) {
-        trashFolders.emplace_back(real);
-        std::free(real);
-    }
     const std::string uidName = uidText();
-    for (const std::string& mount : table.mountPoints()) {
-        trashFolders.push_back(childPath(childPath(mount, ".Trash"), uidName));
-        trashFolders.push_back(childPath(mount, ".Trash-" + uidName));
-    }
+    std::vector<std::string> trashFolders = trashFoldersOf(
+        homeTrash_, table,
+        [&](const std::string& mount) { return childPath(childPath(mount, ".Trash"), uidName); }, uidName);
     // A scan root behind a link names everything by the path it was given.
     const std::string given = normalized(scanRoot);
-    char* resolved = given.empty() ? nullptr : ::realpath(given.c_str(), nullptr);
-    const std::string real = resolved ? resolved : "";
-    std::free(resolved);
+    const std::string real = resolvedPath(given);
     if (real.empty() || real == given)
         return TrashLimits(table, std::move(trashFolders));
     return TrashLimits(table, std::move(trashFolders), given, real);
+}
+
+std::vector<std::string> FreedesktopTrash::trashFolders() {
+    // The walks keep out of the shared ".Trash" as a whole, every user's folder in it included.
+    return trashFoldersOf(
+        homeTrash_, mounts_(), [](const std::string& mount) { return childPath(mount, ".Trash"); },
+        uidText());
 }
 
 TrashLimits::TrashLimits(const std::vector<std::string>& mountPoints, std::vector<std::string> trashFolders)
@@ -79,9 +103,7 @@ TrashLimits::TrashLimits(const MountTable& mounts, std::vector<std::string> tras
     trashPlaces_.erase(std::unique(trashPlaces_.begin(), trashPlaces_.end()), trashPlaces_.end());
 }
 
-TrashFailure TrashLimits::refusal(std::string_view asked) const {
-    if (asked.empty() || asked.front() != '/')
-        return TrashFailure::none;
+std::string TrashLimits::belowRealRoot(std::string_view asked) const {
     std::string rebased;
     if (!givenRoot_.empty() && mount_paths::isWithin(asked, givenRoot_)) {
         // The given root is never "/", which has no link to lie behind.
@@ -90,6 +112,20 @@ TrashFailure TrashLimits::refusal(std::string_view asked) const {
         if (rebased.empty())
             rebased = "/";
     }
+    return rebased;
+}
+
+std::string TrashLimits::realPath(std::string_view asked) const {
+    if (asked.empty() || asked.front() != '/')
+        return std::string(asked);
+    const std::string rebased = belowRealRoot(asked);
+    return mounts_.pathMountedWhole(rebased.empty() ? asked : std::string_view(rebased));
+}
+
+TrashFailure TrashLimits::refusal(std::string_view asked) const {
+    if (asked.empty() || asked.front() != '/')
+        return TrashFailure::none;
+    const std::string rebased = belowRealRoot(asked);
     const std::string_view path = rebased.empty() ? asked : std::string_view(rebased);
 
     // The path itself and each folder above it, by name and by the place it shows.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The Trash's refusals that the mount table and paths decide, for questions asked many times (a
-// list row asks on every paint).
+// The Trash's refusals that the mount table and paths decide, and where a scan's paths really
+// are, for questions asked many times (a list row asks on every paint).
 
 #include "TarvenikCore/Platform/MountTable.h"
 
@@ -30,8 +30,17 @@ public:
 
     // `inTrash`, `mountInside` or `none` for an absolute path.
     TrashFailure refusal(std::string_view path) const;
+    // Where an absolute path of the scan really is: below the given root moved below the real
+    // root, then a place seen through a bind mount named by the path where its file system is
+    // mounted whole (MountPlaces::pathMountedWhole). `path` itself when nothing maps it. The
+    // protection policy is asked for both, so a system area reached by another path stays
+    // protected.
+    std::string realPath(std::string_view path) const;
 
 private:
+    // `asked` below the real root when it lies below the given one, else "".
+    std::string belowRealRoot(std::string_view asked) const;
+
     MountPlaces mounts_;
     std::vector<std::string> trashFolders_;    // sorted, canonical
     std::vector<FileSystemPlace> trashPlaces_; // sorted: the places the Trash folders show

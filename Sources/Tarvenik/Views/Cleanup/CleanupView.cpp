@@ -237,7 +237,7 @@ void CleanupView::addToDeleteList() {
     const std::vector<FileNode*> nodes = selectedNodes();
     if (nodes.empty())
         return;
-    model_.addToCollector(nodes);
+    model_.addCleanupPicks(nodes);
     accept();
 }
 
