@@ -1,5 +1,6 @@
 // The chart's centre label stays inside the centre disk: in the main window at its minimum size,
 // with the application font 1.3 times larger and at a device pixel ratio of 1.5.
+#include "FontScale.h"
 #include "SunburstFixture.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
@@ -8,7 +9,6 @@
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 
-#include <QFontInfo>
 #include <QPainter>
 
 #include <cmath>
@@ -17,22 +17,6 @@ namespace tarvenik::testing {
 namespace {
 
 constexpr std::int64_t MB = 1'000'000;
-
-// The application font scaled while it lives (the screens take their sizes from it).
-class FontScale {
-public:
-    explicit FontScale(double factor) : original_(QApplication::font()) {
-        QFont font = original_;
-        font.setPixelSize(static_cast<int>(std::lround(QFontInfo(original_).pixelSize() * factor)));
-        QApplication::setFont(font);
-    }
-    ~FontScale() { QApplication::setFont(original_); }
-    FontScale(const FontScale&) = delete;
-    FontScale& operator=(const FontScale&) = delete;
-
-private:
-    QFont original_;
-};
 
 class CentreLabelFit : public ChartTest {
 protected:
