@@ -36,8 +36,8 @@ constexpr double upSymbolSize = 22; // the title style
 constexpr int smallestSizePixels = 6;
 // Kept clear between a line and the disk's edge.
 constexpr double chordInset = 3;
-// A title or a plain line is worth keeping while its room shows this many average characters.
-constexpr double readableCharacters = 4;
+// A title or a plain line is worth its row while its room shows this many of its characters.
+constexpr int readableCharacters = 4;
 
 // What a line of the stack is. Images, then the percentage or count, then the change go first
 // when the disk is too small for the stack; the title and the size always stay.
@@ -174,7 +174,7 @@ std::vector<Slot> stack(const std::vector<Slot>& items, int titleRows, const Cen
 
 // The least room a row needs to be worth showing: an image whole, the size whole at its floor
 // (it may take the chord), the percentage, count and change whole at the floor, a title or a
-// plain text a few characters.
+// plain text a few of its characters.
 bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
     const CenterLabel::Line& line = row.line;
     if (row.role == Role::image)
@@ -186,14 +186,34 @@ bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
     case Role::detail:
     case Role::delta:
         return advance(floor, line.full) <= roomIn(line.rect, floor, frame);
-    default:
-        return std::min(advance(line.font, line.full),
-                        readableCharacters * QFontMetricsF(line.font).averageCharWidth()) <=
-               roomIn(line.rect, line.font, frame);
+    default: {
+        // Whole, or its first and last characters around the ellipsis, at the floor size.
+        const QString& full = line.full;
+        const QString least = full.size() <= readableCharacters
+                                  ? full
+                                  : full.left(readableCharacters / 2) + QStringLiteral("…") +
+                                        full.right(readableCharacters / 2);
+        return advance(floor, least) <= roomIn(line.rect, floor, frame);
+    }
     }
 }
 
-// The stack with the title on one row when it fits there, else on two (at most `titleRows`).
+// Whether the first row of `title` broken at `width` ends between words.
+bool breaksBetweenWords(const QString& title, const QFont& font, double width) {
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    return first.naturalTextWidth() <= width;
+}
+
+// The stack with the title on one row when it fits there, else on two (at most `titleRows`):
+// only when the first of them ends between words, since a word cut on the narrow top row reads
+// worse than one row cut in the middle.
 std::vector<Slot> arrange(const std::vector<Slot>& items, int titleRows, const CenterLabel::Frame& frame) {
     std::vector<Slot> rows = stack(items, 1, frame);
     if (titleRows < 2)
@@ -202,8 +222,15 @@ std::vector<Slot> arrange(const std::vector<Slot>& items, int titleRows, const C
         if (row.role != Role::title)
             continue;
         const QFont font = shrunk(row.line.full, row.line.font, row.line.rect, frame);
-        if (advance(font, row.line.full) > roomIn(row.line.rect, font, frame))
-            return stack(items, 2, frame);
+        if (advance(font, row.line.full) <= roomIn(row.line.rect, font, frame))
+            return rows;
+        std::vector<Slot> two = stack(items, 2, frame);
+        const auto top =
+            std::find_if(two.begin(), two.end(), [](const Slot& s) { return s.role == Role::title; });
+        return breaksBetweenWords(top->line.full, top->line.font,
+                                  roomIn(top->line.rect, top->line.font, frame))
+                   ? two
+                   : rows;
     }
     return rows;
 }
