@@ -87,7 +87,7 @@ TEST_F(CentreLabelFit, EveryLineStaysInsideTheDiskAtTheSmallestWindowLargeFontsA
         const char* what;
         const char* pointed; // relative path, "" for the group, nullptr for none
         bool upOneLevel;
-        const char* change; // the change line expected where there is room, or nullptr
+        const char* change; // the change figure it carries, or nullptr
     };
     const State states[] = {
         {"open folder with a change figure", nullptr, false, "+38.3 MB"},
