@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLocale>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,25 @@ void writeFile(const std::string& path, std::int64_t bytes) {
 }
 
 } // namespace
+
+QString applyScales() {
+    // Qt itself scales by QT_SCALE_FACTOR (the device pixel ratio).
+    QString mode = QStringLiteral("ratio %1").arg(qApp->devicePixelRatio());
+    const QByteArray fontScale = qgetenv("TARVENIK_SHOTS_FONT_SCALE");
+    bool valid = false;
+    const double factor = fontScale.toDouble(&valid);
+    if (valid && factor > 0 && factor != 1) {
+        QFont font = QApplication::font();
+        font.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * factor)));
+        QApplication::setFont(font);
+        mode += QStringLiteral(", font %1 px (×%2)").arg(font.pixelSize()).arg(factor);
+    } else if (!fontScale.isEmpty() && (!valid || factor <= 0)) {
+        std::fprintf(stderr, "tarvenik-shots: TARVENIK_SHOTS_FONT_SCALE=%s is not a positive number\n",
+                     fontScale.constData());
+        std::exit(2);
+    }
+    return mode;
+}
 
 VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root,
                     std::int64_t purgeable) {
@@ -258,7 +279,9 @@ constexpr const char* usage =
     "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n"
     "Renders every screen state into OUTDIR as PNG files, in both palettes; with NAME-PARTs only the\n"
     "states whose names contain one of them.\n"
-    "  --check  list every text cut although it would fit, or running past its box, and fail on any\n";
+    "  --check  list every text cut although it would fit, or running past its box, and fail on any\n"
+    "Environment: TARVENIK_SHOTS_FONT_SCALE=F makes the application font F times larger;\n"
+    "QT_SCALE_FACTOR=R renders at a device pixel ratio of R.\n";
 
 int refuse(const std::string& problem) {
     std::fprintf(stderr, "tarvenik-shots: %s\n%s", problem.c_str(), usage);
@@ -302,6 +325,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
+    const QString scales = tarvenik::shots::applyScales();
     const QString outDir = QString::fromLocal8Bit(argv[first]);
     QDir().mkpath(outDir);
     QStringList only;
@@ -329,10 +353,11 @@ int main(int argc, char** argv) {
     }
     const QStringList& found = tarvenik::shots::findings();
     if (found.isEmpty()) {
-        std::printf("clipping check: no text cut or overflowing\n");
+        std::printf("clipping check (%s): no text cut or overflowing\n", qPrintable(scales));
         return 0;
     }
-    std::fprintf(stderr, "\nclipping check: %lld finding(s)\n", static_cast<long long>(found.size()));
+    std::fprintf(stderr, "\nclipping check (%s): %lld finding(s)\n", qPrintable(scales),
+                 static_cast<long long>(found.size()));
     for (const QString& line : found)
         std::fprintf(stderr, "  %s\n", qPrintable(line));
     return failOnFindings ? 1 : 0;

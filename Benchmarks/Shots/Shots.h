@@ -3,7 +3,9 @@
 // The screenshot tool: every screen registers its states with TARVENIK_SHOT in a file of this
 // folder; `tarvenik-shots OUTDIR` renders each of them into OUTDIR/<name>.png, once in the
 // light palette and once in the dark one (<name>-dark.png). Every saved state is checked for
-// clipped text (Kit/ClippingCheck.h); `--check` makes any finding fail the run.
+// clipped text (Kit/ClippingCheck.h); `--check` makes any finding fail the run. Larger desktop
+// settings: TARVENIK_SHOTS_FONT_SCALE=1.3 makes the application font 1.3 times larger, Qt's own
+// QT_SCALE_FACTOR=1.5 gives a device pixel ratio of 1.5.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
@@ -80,6 +82,10 @@ void storeHomeScans(ShotEnv& env, const std::string& unscanned);
 // A cleanup made `hoursAgo` hours before now.
 CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
                             std::vector<std::string> names);
+
+// Applies TARVENIK_SHOTS_FONT_SCALE to the application font (exits on a bad value); returns the
+// scales in force, as the summary names them.
+QString applyScales();
 
 using ShotFunction = void (*)(ShotEnv&);
 struct ShotRegistrar {

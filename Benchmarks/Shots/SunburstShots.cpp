@@ -54,6 +54,22 @@ void showAt(shots::ShotEnv& env, Column& column) {
     env.settle();
 }
 
+// The showcase scanned twice, with growth in between, and the changes shown.
+void scanShowcaseTwice(shots::ShotEnv& env) {
+    const std::string path = env.writeShowcase();
+    env.scanShowcase();
+    AppModel& model = env.model();
+    for (const char* file : {"/Movies/Holiday 2026.mov", "/Downloads/new-installer.dmg"}) {
+        QFile out(QString::fromStdString(path + file));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QByteArray(12'000'000, 'x'));
+    }
+    model.rescan();
+    env.waitFor([&] { return model.phase() == AppModel::Phase::results && model.comparison(); });
+    model.waitForBackgroundWork();
+    model.setShowChanges(true);
+}
+
 } // namespace
 
 TARVENIK_SHOT(chart_rest) {
@@ -88,20 +104,9 @@ TARVENIK_SHOT(chart_group) {
 }
 
 TARVENIK_SHOT(chart_changes) {
-    const std::string path = env.writeShowcase();
-    env.scanShowcase();
     // A second scan after some growth, so the chart has something to compare.
-    AppModel& model = env.model();
-    for (const char* file : {"/Movies/Holiday 2026.mov", "/Downloads/new-installer.dmg"}) {
-        QFile out(QString::fromStdString(path + file));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QByteArray(12'000'000, 'x'));
-    }
-    model.rescan();
-    env.waitFor([&] { return model.phase() == AppModel::Phase::results && model.comparison(); });
-    model.waitForBackgroundWork();
-    model.setShowChanges(true);
-    Column column(model);
+    scanShowcaseTwice(env);
+    Column column(env.model());
     env.save(column.widget, QStringLiteral("chart-changes"), columnSize);
 }
 
@@ -141,4 +146,26 @@ TARVENIK_SHOT(chart_minimum_window) {
     const QSize minimum = window.minimumSize();
     window.resize(minimum);
     env.save(window, QStringLiteral("chart-minimum-window"), minimum);
+}
+
+TARVENIK_SHOT(chart_minimum_window_changes) {
+    // The smallest window with the changes shown: the open folder's change figure, then a new
+    // item pointed at (its icon, percentage and "New" in the centre).
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    env.platform.settings->setValue(SettingsKey::coachMarksDone, true);
+    scanShowcaseTwice(env);
+    AppModel& model = env.model();
+    AppCommands commands(model, {});
+    MainWindow window(model, &commands);
+    const QSize minimum = window.minimumSize();
+    env.save(window, QStringLiteral("chart-minimum-window-changes"), minimum);
+    auto* chart = window.findChild<SunburstView*>();
+    if (!chart)
+        return;
+    for (const SunburstSegment& segment : model.segments())
+        if (segment.node && segment.node->name() == "new-installer.dmg") {
+            pointAt(*chart, middleOf(*chart, segment));
+            break;
+        }
+    env.save(window, QStringLiteral("chart-minimum-window-new-item"), minimum);
 }

@@ -30,6 +30,8 @@ void tourPage(tarvenik::shots::ShotEnv& env, int page) {
         env.save(sheet, QStringLiteral("tour-focus-skip"), {}, tour->skipButton());
         env.save(sheet, QStringLiteral("tour-focus-back"), {}, tour->backButton());
     }
+    if (page == tarvenik::OnboardingView::pageCount - 1)
+        env.save(sheet, QStringLiteral("tour-focus-get-started"), {}, tour->primaryButton());
 }
 
 } // namespace

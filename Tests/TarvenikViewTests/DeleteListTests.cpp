@@ -8,6 +8,8 @@
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
@@ -116,6 +118,40 @@ TEST_F(DeleteListTest, TextsChipsAndButtons) {
     EXPECT_TRUE(m.collector().empty());
     EXPECT_TRUE(bar.chips().isEmpty());
     EXPECT_EQ(bar.summaryText(), q("Empty"));
+}
+
+// The hint lies in the row that scrolls sideways: narrower than the hint, the row shows it cut
+// at its end with "…" inside what it shows, never running out of sight; wide enough, whole.
+TEST_F(DeleteListTest, TheHintIsCutAtItsEndToWhatTheRowShows) {
+    AppModel& m = openFruit();
+    ResultsHost host(m);
+    DeleteListBar& bar = *host.view->deleteListBar();
+    ElidedLabel& hint = *bar.hintLabel();
+    const QString full = hint.text();
+    const qreal needed = QFontMetricsF(hint.font()).horizontalAdvance(full);
+    auto* row = hint.parentWidget()->parentWidget(); // the scroll area's viewport
+    int cut = 0, whole = 0;
+    for (const int width : {400, 700, static_cast<int>(needed) + 400}) {
+        host.window.resize(width, 800);
+        QApplication::processEvents();
+        ASSERT_TRUE(hint.isVisible()) << width;
+        const QString shown = hint.shownText();
+        const qreal shownWidth = QFontMetricsF(hint.font()).horizontalAdvance(shown);
+        const QRect inRow(hint.mapTo(row, QPoint(0, 0)), hint.size());
+        EXPECT_LE(inRow.left() + shownWidth, row->width() + 0.5) << width;
+        if (needed > row->width()) {
+            ++cut;
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("…"))) << width;
+            EXPECT_TRUE(full.startsWith(shown.chopped(1))) << width;
+            EXPECT_EQ(hint.toolTip(), plainToolTip(full)) << width;
+        } else {
+            ++whole;
+            EXPECT_EQ(shown, full) << width;
+        }
+        EXPECT_TRUE(textfit::check(bar).empty()) << width;
+    }
+    EXPECT_GT(cut, 0);
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(DeleteListTest, ChipsShowNamesThatFitWholeAlsoWhileTheyScaleIn) {

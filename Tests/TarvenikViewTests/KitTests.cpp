@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -280,7 +282,21 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
              area->setWidget(new QLabel(longText));
          },
          {}},
-        {"a label in a strip that scrolls only sideways, without a bar",
+        {"labels each narrower than a strip that scrolls only sideways, without a bar",
+         [&](QWidget& root) {
+             auto* area = new QScrollArea(&root);
+             area->setGeometry(0, 0, int(longWidth / 2), 40);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto* row = new QWidget;
+             auto* layout = new QHBoxLayout(row);
+             for (int i = 0; i < 3; ++i)
+                 layout->addWidget(new QLabel(longText.left(longText.size() / 3)));
+             area->setWidget(row);
+         },
+         {}},
+        // Scrolled by the wheel alone, it never shows the text's start and end together.
+        {"a label wider than a strip that scrolls only sideways, without a bar",
          [&](QWidget& root) {
              auto* area = new QScrollArea(&root);
              area->setGeometry(0, 0, int(longWidth / 2), 40);
@@ -288,7 +304,7 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
              area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
              area->setWidget(new QLabel(longText));
          },
-         {}},
+         {Kind::overflows}},
         {"a label wider than an area that scrolls only down",
          [&](QWidget& root) {
              auto* area = new QScrollArea(&root);
@@ -348,6 +364,59 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
     EXPECT_TRUE(found[0].describe().contains(QStringLiteral("\"p\u2026s\" for \"photos\"")))
         << found[0].describe().toStdString();
     EXPECT_EQ(found[2].kind, Kind::overflows);
+
+    // A text that must stay inside a shape (the chart's centre disk): found when its glyphs leave
+    // it by more than a pixel, whatever its room.
+    QPainterPath disk;
+    disk.addEllipse(QPointF(100, 100), 30, 30);
+    const QRectF inside(80, 92, 40, 16), across(60, 92, 80, 16), justOver(70.5, 92, 59, 16);
+    const std::vector<textfit::DrawnText> shaped{
+        {chip, QStringLiteral("in"), QStringLiteral("in"), 100, 40, 40, inside, disk},
+        {chip, QStringLiteral("across"), QStringLiteral("across"), 100, 80, 80, across, disk},
+        {chip, QStringLiteral("edge"), QStringLiteral("edge"), 100, 59, 59, justOver, disk},
+        {chip, QStringLiteral("free"), QStringLiteral("free"), 100, 80, 80, across, {}},
+    };
+    const std::vector<textfit::Finding> outside = textfit::check(root, shaped);
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0].kind, Kind::outsideItsShape);
+    EXPECT_EQ(outside[0].shown, QStringLiteral("across"));
+    EXPECT_NEAR(outside[0].room, 2 * std::sqrt(30.0 * 30 - 7.0 * 7), 0.5);
+    EXPECT_TRUE(outside[0].describe().startsWith(QStringLiteral("outside its shape: \"across\"")));
+}
+
+// What a painter reports with its shape: the glyphs placed as drawText centres a line.
+TEST(TextFit, ReportsTheInkOfALineCentredInItsBox) {
+    std::vector<textfit::DrawnText> drawn;
+    textfit::setRecorder([&](const textfit::DrawnText& text) { drawn.push_back(text); });
+    const QFont font = TextStyles::font(TextStyle::title2, QFont::Bold);
+    QPainterPath disk;
+    disk.addEllipse(QPointF(50, 50), 40, 40);
+    const QRectF line(10, 40, 80, QFontMetricsF(font).height());
+    textfit::reportInside(nullptr, font, QStringLiteral("HH"), QStringLiteral("HH"), line, line.width(),
+                          disk);
+    textfit::setRecorder({});
+    ASSERT_EQ(drawn.size(), 1u);
+    // Painted the way the centre label paints, the ink lands where it was reported.
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QStringLiteral("HH"));
+    }
+    QRect inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                inked |= QRect(x, y, 1, 1);
+    const QRectF ink = drawn[0].ink;
+    EXPECT_NEAR(inked.left(), ink.left(), 1.5);
+    EXPECT_NEAR(inked.right() + 1, ink.right(), 1.5);
+    EXPECT_NEAR(inked.top(), ink.top(), 1.5);
+    EXPECT_NEAR(inked.bottom() + 1, ink.bottom(), 1.5);
+    EXPECT_EQ(drawn[0].inside, disk);
 }
 
 } // namespace

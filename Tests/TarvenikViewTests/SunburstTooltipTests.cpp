@@ -288,12 +288,14 @@ TEST(CentreLabel, TheSizeShrinksThenTakesTheDisksChordButIsNeverCut) {
         const double atFloor = QFontMetricsF(floorFont).horizontalAdvance(content.size);
         if (natural <= frame.width) {
             EXPECT_EQ(line->font.pixelSize(), sizeFont.pixelSize()) << radius;
-            EXPECT_EQ(line->rect.width(), frame.width) << radius;
+            // The label's width is its most: the disk's chord at the line's height may be less.
+            EXPECT_LE(line->rect.width(), frame.width) << radius;
+            EXPECT_GE(line->rect.width(), natural) << radius;
         } else if (atFloor <= frame.width) {
             // Shrunk within the label's width.
             EXPECT_LT(line->font.pixelSize(), sizeFont.pixelSize()) << radius;
             EXPECT_GE(line->font.pixelSize(), CenterLabel::sizeFloor()) << radius;
-            EXPECT_EQ(line->rect.width(), frame.width) << radius;
+            EXPECT_LE(line->rect.width(), frame.width) << radius;
         } else if (atFloor <= 2 * frame.diskRadius - 8) {
             // The floor fits the disk's chord at the line's height: the chord it is.
             EXPECT_EQ(line->font.pixelSize(), CenterLabel::sizeFloor()) << radius;

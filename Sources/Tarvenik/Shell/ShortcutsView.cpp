@@ -2,6 +2,7 @@
 
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/KeyText.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -103,16 +104,17 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     const QColor dimmed = Theme::secondaryLabel(palette());
     const std::vector<Row> entries = rows();
     const QFont keyFont = TextStyles::monospaced(TextStyle::body);
+    std::vector<KeyLabel*> keyLabels;
     int keyWidth = 0;
-    for (const Row& entry : entries)
-        keyWidth = std::max(keyWidth, QFontMetrics(keyFont).horizontalAdvance(entry.keys));
+    for (const Row& entry : entries) {
+        keyLabels.push_back(new KeyLabel(entry.keys, keyFont, this));
+        keyWidth = std::max(keyWidth, keyLabels.back()->sizeHint().width());
+    }
     // The descriptions wrap in what the keys leave of the fixed width.
     const int descriptionWidth = std::max(120, 420 - 2 * 20 - 24 - keyWidth);
     int row = 0;
     for (const Row& entry : entries) {
-        auto* keys = new QLabel(entry.keys, this);
-        keys->setTextFormat(Qt::PlainText);
-        keys->setFont(keyFont);
+        KeyLabel* keys = keyLabels[static_cast<std::size_t>(row)];
         QPalette keyPalette = keys->palette();
         keyPalette.setColor(QPalette::WindowText, dimmed);
         keys->setPalette(keyPalette);

@@ -49,7 +49,8 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    row->setAlignment(Qt::AlignVCenter);
+    // The columns centre themselves (stretches above and below): an aligned row would keep to
+    // its one-line height and cut an explanation that wraps at a large font.
     checkBox_ = new CheckBox(header_);
     row->addWidget(checkBox_);
 
@@ -64,6 +65,7 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch(1);
     // A rule's name and summary are the user's own text, never looked up.
     const QString title = category_.kind ? cleanupKindTitle(*category_.kind)
                                          : QString::fromStdString(unicode::displayText(category_.rule->name));
@@ -84,6 +86,7 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
         subtitle_ = summary;
     }
     texts->addWidget(subtitle_);
+    texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addSpacing(8);
 
@@ -96,8 +99,10 @@ CategoryCard::CategoryCard(AppModel& model, const CleanupCategory& category, Cle
     const int itemCount = static_cast<int>(std::min<std::size_t>(category_.items.size(), INT_MAX));
     auto* count = secondaryLabel(tr("%Ln item(s)", nullptr, itemCount), TextStyle::caption, header_);
     count->setAlignment(Qt::AlignRight);
+    figures->addStretch(1);
     figures->addWidget(size);
     figures->addWidget(count);
+    figures->addStretch(1);
     row->addLayout(figures);
 
     chevron_ = new DisclosureChevron(header_);

@@ -136,7 +136,10 @@ void CoachBubble::setStep(CoachStep step) {
     position_->setText(position(step));
     text_->setText(text(step));
     next_->setText(step == CoachStep::collector ? tr("Done") : tr("Next"));
-    adjustSize();
+    // As tall as the wrapped lines are at the bubble's width: adjustSize() measures a child by its
+    // lines' preferred widths, and cuts the text's last line at a large font.
+    layout()->activate();
+    resize(width(), layout()->totalHeightForWidth(width()));
 }
 
 void CoachBubble::paintEvent(QPaintEvent*) {

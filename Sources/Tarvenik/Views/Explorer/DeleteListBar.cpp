@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -97,12 +98,12 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     row_ = new QHBoxLayout(rowWidget);
     row_->setContentsMargins(0, 4, 0, 4);
     row_->setSpacing(8);
-    hint_ =
-        new QLabel(tr("Drag items here from the chart or list, or click the trash button on a row. Nothing "
-                      "is deleted until you move them to the Trash."),
-                   rowWidget);
-    hint_->setTextFormat(Qt::PlainText);
-    hint_->setFont(TextStyles::font(TextStyle::callout));
+    // Cut at its end to what the row shows: wider, it would run out of sight under Clear.
+    hint_ = new ElidedLabel(tr("Drag items here from the chart or list, or click the trash button on a row. "
+                               "Nothing is deleted until you move them to the Trash."),
+                            TextStyle::callout, rowWidget);
+    hint_->setElideMode(Qt::ElideRight);
+    hint_->setAccessibleName(hint_->text());
     row_->addWidget(hint_);
     row_->addStretch(1);
     scroll_->setWidget(rowWidget);
@@ -379,11 +380,10 @@ void DeleteListBar::paintEvent(QPaintEvent*) {
 void DeleteListBar::refreshColours() {
     const QColor secondary = Theme::secondaryLabel(palette());
     title_->setPixmap(Symbols::pixmap("trash", 16, Theme::primaryLabel(palette())));
-    for (QLabel* label : {summary_, hint_}) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, secondary);
-        label->setPalette(p);
-    }
+    QPalette p = summary_->palette();
+    p.setColor(QPalette::WindowText, secondary);
+    summary_->setPalette(p);
+    hint_->setColor(secondary);
     trash_->setIcon(Symbols::icon("trash", 15, Qt::white));
 }
 

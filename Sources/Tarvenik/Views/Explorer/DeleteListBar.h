@@ -22,6 +22,7 @@ namespace tarvenik {
 
 class AppModel;
 class DeleteListChip;
+class ElidedLabel;
 class FileNode;
 
 class DeleteListBar : public QWidget {
@@ -37,7 +38,7 @@ public:
     static QString summary(const std::vector<FileNode*>& list);
 
     QString summaryText() const;
-    QLabel* hintLabel() const { return hint_; }
+    ElidedLabel* hintLabel() const { return hint_; }
     QPushButton* clearButton() const { return clear_; }
     QPushButton* trashButton() const { return trash_; }
     // The chips shown for the list, in its order (leaving chips not included).
@@ -77,7 +78,7 @@ private:
     QLabel* summary_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QHBoxLayout* row_ = nullptr;
-    QLabel* hint_ = nullptr;
+    ElidedLabel* hint_ = nullptr;
     QPushButton* clear_ = nullptr;
     QPushButton* trash_ = nullptr;
     // Chips by node identity; removed from the map as soon as their node leaves the list.

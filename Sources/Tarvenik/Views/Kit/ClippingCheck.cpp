@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <optional>
 
 namespace tarvenik::textfit {
 
@@ -70,17 +71,24 @@ bool scrollsAcross(const QAbstractScrollArea& area) {
 
 // The part of `widget`'s rectangle that its ancestors up to `root` leave visible, in its own
 // coordinates. An area that scrolls sideways does not cut (the rest can be scrolled to).
-QRectF visiblePart(const QWidget* widget, const QWidget& root) {
+// `strip`, when given, receives the width of the narrowest strip without a bar that the widget
+// scrolls in (0 when none): a text wider than that can never be seen whole.
+QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nullptr) {
     QRectF visible(widget->rect());
     QPointF offset(0, 0);
     bool scrollsSideways = false;
+    if (strip)
+        *strip = 0;
     for (const QWidget* w = widget; w != &root && !w->isWindow() && w->parentWidget();
          w = w->parentWidget()) {
         offset += w->pos();
         const QWidget* parent = w->parentWidget();
         if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-            area && area->viewport() == parent && scrollsAcross(*area))
+            area && area->viewport() == parent && scrollsAcross(*area)) {
             scrollsSideways = true;
+            if (strip && !area->horizontalScrollBar()->isVisible() && parent->width() > 0)
+                *strip = *strip > 0 ? std::min<qreal>(*strip, parent->width()) : parent->width();
+        }
         QRectF bounds = QRectF(parent->rect()).translated(-offset);
         if (scrollsSideways) {
             bounds.setLeft(visible.left());
@@ -158,7 +166,8 @@ QRectF labelBox(const QLabel& label) {
 // A text that reaches outside the visible part of its widget (or of its box) is cut.
 void checkExtent(std::vector<Finding>& out, const QWidget& widget, const QWidget& root, const QRectF& box,
                  qreal width, Qt::Alignment alignment, const QString& shownText, const QString& full) {
-    const QRectF visible = visiblePart(&widget, root).intersected(QRectF(widget.rect()));
+    qreal strip = 0;
+    const QRectF visible = visiblePart(&widget, root, &strip).intersected(QRectF(widget.rect()));
     if (visible.isEmpty())
         return;
     const auto [left, right] =
@@ -168,6 +177,11 @@ void checkExtent(std::vector<Finding>& out, const QWidget& widget, const QWidget
     if (left < shownLeft - overflowSlack || right > shownRight + overflowSlack)
         out.push_back(Finding{Finding::Kind::overflows, where(&widget, root), place(&widget, root), shownText,
                               full, width, std::max<qreal>(0, shownRight - shownLeft)});
+    // A strip scrolled by the wheel alone shows a text wider than itself cut at its edge, whichever
+    // way it is scrolled: the text's end or start is never in sight together with the rest.
+    else if (strip > 0 && width > strip + overflowSlack)
+        out.push_back(Finding{Finding::Kind::overflows, where(&widget, root), place(&widget, root), shownText,
+                              full, width, strip});
 }
 
 void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& root) {
@@ -197,11 +211,31 @@ void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const
                 label.alignment(), shownText, label.text());
 }
 
+// When the glyphs of a reported text leave its shape: the shape's width along the nearer of the
+// ink's top and bottom edges (what room the text had there).
+std::optional<qreal> outsideShape(const DrawnText& text) {
+    if (text.inside.isEmpty() || text.ink.isEmpty())
+        return std::nullopt;
+    // The glyphs' last fraction of a pixel is antialiasing: the same slack as for boxes.
+    const QRectF ink = text.ink.adjusted(overflowSlack, overflowSlack, -overflowSlack, -overflowSlack);
+    if (!ink.isValid() || text.inside.contains(ink))
+        return std::nullopt;
+    const QRectF bounds = text.inside.boundingRect();
+    qreal room = bounds.width();
+    for (const qreal y : {ink.top(), ink.bottom()}) {
+        QPainterPath edge;
+        edge.addRect(QRectF(bounds.left(), y - 0.01, bounds.width(), 0.02));
+        room = std::min(room, text.inside.intersected(edge).boundingRect().width());
+    }
+    return room;
+}
+
 } // namespace
 
 QString Finding::describe() const {
     const QString what = kind == Kind::elidedThoughItFits ? QStringLiteral("elided although it fits")
-                                                          : QStringLiteral("overflows");
+                         : kind == Kind::overflows        ? QStringLiteral("overflows")
+                                                          : QStringLiteral("outside its shape");
     QString text = QStringLiteral("%1: \"%2\"").arg(what, shown);
     if (shown != full)
         text += QStringLiteral(" for \"%1\"").arg(full);
@@ -243,6 +277,9 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
         else if (text.shownWidth > text.room + overflowSlack)
             found.push_back(Finding{Finding::Kind::overflows, at, place(widget, root), text.shown, text.full,
                                     text.shownWidth, text.room});
+        else if (const std::optional<qreal> room = outsideShape(text))
+            found.push_back(Finding{Finding::Kind::outsideItsShape, at, place(widget, root), text.shown,
+                                    text.full, text.ink.width(), *room});
     }
     // Labels of a window of their own (a dialog or popup parented here) are not in this
     // picture: they are checked with their window.

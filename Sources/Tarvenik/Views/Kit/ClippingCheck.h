@@ -1,9 +1,9 @@
 #pragma once
 
-// Finds text that a screen shows cut although it would fit, or that runs past the box it was
-// given: the visible labels under a widget (QLabel and ElidedLabel) and the texts painters
-// report through TextFit while the widget is drawn. The screenshot tool runs it over every
-// state it renders; tests use it on single widgets.
+// Finds text that a screen shows cut although it would fit, that runs past the box it was
+// given, or that is painted outside the shape it must stay inside: the visible labels under a widget (QLabel
+// and ElidedLabel) and the texts painters report through TextFit while the widget is drawn. The screenshot
+// tool runs it over every state it renders; tests use it on single widgets.
 
 #include "Tarvenik/Views/Kit/TextFit.h"
 
@@ -16,14 +16,15 @@ class QWidget;
 namespace tarvenik::textfit {
 
 struct Finding {
-    enum class Kind { elidedThoughItFits, overflows };
+    enum class Kind { elidedThoughItFits, overflows, outsideItsShape };
     Kind kind = Kind::overflows;
     QString where; // the widget's class and its nearest named ancestors
     QRect place;   // the widget in the checked widget's coordinates
     QString shown;
     QString full;
-    qreal width = 0; // the full text's width (overflows: the width it needs)
-    qreal room = 0;  // the width it had (overflows: the width left visible)
+    qreal width = 0; // the full text's width (overflows: the width it needs; outside: the ink's)
+    qreal room = 0;  // the width it had (overflows: the width left visible; outside: the shape's
+                     // width across the ink's height)
 
     QString describe() const;
 };

@@ -21,6 +21,12 @@ public:
     void setTint(std::optional<QColor> tint);
     QColor fill() const;
 
+    // Room for the title and symbol with `ringClearance` between them and the focus ring, at
+    // any font size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    static constexpr double ringClearance = 4;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

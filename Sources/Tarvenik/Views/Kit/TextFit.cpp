@@ -31,6 +31,21 @@ void report(const QWidget* widget, const QFont& font, const QString& shown, cons
                                 metrics.horizontalAdvance(shown)});
 }
 
+void reportInside(const QWidget* widget, const QFont& font, const QString& shown, const QString& full,
+                  const QRectF& line, qreal room, const QPainterPath& shape) {
+    if (!recording())
+        return;
+    const QFontMetricsF metrics(font);
+    const qreal shownWidth = metrics.horizontalAdvance(shown);
+    // As drawText places a single line centred both ways: its baseline below the line box's top
+    // by the ascent, the box centred in `line`.
+    const QPointF origin(line.center().x() - shownWidth / 2,
+                         line.center().y() - metrics.height() / 2 + metrics.ascent());
+    const QRectF ink = metrics.tightBoundingRect(shown).translated(origin);
+    currentRecorder()(
+        DrawnText{widget, shown, full, room, metrics.horizontalAdvance(full), shownWidth, ink, shape});
+}
+
 QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qreal room) {
     const QFontMetricsF metrics(font);
     // Less than a pixel past the box is the advance's last fraction (the glyph's own margin,

@@ -2,10 +2,12 @@
 
 // Text that a widget draws into a box of its own choosing (a delegate's name column, a chip, the
 // chart's centre) is reported here with the room it had, so the screenshot tool can list text
-// that was cut although it would fit, or that runs past its box. Reporting costs one branch
-// unless a recorder is installed; only the screenshot tool and tests install one.
+// that was cut although it would fit, that runs past its box, or whose ink leaves the shape it
+// must stay inside (the chart's centre disk). Reporting costs one branch unless a recorder is
+// installed; only the screenshot tool and tests install one.
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -22,6 +24,8 @@ struct DrawnText {
     qreal room = 0;      // width available to it
     qreal fullWidth = 0; // the full text's width in the font it was drawn in
     qreal shownWidth = 0;
+    QRectF ink;          // where the shown text's glyphs lie (widget coordinates); empty when unknown
+    QPainterPath inside; // the shape they must stay inside; empty when there is none
 };
 
 using Recorder = std::function<void(const DrawnText&)>;
@@ -32,6 +36,11 @@ bool recording();
 
 // Records text drawn in `font` within `room` (device-independent pixels).
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room);
+
+// Records a one-line text drawn centred both ways in `line` (at most as wide as `room`) whose
+// glyphs must stay inside `shape`, both in the widget's coordinates.
+void reportInside(const QWidget* widget, const QFont& font, const QString& shown, const QString& full,
+                  const QRectF& line, qreal room, const QPainterPath& shape);
 
 // `full` elided to `room` by the font's exact (fractional) widths: text that fits, or runs
 // less than a pixel past `room`, is never cut, and what is cut never ends up wider than `room`.

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarvenik {
 
 namespace {
@@ -34,6 +36,13 @@ QLabel* note(const QString& text, QWidget* parent) {
 }
 
 } // namespace
+
+QSize GeneralSettingsView::sizeHint() const {
+    // A layout's own hint takes each note at its preferred width, fewer lines than at the page's:
+    // at a large font the window would cut the last ones.
+    const QSize hint = QWidget::sizeHint();
+    return {hint.width(), std::max(hint.height(), layout()->totalHeightForWidth(width()))};
+}
 
 GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     : QWidget(parent), settings_(*model.services().settings) {

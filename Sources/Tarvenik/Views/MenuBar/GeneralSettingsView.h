@@ -20,6 +20,9 @@ class GeneralSettingsView : public QWidget {
 public:
     explicit GeneralSettingsView(AppModel& model, QWidget* parent = nullptr);
 
+    // As tall as the wrapped notes are at the page's fixed width.
+    QSize sizeHint() const override;
+
     QCheckBox* menuBarSwitch() const { return menuBar_; }
     QCheckBox* lowSpaceSwitch() const { return lowSpace_; }
     QCheckBox* systemDeletionSwitch() const { return systemDeletion_; }

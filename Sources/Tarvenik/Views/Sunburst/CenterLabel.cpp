@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QTextLayout>
 
@@ -31,6 +32,23 @@ constexpr double spacing = 4;
 constexpr double iconSize = 28;
 constexpr double upSymbolSize = 22; // the title style
 
+// Below this even the disk's chord does not make a size readable; it is drawn whole anyway.
+constexpr int smallestSizePixels = 6;
+// Kept clear between a line and the disk's edge.
+constexpr double chordInset = 3;
+// A title or a plain line is worth its row while its room shows this many of its characters.
+constexpr int readableCharacters = 4;
+
+// What a line of the stack is. Images, then the percentage or count, then the change go first
+// when the disk is too small for the stack; the title and the size always stay.
+enum class Role { image, title, size, text, detail, delta };
+constexpr Role dropOrder[] = {Role::image, Role::detail, Role::delta};
+
+struct Slot {
+    Role role;
+    CenterLabel::Line line; // a title's slot holds the whole title: it becomes one or two rows
+};
+
 QString nodeName(const FileNode* node) {
     return QString::fromStdString(unicode::displayText(node->name()));
 }
@@ -39,76 +57,186 @@ QFont titleFont() {
     return TextStyles::font(TextStyle::callout, QFont::DemiBold);
 }
 
-// Below this even the disk's chord does not make a size readable; it is drawn whole anyway.
-constexpr int smallestSizePixels = 6;
-// Kept clear between a size drawn across the chord and the disk's edge.
-constexpr double chordInset = 3;
-
 QFont withPixelSize(QFont font, int pixels) {
     font.setPixelSize(pixels);
     return font;
 }
 
-// The title's lines as shown, each with the text it stands for.
-std::vector<std::pair<QString, QString>> fitTitle(const QString& title, double width) {
-    const QFontMetricsF metrics(titleFont());
-    if (metrics.horizontalAdvance(title) <= width)
-        return {{title, title}};
-    QTextLayout layout(title, titleFont());
+int pixelSize(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+double advance(const QFont& font, const QString& text) {
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// The widest the disk lets a box from `top` to `bottom` be, `chordInset` clear of its edge.
+double chord(double top, double bottom, const CenterLabel::Frame& frame) {
+    const double reach = std::max(std::abs(top - frame.centre.y()), std::abs(bottom - frame.centre.y()));
+    const double r = frame.diskRadius;
+    return reach >= r ? 0 : std::max(0.0, 2 * std::sqrt(r * r - reach * reach) - 2 * chordInset);
+}
+
+// The chord for a line of `font` centred vertically in `row`.
+double chordWidth(const QRectF& row, const QFont& font, const CenterLabel::Frame& frame) {
+    const QFontMetricsF metrics(font);
+    const double half = (metrics.ascent() + metrics.descent()) / 2;
+    return chord(row.center().y() - half, row.center().y() + half, frame);
+}
+
+// Where a line of `font` may draw in `row`: the label's width, narrowed to the disk's chord.
+double roomIn(const QRectF& row, const QFont& font, const CenterLabel::Frame& frame) {
+    return std::min(frame.width, chordWidth(row, font, frame));
+}
+
+// The title broken at word boundaries into rows of `widths` (one or two), cut in the middle on
+// its last row when longer; each row as shown and the text it stands for.
+std::vector<std::pair<QString, QString>> fitTitle(const QString& title, const QFont& font,
+                                                  const std::vector<double>& widths) {
+    if (advance(font, title) <= widths.front() || widths.size() < 2) {
+        const QString shown = textfit::fit(font, title, Qt::ElideMiddle, widths.front());
+        return {{shown, title}};
+    }
+    QTextLayout layout(title, font);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
-    first.setLineWidth(width);
-    QTextLine second = layout.createLine();
-    if (second.isValid())
-        second.setLineWidth(width);
+    first.setLineWidth(widths[0]);
     const bool more = layout.createLine().isValid();
     layout.endLayout();
-    const QString head = title.mid(first.textStart(), first.textLength()).trimmed();
-    if (!second.isValid())
+    const QString head = title.left(first.textLength()).trimmed();
+    if (!more)
         return {{head, head}};
-    const QString full = title.mid(first.textLength()).trimmed();
-    QString rest = title.mid(second.textStart());
-    if (more || metrics.horizontalAdvance(rest) > width)
-        rest = metrics.elidedText(title.mid(first.textLength()), Qt::ElideMiddle, width);
-    return {{head, head}, {rest.trimmed(), full}};
+    const QString rest = title.mid(first.textLength()).trimmed();
+    return {{head, head}, {textfit::fit(font, rest, Qt::ElideMiddle, widths[1]), rest}};
 }
 
-// The widest the disk lets a line of `font` be, centred vertically in `row`.
-double chordWidth(const QRectF& row, const QFont& font, const CenterLabel::Frame& frame) {
-    const QFontMetricsF metrics(font);
-    const double half = (metrics.ascent() + metrics.descent()) / 2;
-    const double reach = std::max(std::abs(row.center().y() - half - frame.centre.y()),
-                                  std::abs(row.center().y() + half - frame.centre.y()));
-    const double r = frame.diskRadius;
-    return reach >= r ? 0 : std::max(0.0, 2 * std::sqrt(r * r - reach * reach) - 2 * chordInset);
-}
-
-// The size is never cut: it shrinks within the label's width down to the floor, then takes
-// the disk's chord at its height and shrinks further only when that is not enough.
+// The size is never cut: it shrinks within its room down to the floor, then takes the disk's
+// whole chord at its height and shrinks further only when that is not enough.
 std::pair<QFont, double> fitSize(const QString& text, const QFont& font, const QRectF& row,
                                  const CenterLabel::Frame& frame) {
-    const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    auto advance = [&](int pixels) {
-        return QFontMetricsF(withPixelSize(font, pixels)).horizontalAdvance(text);
-    };
-    const double width = frame.width;
-    if (advance(size) <= width)
-        return {withPixelSize(font, size), width};
+    const int size = pixelSize(font);
+    auto width = [&](int pixels) { return advance(withPixelSize(font, pixels), text); };
+    auto room = [&](int pixels) { return roomIn(row, withPixelSize(font, pixels), frame); };
     const int floor = std::min(size, CenterLabel::sizeFloor());
-    for (int pixels = size - 1; pixels >= floor; --pixels)
-        if (advance(pixels) <= width)
-            return {withPixelSize(font, pixels), width};
+    for (int pixels = size; pixels >= floor; --pixels)
+        if (width(pixels) <= room(pixels))
+            return {withPixelSize(font, pixels), room(pixels)};
     int pixels = floor;
-    for (; pixels > smallestSizePixels; --pixels) {
-        const QFont smaller = withPixelSize(font, pixels);
-        if (advance(pixels) <= std::max(width, chordWidth(row, smaller, frame)))
+    for (; pixels > smallestSizePixels; --pixels)
+        if (width(pixels) <= std::max(room(pixels), chordWidth(row, withPixelSize(font, pixels), frame)))
             break;
-    }
     const QFont chosen = withPixelSize(font, pixels);
-    return {chosen, std::max({width, chordWidth(row, chosen, frame), advance(pixels)})};
+    return {chosen, std::max({room(pixels), chordWidth(row, chosen, frame), width(pixels)})};
+}
+
+// The largest size from the font's own down to the floor at which `text` fits its room in
+// `row` (the floor when none does).
+QFont shrunk(const QString& text, const QFont& font, const QRectF& row, const CenterLabel::Frame& frame) {
+    const int size = pixelSize(font);
+    const int floor = std::min(size, CenterLabel::sizeFloor());
+    for (int pixels = size; pixels > floor; --pixels) {
+        const QFont smaller = withPixelSize(font, pixels);
+        if (advance(smaller, text) <= roomIn(row, smaller, frame))
+            return smaller;
+    }
+    return withPixelSize(font, floor);
+}
+
+// A one-line text shrinks within its room down to the floor, then is cut in the middle.
+void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame) {
+    line.font = shrunk(line.full, line.font, row, frame);
+    const double room = roomIn(row, line.font, frame);
+    line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
+    line.rect = QRectF(frame.centre.x() - room / 2, row.top(), room, row.height());
+}
+
+// The items as rows stacked with `spacing` and centred on the chart's centre: a title takes
+// `titleRows` rows. Each row's rect spans the label's width.
+std::vector<Slot> stack(const std::vector<Slot>& items, int titleRows, const CenterLabel::Frame& frame) {
+    std::vector<Slot> rows;
+    for (const Slot& slot : items)
+        for (int i = 0; i < (slot.role == Role::title ? titleRows : 1); ++i)
+            rows.push_back(slot);
+    double total = -spacing;
+    for (const Slot& row : rows)
+        total += row.line.rect.height() + spacing;
+    double y = frame.centre.y() - total / 2;
+    for (Slot& row : rows) {
+        const double height = row.line.rect.height();
+        row.line.rect = QRectF(frame.centre.x() - frame.width / 2, y, frame.width, height);
+        y += height + spacing;
+    }
+    return rows;
+}
+
+// The least room a row needs to be worth showing: an image whole, the size whole at its floor
+// (it may take the chord), the percentage, count and change whole at the floor, a title or a
+// plain text a few of its characters.
+bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
+    const CenterLabel::Line& line = row.line;
+    if (row.role == Role::image)
+        return chord(line.rect.top(), line.rect.bottom(), frame) >= line.rect.height();
+    const QFont floor = withPixelSize(line.font, std::min(pixelSize(line.font), CenterLabel::sizeFloor()));
+    switch (row.role) {
+    case Role::size:
+        return advance(floor, line.full) <= chordWidth(line.rect, floor, frame);
+    case Role::detail:
+    case Role::delta:
+        return advance(floor, line.full) <= roomIn(line.rect, floor, frame);
+    default: {
+        // Whole, or its first and last characters around the ellipsis, at the floor size.
+        const QString& full = line.full;
+        const QString least = full.size() <= readableCharacters
+                                  ? full
+                                  : full.left(readableCharacters / 2) + QStringLiteral("…") +
+                                        full.right(readableCharacters / 2);
+        return advance(floor, least) <= roomIn(line.rect, floor, frame);
+    }
+    }
+}
+
+// Whether the first row of `title` broken at `width` ends between words.
+bool breaksBetweenWords(const QString& title, const QFont& font, double width) {
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    return first.naturalTextWidth() <= width;
+}
+
+// The stack with the title on one row when it fits there, else on two (at most `titleRows`):
+// only when the first of them ends between words, since a word cut on the narrow top row reads
+// worse than one row cut in the middle.
+std::vector<Slot> arrange(const std::vector<Slot>& items, int titleRows, const CenterLabel::Frame& frame) {
+    std::vector<Slot> rows = stack(items, 1, frame);
+    if (titleRows < 2)
+        return rows;
+    for (const Slot& row : rows) {
+        if (row.role != Role::title)
+            continue;
+        const QFont font = shrunk(row.line.full, row.line.font, row.line.rect, frame);
+        if (advance(font, row.line.full) <= roomIn(row.line.rect, font, frame))
+            return rows;
+        std::vector<Slot> two = stack(items, 2, frame);
+        const auto top =
+            std::find_if(two.begin(), two.end(), [](const Slot& s) { return s.role == Role::title; });
+        return breaksBetweenWords(top->line.full, top->line.font,
+                                  roomIn(top->line.rect, top->line.font, frame))
+                   ? two
+                   : rows;
+    }
+    return rows;
+}
+
+bool fits(const std::vector<Slot>& rows, const CenterLabel::Frame& frame) {
+    return std::all_of(rows.begin(), rows.end(), [&](const Slot& row) { return rowFits(row, frame); });
 }
 
 } // namespace
@@ -151,7 +279,7 @@ CenterLabel::Content CenterLabel::content(const AppModel& model,
 
 QStringList CenterLabel::titleLines(const QString& title, double width) {
     QStringList lines;
-    for (const auto& [shown, full] : fitTitle(title, width))
+    for (const auto& [shown, full] : fitTitle(title, titleFont(), {width, width}))
         lines.push_back(shown);
     return lines;
 }
@@ -163,33 +291,33 @@ int CenterLabel::sizeFloor() {
 std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const Frame& frame,
                                                    const QPalette& palette) {
     std::vector<Line> lines;
-    const double width = frame.width;
-    if (content.state == State::empty || width <= 0)
+    if (content.state == State::empty || frame.width <= 0)
         return lines;
-    auto addText = [&](const QString& text, const QFont& font, const QColor& colour, bool isSize = false,
-                       const QString& full = {}) {
+    std::vector<Slot> items;
+    auto addText = [&](Role role, const QString& text, const QFont& font, const QColor& colour) {
         if (text.isEmpty())
             return;
-        Line line{text, full.isEmpty() ? text : full, font, colour, {}, isSize, {}};
+        Line line{text, text, font, colour, {}, role == Role::size, {}};
         line.rect.setHeight(QFontMetricsF(font).height());
-        lines.push_back(line);
+        items.push_back({role, line});
     };
     auto addImage = [&](double size, std::function<void(QPainter&, const QRectF&)> draw) {
         Line line;
         line.rect.setHeight(size);
         line.drawImage = std::move(draw);
-        lines.push_back(line);
-    };
-    auto addTitle = [&] {
-        for (const auto& [shown, full] : fitTitle(content.title, width))
-            addText(shown, titleFont(), Theme::primaryLabel(palette), false, full);
+        items.push_back({Role::image, line});
     };
     const QColor primary = Theme::primaryLabel(palette);
     const QColor secondary = Theme::secondaryLabel(palette);
+    auto addDelta = [&] {
+        if (content.delta.isShown())
+            addText(Role::delta, content.delta.text(), TextStyles::font(TextStyle::caption, QFont::Medium),
+                    content.delta.color());
+    };
 
     switch (content.state) {
     case State::pointedItem:
-    case State::smallItems: {
+    case State::smallItems:
         if (content.state == State::pointedItem) {
             const QIcon icon = IconCache::icon(content.node);
             addImage(iconSize, [icon](QPainter& p, const QRectF& r) { icon.paint(&p, r.toAlignedRect()); });
@@ -198,62 +326,91 @@ std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const
                 Symbols::draw(p, r, "square.grid.3x3.fill", secondary);
             });
         }
-        addTitle();
-        addText(content.size, TextStyles::font(TextStyle::title3, QFont::Bold), primary, true);
-        addText(content.detail, TextStyles::font(TextStyle::caption), secondary);
-        if (content.state == State::pointedItem && content.delta.isShown())
-            addText(content.delta.text(), TextStyles::font(TextStyle::caption, QFont::Medium),
-                    content.delta.color());
+        addText(Role::title, content.title, titleFont(), primary);
+        addText(Role::size, content.size, TextStyles::font(TextStyle::title3, QFont::Bold), primary);
+        addText(Role::detail, content.detail, TextStyles::font(TextStyle::caption), secondary);
+        if (content.state == State::pointedItem)
+            addDelta();
         break;
-    }
     case State::upOneLevel: {
         const QColor tint = Theme::accent(palette);
         addImage(upSymbolSize * TextStyles::scale(),
                  [tint](QPainter& p, const QRectF& r) { Symbols::draw(p, r, "arrow.up.circle.fill", tint); });
-        addText(content.title, titleFont(), primary);
+        addText(Role::text, content.title, titleFont(), primary);
         break;
     }
     case State::openFolder:
-        addTitle();
-        addText(content.size, TextStyles::font(TextStyle::title2, QFont::Bold), primary, true);
-        addText(content.detail, TextStyles::font(TextStyle::caption), secondary);
-        if (content.delta.isShown())
-            addText(content.delta.text(), TextStyles::font(TextStyle::caption, QFont::Medium),
-                    content.delta.color());
+        addText(Role::title, content.title, titleFont(), primary);
+        addText(Role::size, content.size, TextStyles::font(TextStyle::title2, QFont::Bold), primary);
+        addText(Role::detail, content.detail, TextStyles::font(TextStyle::caption), secondary);
+        addDelta();
         break;
     case State::empty:
         break;
     }
 
-    // Stacked and centred on the chart's centre; then each text is fitted to its room.
-    double total = -spacing;
-    for (const Line& line : lines)
-        total += line.rect.height() + spacing;
-    double y = frame.centre.y() - total / 2;
-    for (Line& line : lines) {
-        const double height = line.rect.height();
-        if (line.drawImage) {
-            line.rect = QRectF(frame.centre.x() - height / 2, y, height, height);
-        } else {
-            line.rect = QRectF(frame.centre.x() - width / 2, y, width, height);
-            if (line.isSize) {
-                const auto [font, room] = fitSize(line.text, line.font, line.rect, frame);
-                line.font = font;
-                line.rect = QRectF(frame.centre.x() - room / 2, y, room, height);
-            } else if (line.text == line.full) {
-                // A count a little too wide for a small chart shrinks (to three quarters at
-                // most) before it is cut.
-                const double advance = QFontMetricsF(line.font).horizontalAdvance(line.text);
-                if (advance > width && line.font.pixelSize() > 0)
-                    line.font.setPixelSize(
-                        std::max(static_cast<int>(line.font.pixelSize() * 0.75),
-                                 static_cast<int>(line.font.pixelSize() * width / advance)));
-                const QFontMetricsF metrics(line.font);
-                if (metrics.horizontalAdvance(line.text) > width)
-                    line.text = metrics.elidedText(line.full, Qt::ElideMiddle, width);
-            }
+    // The size is drawn no larger than the disk's middle holds: its row is no taller.
+    for (Slot& item : items)
+        if (item.role == Role::size) {
+            const QRectF middle(frame.centre.x() - frame.width / 2,
+                                frame.centre.y() - item.line.rect.height() / 2, frame.width,
+                                item.line.rect.height());
+            item.line.font = shrunk(item.line.full, item.line.font, middle, frame);
+            item.line.rect.setHeight(QFontMetricsF(item.line.font).height());
         }
-        y += height + spacing;
+
+    // The stack centred on the chart's centre; what the disk has no height for goes, in order.
+    std::vector<Slot> rows = arrange(items, 2, frame);
+    for (const Role drop : dropOrder) {
+        if (fits(rows, frame))
+            break;
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const Slot& s) { return s.role == drop; }),
+                    items.end());
+        rows = arrange(items, 2, frame);
+    }
+    if (!fits(rows, frame))
+        rows = arrange(items, 1, frame);
+
+    // Each row fitted to its room.
+    std::vector<double> titleRooms;
+    for (const Slot& row : rows)
+        if (row.role == Role::title)
+            titleRooms.push_back(roomIn(row.line.rect, row.line.font, frame));
+    std::vector<std::pair<QString, QString>> titleTexts;
+    std::size_t titleRow = 0;
+    for (Slot& row : rows) {
+        Line& line = row.line;
+        const QRectF rect = line.rect;
+        switch (row.role) {
+        case Role::image:
+            line.rect =
+                QRectF(frame.centre.x() - rect.height() / 2, rect.top(), rect.height(), rect.height());
+            break;
+        case Role::title: {
+            if (titleRooms.size() == 1) {
+                fitText(line, rect, frame);
+                break;
+            }
+            if (titleTexts.empty())
+                titleTexts = fitTitle(line.full, line.font, titleRooms);
+            if (titleRow >= titleTexts.size())
+                continue; // the layout broke it into fewer rows than there is room for
+            const double room = titleRooms[titleRow];
+            std::tie(line.text, line.full) = titleTexts[titleRow++];
+            line.rect = QRectF(frame.centre.x() - room / 2, rect.top(), room, rect.height());
+            break;
+        }
+        case Role::size: {
+            const auto [font, room] = fitSize(line.text, line.font, rect, frame);
+            line.font = font;
+            line.rect = QRectF(frame.centre.x() - room / 2, rect.top(), room, rect.height());
+            break;
+        }
+        default:
+            fitText(line, rect, frame);
+            break;
+        }
+        lines.push_back(line);
     }
     return lines;
 }
@@ -263,6 +420,8 @@ void CenterLabel::paint(QPainter& painter, const Content& content, const Frame& 
     const std::vector<Line> lines = layout(content, frame, palette);
     if (lines.empty())
         return;
+    QPainterPath disk;
+    disk.addEllipse(frame.centre, frame.diskRadius, frame.diskRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Line& line : lines) {
@@ -275,7 +434,7 @@ void CenterLabel::paint(QPainter& painter, const Content& content, const Frame& 
         painter.drawText(line.rect,
                          Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                          line.text);
-        textfit::report(widget, line.font, line.text, line.full, line.rect.width());
+        textfit::reportInside(widget, line.font, line.text, line.full, line.rect, line.rect.width(), disk);
     }
     painter.restore();
 }

@@ -40,8 +40,9 @@ public:
         DeltaLabel delta;
     };
 
-    // Where the label may draw: `width` points centred on `centre`, inside the centre disk of
-    // `diskRadius` (whose whole chord a size too wide for `width` may take).
+    // Where the label may draw: centred on `centre`, each line at most `width` points and no
+    // wider than the chord of the centre disk (of `diskRadius`) at its height; a size too wide
+    // for that takes the whole chord.
     struct Frame {
         QPointF centre;
         double width = 0;
@@ -60,9 +61,12 @@ public:
 
     static Content content(const AppModel& model, const std::optional<SunburstSegment>& hoverSegment,
                            bool hoveringCenter);
-    // The lines of `content` in `frame`, top to bottom.
+    // The lines of `content` in `frame`, top to bottom. When the disk has no height for all of
+    // them, the icon goes first, then the percentage or count, then the change; the title (at
+    // most two lines, one when even so the disk is too small) and the whole size always stay.
     static std::vector<Line> layout(const Content& content, const Frame& frame, const QPalette& palette);
-    // Draws them; their texts are reported as drawn by `widget` (the clipping check).
+    // Draws them; their texts are reported as drawn by `widget`, inside the disk (the clipping
+    // check).
     static void paint(QPainter& painter, const Content& content, const Frame& frame, const QPalette& palette,
                       const QWidget* widget = nullptr);
     // The title broken into at most two lines of `width`, cut in the middle when longer.
