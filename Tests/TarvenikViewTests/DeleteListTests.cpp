@@ -6,6 +6,7 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
+#include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
@@ -221,11 +222,11 @@ TEST_F(DeleteListTest, TabWalksTheChipsInOrderBringsEachIntoViewAndARemovedOneHa
     QTest::keyClick(host.handle(), Qt::Key_Space);
     EXPECT_EQ(m.collector().size(), 11u);
     EXPECT_EQ(QApplication::focusWidget(), chips[4]);
-    // Clearing from the keyboard hands it back to the screen.
+    // Clearing from the keyboard hands it to the screen's list, not on to a button.
     bar.clearButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(host.handle(), Qt::Key_Space);
     EXPECT_TRUE(m.collector().empty());
-    EXPECT_EQ(QApplication::focusWidget(), host.view);
+    EXPECT_EQ(QApplication::focusWidget(), host.view->findChild<SidebarView*>()->content());
 }
 
 TEST_F(DeleteListTest, DropsResolveExactPathsAgainstTheOpenScan) {

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -172,10 +173,7 @@ void DeleteListBar::refresh() {
     const std::vector<FileNode*>& list = model_.collector();
     summary_->setText(summary(list));
     hint_->setVisible(list.empty());
-    // Clear and Move to Trash go with the last item; the keyboard goes back to the screen
-    // rather than on to whatever follows them.
-    if (list.empty() && (clear_->hasFocus() || trash_->hasFocus()))
-        focusScreen();
+    // Clear and Move to Trash go with the last item (the keyboard goes where the focus rule says).
     clear_->setVisible(!list.empty());
     trash_->setVisible(!list.empty());
     syncChips();
@@ -247,7 +245,7 @@ void DeleteListBar::passFocusOn(DeleteListChip* leaving) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != leaving && !leaving->isAncestorOf(focus)))
         return;
-    // To the next chip, else the one before, else Clear; with the list empty, to the screen.
+    // To the next chip, else the one before; with the list empty, where the focus rule says.
     const QList<DeleteListChip*> shown = chips();
     DeleteListChip* next = nullptr;
     for (DeleteListChip* chip : shown)
@@ -261,17 +259,7 @@ void DeleteListBar::passFocusOn(DeleteListChip* leaving) {
         next->setFocus(Qt::TabFocusReason);
         return;
     }
-    focusScreen();
-}
-
-void DeleteListBar::focusScreen() {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
+    FocusRule::moveFrom(leaving, leaving);
 }
 
 void DeleteListBar::dropAllChips() {

@@ -64,8 +64,6 @@ private:
     void removeChip(DeleteListChip* chip, bool animated);
     // A leaving chip that has the keyboard hands it to a neighbour.
     void passFocusOn(DeleteListChip* leaving);
-    // To the screen around the bar (the first ancestor that takes the focus).
-    void focusScreen();
     void addToList(const std::string& path);
     void flash();
     void fadeFlash(bool on, double seconds);
