@@ -198,6 +198,7 @@ void DeleteListBar::syncChips() {
         auto* chip = new DeleteListChip(model_, node, row_->parentWidget());
         chips_.insert(node, chip);
         row_->insertWidget(row_->count() - 1, chip);
+        chip->show(); // now, not at the next turn of the event loop: the row lays it out at once
         // Tab order as seen: after the chips before it, before Clear and Move to Trash.
         QWidget* before = clear_->previousInFocusChain();
         while (before != clear_ && before->focusPolicy() == Qt::NoFocus)
@@ -207,10 +208,17 @@ void DeleteListBar::syncChips() {
         if (animated) {
             chip->setAppearance(0);
             QPointer<DeleteListChip> guarded = chip;
-            Anim::run(chip, model_.changeAnimation(), [guarded](double t) {
-                if (guarded)
-                    guarded->setAppearance(t);
-            });
+            Anim::run(
+                chip, model_.changeAnimation(),
+                [guarded](double t) {
+                    if (guarded)
+                        guarded->setAppearance(t);
+                },
+                [this, guarded] {
+                    const std::vector<FileNode*>& list = model_.collector();
+                    if (guarded && !list.empty() && chips_.value(list.back()) == guarded)
+                        showWhole(guarded);
+                });
         }
     }
 }
@@ -270,15 +278,22 @@ void DeleteListBar::dropAllChips() {
     chips_.clear();
 }
 
+void DeleteListBar::showWhole(DeleteListChip* chip) {
+    // Laid out now, not at the next turn of the event loop: the row's width and the scroll
+    // range first (the scroll area sizes the row), then the chips' places in it.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+    row_->activate();
+    scroll_->ensureWidgetVisible(chip, 0, 0);
+}
+
 // ---- Flash ----------------------------------------------------------------------------------
 
 void DeleteListBar::flash() {
-    // The newest item is the last: bring it into view once the row has its new width.
-    QTimer::singleShot(0, this, [this] {
-        const std::vector<FileNode*>& list = model_.collector();
-        if (DeleteListChip* last = list.empty() ? nullptr : chips_.value(list.back()))
-            scroll_->ensureWidgetVisible(last, 0, 0);
-    });
+    // The newest item is the last: in view at once (and again when its entry animation ends).
+    const std::vector<FileNode*>& list = model_.collector();
+    if (DeleteListChip* last = list.empty() ? nullptr : chips_.value(list.back()))
+        showWhole(last);
     fadeFlash(true, 0.15);
     // Each addition ends its own flash; earlier waits run on, so a burst ends with its first.
     QPointer<DeleteListBar> self(this);

@@ -66,6 +66,8 @@ private:
     void passFocusOn(DeleteListChip* leaving);
     void addToList(const std::string& path);
     void flash();
+    // Scrolls the row so that `chip` shows whole.
+    void showWhole(DeleteListChip* chip);
     void fadeFlash(bool on, double seconds);
     void setTargeted(bool on);
     void refreshColours();
