@@ -6,6 +6,7 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/TrayHost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,6 +37,20 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
     connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
+    // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
+    qApp->installEventFilter(this);
+}
+
+bool TarvenikApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+        return false;
+    if (QAction* quit = commands_->action(Command::quit); !widget->actions().contains(quit))
+        widget->addAction(quit);
+    return false;
 }
 
 TarvenikApp::~TarvenikApp() {
@@ -74,6 +89,7 @@ void TarvenikApp::showMainWindow() {
 void TarvenikApp::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = new SettingsWindow(*model_);
+        settingsWindow_->addAction(commands_->action(Command::closeWindow)); // Ctrl+W closes it
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
         connect(settingsWindow_, &SettingsWindow::closed, this, &TarvenikApp::windowClosed);
     }

@@ -113,6 +113,13 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
             scroll_->ensureWidgetVisible(now, 16, 16);
     });
     rebuildCards();
+    // The keyboard starts on the first card's check box, else on the sheet itself: never on a
+    // button that Return would press ("Add to Delete List" is off until something is picked).
+    setFocusPolicy(Qt::ClickFocus);
+    if (cards_.empty())
+        setFocus(Qt::OtherFocusReason);
+    else
+        cards_.front()->checkBox()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* CleanupView::makeHeader() {
