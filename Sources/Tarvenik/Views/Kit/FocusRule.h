@@ -6,7 +6,8 @@
 // place: a screen marks itself a scope and may name its own choice; otherwise the keyboard goes
 // to the next control of the leaving one's group, else the previous one, else the screen
 // itself, never to nothing and never on to whatever Qt's Tab chain holds next (a toolbar
-// button). Only controls inside a scope are followed.
+// button). A window that becomes active without a usable focused control gets the same choice
+// (Qt would give its first Tab stop). Only controls inside a scope are followed.
 
 #include <QList>
 #include <QObject>
