@@ -152,8 +152,9 @@ void FocusRule::focusChanged(QWidget* old, QWidget* now) {
         watch(now);
     if (!old || old == now || !watched_.contains(old))
         return;
-    // Kept while the keyboard is in another window: it comes back to it.
-    if (old->window()->focusWidget() != old)
+    // Kept while the keyboard is in another window (it comes back to it), and while nothing has
+    // it (Qt clears the focus of a control it deletes before the control is gone).
+    if (now && old->window()->focusWidget() != old)
         unwatch(old);
     // Taken away before the filter could hand the keyboard on (disabled): Qt gave it to the
     // next stop of its chain.
