@@ -2,6 +2,7 @@
 // move to the Trash, down to moving a scanned folder's files into the Trash and back.
 
 #include "ResultsFixture.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
@@ -9,7 +10,6 @@
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"

@@ -33,24 +33,12 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     host.quit = [this] { emit quitRequested(); };
     host.website = options.website;
     commands_ = new AppCommands(*model_, std::move(host), this);
+    // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
+    qApp->installEventFilter(this);
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
     connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
     connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
-    // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
-    qApp->installEventFilter(this);
-}
-
-bool TarvenikApp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    const Qt::WindowType type = widget->windowType();
-    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
-        return false;
-    if (QAction* quit = commands_->action(Command::quit); !widget->actions().contains(quit))
-        widget->addAction(quit);
-    return false;
 }
 
 TarvenikApp::~TarvenikApp() {
@@ -127,6 +115,18 @@ void TarvenikApp::windowClosed() {
         if (quitsAfterLastWindowClosed())
             emit quitRequested();
     });
+}
+
+bool TarvenikApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+        return false;
+    if (QAction* quit = commands_->action(Command::quit); !widget->actions().contains(quit))
+        widget->addAction(quit);
+    return false;
 }
 
 } // namespace tarvenik
