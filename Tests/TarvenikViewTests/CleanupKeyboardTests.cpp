@@ -144,6 +144,19 @@ TEST_F(CleanupKeyboardTest, ScrolledCardsFollowTheFocus) {
     EXPECT_TRUE(area->viewport()->rect().contains(inViewport)) << inViewport.y();
 }
 
+// New suggestions remake the cards: a keyboard on a card that went is on the first card's check
+// box again, never on nothing (Return would then press a button of the window).
+TEST_F(CleanupKeyboardTest, TheKeyboardStaysOnTheCardsWhenTheyAreRemade) {
+    CleanupView sheet(*model);
+    showActive(sheet);
+    ASSERT_FALSE(sheet.cards().empty());
+    sheet.cards().back()->checkBox()->setFocus(Qt::TabFocusReason);
+    addRule(makeRule("Films", "*.mov"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(sheet.cards().empty());
+    EXPECT_EQ(QApplication::focusWidget(), sheet.cards().front()->checkBox());
+}
+
 TEST_F(CleanupKeyboardTest, ScreenReadersGetANameForEveryControl) {
     CleanupView sheet(*model);
     showActive(sheet);

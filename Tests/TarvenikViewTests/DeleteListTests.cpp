@@ -2,10 +2,12 @@
 // move to the Trash, down to moving a scanned folder's files into the Trash and back.
 
 #include "ResultsFixture.h"
+#include "Tarvenik/Views/Kit/Anim.h"
 
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
+#include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -257,11 +260,53 @@ TEST_F(DeleteListTest, TabWalksTheChipsInOrderBringsEachIntoViewAndARemovedOneHa
     QTest::keyClick(host.handle(), Qt::Key_Space);
     EXPECT_EQ(m.collector().size(), 11u);
     EXPECT_EQ(QApplication::focusWidget(), chips[4]);
-    // Clearing from the keyboard hands it back to the screen.
+    // Clearing from the keyboard hands it to the screen's list, not on to a button.
     bar.clearButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(host.handle(), Qt::Key_Space);
     EXPECT_TRUE(m.collector().empty());
-    EXPECT_EQ(QApplication::focusWidget(), host.view);
+    EXPECT_EQ(QApplication::focusWidget(), host.view->findChild<SidebarView*>()->content());
+}
+
+// More chips than the row shows: each new one ends fully inside the row's viewport, at once
+// without animations and once its entry animation ends with them.
+TEST_F(DeleteListTest, TheNewestChipScrollsFullyIntoView) {
+    fixtures::TreeBuilder b("/data/scan", "scan");
+    for (int i = 0; i < 30; ++i)
+        b.file(b.root(), "chip-" + std::to_string(i) + "-with-a-longish-name.bin", 1000 + i);
+    AppModel& m = makeTrashModel();
+    openTree(b.finish());
+    const auto newestInView = [&](DeleteListBar& bar, const std::string& name) {
+        const QList<DeleteListChip*> chips = bar.chips();
+        if (chips.isEmpty() || chips.back()->nameText() != QString::fromStdString(name))
+            return false;
+        QWidget* viewport = bar.findChild<QScrollArea*>()->viewport();
+        const QRect seen(chips.back()->mapTo(viewport, QPoint(0, 0)), chips.back()->size());
+        // Laid out (a chip not yet laid out sits at the row's start) and wholly seen.
+        return chips.back()->width() == chips.back()->sizeHint().width() && chips.size() > 1 &&
+               chips.back()->x() > chips[chips.size() - 2]->x() && viewport->rect().contains(seen);
+    };
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "with animations" : "without animations");
+        Anim::setEnabled(animated);
+        m.clearCollector();
+        ResultsHost host(m);
+        DeleteListBar& bar = *host.view->deleteListBar();
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "chip-" + std::to_string(i) + "-with-a-longish-name.bin";
+            m.addToCollector(node(name), true);
+            if (i == 0 || (animated && i < 27)) // with animations: the last few, each to its end
+                continue;
+            if (!animated) { // at once: before the event loop turns
+                EXPECT_TRUE(newestInView(bar, name)) << name;
+                continue;
+            }
+            DeleteListChip* chip = bar.chips().back();
+            ASSERT_TRUE(waitFor([&] { return chip->appearance() >= 1.0; }, 2000));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(newestInView(bar, name)) << name;
+        }
+    }
+    Anim::setEnabled(false);
 }
 
 TEST_F(DeleteListTest, DropsResolveExactPathsAgainstTheOpenScan) {

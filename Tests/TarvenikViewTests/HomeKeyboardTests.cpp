@@ -5,6 +5,7 @@
 #include "KeyboardChain.h"
 
 #include "Tarvenik/Views/Home/AddFolderCard.h"
+#include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Home/GettingStartedCard.h"
@@ -130,6 +131,46 @@ TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
             EXPECT_EQ(clicked.count(), 3) << names({button}) << " (keypad Enter)";
         }
     }
+}
+
+// A card that goes while one of its buttons has the keyboard hands it to the next card of its
+// group, the last folder card to "Add Folder…"; a disk card with nothing after it in its row
+// hands it to the one before; never to nothing.
+TEST_F(HomeKeys, ARemovedCardHandsTheKeyboardToTheNextOfItsGroup) {
+    makeState(false);
+    HomeView* view = nullptr;
+    QWidget host;
+    show(view, host);
+    ASSERT_EQ(view->folderCards().size(), 2);
+    const SavedFolder first = view->folderCards()[0]->folder();
+    FolderCard* second = view->folderCards()[1];
+    FolderCard* scanned = view->folderCards()[0];
+    ASSERT_TRUE(scanned->viewButton()->isVisible());
+    scanned->viewButton()->setFocus(Qt::TabFocusReason);
+    model->removeSavedFolder(first);
+    QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(second->isAncestorOf(focus)) << focus->metaObject()->className();
+
+    ASSERT_TRUE(second->scanButton()->isVisible());
+    second->scanButton()->setFocus(Qt::TabFocusReason);
+    model->removeSavedFolder(second->folder());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), view->addFolderCard());
+
+    // The last disk card goes: the one before it in its row.
+    ASSERT_EQ(view->diskCards().size(), 2);
+    DiskCard* system = view->diskCards()[0];
+    QWidget* stop = view->diskCards()[1]->findChild<CardButton*>();
+    ASSERT_TRUE(stop);
+    stop->setFocus(Qt::TabFocusReason);
+    platform.volumes->volumes = std::vector<VolumeValues>{disk("/", "System")};
+    model->refreshVolumes();
+    QCoreApplication::processEvents();
+    focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus == system || system->isAncestorOf(focus)) << focus->metaObject()->className();
 }
 
 TEST_F(HomeKeys, EveryStopShowsAFocusRingInBothPalettes) {

@@ -20,6 +20,7 @@
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 #include "Tarvenik/Views/Onboarding/PageDots.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
+#include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -241,13 +242,15 @@ TEST_F(CoachChainTest, TipsComeFirstAndKeepTheirKeys) {
         QTest::keyClick(host.handle(), Qt::Key_Return);
         EXPECT_EQ(m.coachStep(), CoachStep::search);
         EXPECT_FALSE(m.quickLookURL());
-        // "Skip Tips" ends them; the keyboard goes back to the screen, not to a button.
+        // "Skip Tips" ends them; the keyboard goes to the view that had it last (the walk above
+        // passed the chart last), not to a button.
         skip->setFocus(Qt::TabFocusReason);
         QTest::keyClick(host.handle(), Qt::Key_Space);
         EXPECT_FALSE(m.coachStep());
         EXPECT_FALSE(m.quickLookURL());
         EXPECT_FALSE(bubble->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), host.view);
+        EXPECT_EQ(QApplication::focusWidget(), host.view->findChild<SunburstView*>())
+            << describe(QApplication::focusWidget());
     });
 }
 

@@ -81,6 +81,8 @@ void RootSheets::followOnboarding() {
         onboarding_->open();
     } else if (onboarding_) {
         onboarding_->dismiss();
+        // A notice that waited for the tour opens once the tour has gone.
+        QTimer::singleShot(0, this, &RootSheets::followAlert);
     }
 }
 
@@ -109,6 +111,9 @@ void RootSheets::followAlert() {
         notice_->setText(*message);
         return;
     }
+    // Never over the tour: two sheets at once leave neither with the keyboard. It waits.
+    if (model_.showOnboarding() || onboarding_)
+        return;
     notice_ = new QMessageBox(host_);
     notice_->setAttribute(Qt::WA_DeleteOnClose);
     notice_->setWindowModality(Qt::WindowModal);

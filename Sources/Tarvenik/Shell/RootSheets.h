@@ -2,7 +2,8 @@
 
 // What the main window's root view presents over its screen, each bound to a field of the
 // model: the onboarding sheet (showOnboarding), the keyboard-shortcuts sheet (showShortcuts)
-// and the alert "Notice" (alertMessage). Window-modal, opened with open()/show().
+// and the alert "Notice" (alertMessage). Window-modal, opened with open()/show(); the notice
+// waits while the tour shows.
 
 #include "Tarvenik/Shell/ShortcutsView.h"
 

@@ -3,6 +3,7 @@
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace tarvenik {
@@ -16,6 +17,14 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     // The window takes the size of the tab shown, not of the largest tab.
     connect(view_, &SettingsView::pageChanged, this, [this] { setFixedSize(view_->sizeHint()); });
     setFixedSize(view_->sizeHint());
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

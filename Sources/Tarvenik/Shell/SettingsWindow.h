@@ -1,6 +1,7 @@
 #pragma once
 
-// The settings window: a window of its own titled "Settings", holding SettingsView.
+// The settings window: a window of its own titled "Settings", holding SettingsView. Escape
+// closes it, and so does Ctrl+W (the shell gives it the command).
 
 #include <QWidget>
 
@@ -20,6 +21,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape that no control inside took closes the window (an alert or a rule sheet over it
+    // takes its own Escape first).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SettingsView* view_ = nullptr;

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -83,6 +84,11 @@ std::vector<ShortcutsView::Row> ShortcutsView::rows() {
 
 ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Keyboard Shortcuts"));
+    auto* closeKey = new QAction(this);
+    closeKey->setShortcut(AppCommands::keySequence(Command::closeWindow));
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKey, &QAction::triggered, this, &QDialog::reject);
+    addAction(closeKey);
     setFixedWidth(420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

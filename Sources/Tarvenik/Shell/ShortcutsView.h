@@ -1,7 +1,8 @@
 #pragma once
 
 // The keyboard-shortcuts sheet: a fixed table of key texts and what they do. It handles no key
-// itself except Return, the default action of its "Done" button, which closes the sheet.
+// itself except Return, the default action of its "Done" button, Escape and the Close Window
+// key (Ctrl+W), which close the sheet.
 
 #include <QDialog>
 #include <QString>

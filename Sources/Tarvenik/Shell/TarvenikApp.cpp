@@ -7,6 +7,7 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/TrayHost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,6 +37,8 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     host.quit = [this] { emit quitRequested(); };
     host.website = options.website;
     commands_ = new AppCommands(*model_, std::move(host), this);
+    // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
+    qApp->installEventFilter(this);
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
     connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
@@ -85,6 +88,7 @@ void TarvenikApp::showMainWindow() {
 void TarvenikApp::openSettings() {
     if (!settingsWindow_) {
         settingsWindow_ = new SettingsWindow(*model_);
+        settingsWindow_->addAction(commands_->action(Command::closeWindow)); // Ctrl+W closes it
         settingsWindow_->setAttribute(Qt::WA_DeleteOnClose);
         connect(settingsWindow_, &SettingsWindow::closed, this, &TarvenikApp::windowClosed);
     }
@@ -122,6 +126,18 @@ void TarvenikApp::windowClosed() {
         if (quitsAfterLastWindowClosed())
             emit quitRequested();
     });
+}
+
+bool TarvenikApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+        return false;
+    if (QAction* quit = commands_->action(Command::quit); !widget->actions().contains(quit))
+        widget->addAction(quit);
+    return false;
 }
 
 } // namespace tarvenik

@@ -67,6 +67,10 @@ public:
     // tray's presence is asked again when the last window closes).
     bool quitsAfterLastWindowClosed() const;
 
+protected:
+    // Gives every window, sheet and dialog the Quit key as it opens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The program should end (Quit, the tray's Quit, or the last window closed).
     void quitRequested();

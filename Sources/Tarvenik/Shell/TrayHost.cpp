@@ -103,6 +103,7 @@ void TrayHost::showPanel() {
     }
     popup->move(at);
     panel_ = popup;
+    panel->setFocus(Qt::PopupFocusReason); // Return is "Open Tarvenik" from the start
     popup->show();
 }
 

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -113,6 +114,21 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
             scroll_->ensureWidgetVisible(now, 16, 16);
     });
     rebuildCards();
+    // The keyboard starts on the first card's check box, else on the sheet itself: never on a
+    // button that Return would press ("Add to Delete List" is off until something is picked).
+    setFocusPolicy(Qt::ClickFocus);
+    // Cards remade under the keyboard: back to the first card's check box, else the sheet.
+    FocusRule::setScope(this, [this](QWidget*) {
+        return cards_.empty() ? QList<QWidget*>{} : QList<QWidget*>{cards_.front()->checkBox()};
+    });
+    if (cards_.empty())
+        setFocus(Qt::OtherFocusReason);
+    else
+        cards_.front()->checkBox()->setFocus(Qt::OtherFocusReason);
+}
+
+CleanupView::~CleanupView() {
+    FocusRule::leaveScope(this); // its cards go next
 }
 
 QWidget* CleanupView::makeHeader() {
@@ -186,6 +202,7 @@ void CleanupView::rebuildCards() {
         auto* c = new CategoryCard(model_, category, selection_, cardsHost_);
         connect(c, &CategoryCard::selectionChanged, this, &CleanupView::refreshSelection);
         cardsLayout_->insertWidget(cardsLayout_->count() - 1, c);
+        c->show(); // now, not at the next turn of the event loop: it can take the keyboard at once
         cards_.push_back(c);
     }
     content_->setCurrentIndex(categories_.empty() ? 0 : 1);

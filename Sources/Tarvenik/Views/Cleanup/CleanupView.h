@@ -27,6 +27,7 @@ class CleanupView : public QDialog {
     Q_OBJECT
 public:
     explicit CleanupView(AppModel& model, QWidget* parent = nullptr);
+    ~CleanupView() override;
 
     const CleanupSelection& selection() const { return selection_; }
     const std::vector<CategoryCard*>& cards() const { return cards_; }

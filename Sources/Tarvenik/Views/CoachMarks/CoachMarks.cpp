@@ -83,9 +83,7 @@ void CoachMarks::update() {
     const bool onScreen = anchor && anchor->isVisibleTo(host_) && host_->isAncestorOf(anchor);
     watchAnchor(onScreen ? anchor : nullptr);
     if (!onScreen) {
-        // The keyboard goes back to the screen rather than on to the next button.
-        if (bubble_->isAncestorOf(QApplication::focusWidget()))
-            host_->setFocus(Qt::OtherFocusReason);
+        // A keyboard on the tip's buttons goes where the screen's focus rule says.
         highlight_->hide();
         bubble_->hide();
         return;

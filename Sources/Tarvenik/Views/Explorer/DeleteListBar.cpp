@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -173,10 +174,7 @@ void DeleteListBar::refresh() {
     const std::vector<FileNode*>& list = model_.collector();
     summary_->setText(summary(list));
     hint_->setVisible(list.empty());
-    // Clear and Move to Trash go with the last item; the keyboard goes back to the screen
-    // rather than on to whatever follows them.
-    if (list.empty() && (clear_->hasFocus() || trash_->hasFocus()))
-        focusScreen();
+    // Clear and Move to Trash go with the last item (the keyboard goes where the focus rule says).
     clear_->setVisible(!list.empty());
     trash_->setVisible(!list.empty());
     syncChips();
@@ -201,6 +199,7 @@ void DeleteListBar::syncChips() {
         auto* chip = new DeleteListChip(model_, node, row_->parentWidget());
         chips_.insert(node, chip);
         row_->insertWidget(row_->count() - 1, chip);
+        chip->show(); // now, not at the next turn of the event loop: the row lays it out at once
         // Tab order as seen: after the chips before it, before Clear and Move to Trash.
         QWidget* before = clear_->previousInFocusChain();
         while (before != clear_ && before->focusPolicy() == Qt::NoFocus)
@@ -210,10 +209,17 @@ void DeleteListBar::syncChips() {
         if (animated) {
             chip->setAppearance(0);
             QPointer<DeleteListChip> guarded = chip;
-            Anim::run(chip, model_.changeAnimation(), [guarded](double t) {
-                if (guarded)
-                    guarded->setAppearance(t);
-            });
+            Anim::run(
+                chip, model_.changeAnimation(),
+                [guarded](double t) {
+                    if (guarded)
+                        guarded->setAppearance(t);
+                },
+                [this, guarded] {
+                    const std::vector<FileNode*>& list = model_.collector();
+                    if (guarded && !list.empty() && chips_.value(list.back()) == guarded)
+                        showWhole(guarded);
+                });
         }
     }
 }
@@ -248,7 +254,7 @@ void DeleteListBar::passFocusOn(DeleteListChip* leaving) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != leaving && !leaving->isAncestorOf(focus)))
         return;
-    // To the next chip, else the one before, else Clear; with the list empty, to the screen.
+    // To the next chip, else the one before; with the list empty, where the focus rule says.
     const QList<DeleteListChip*> shown = chips();
     DeleteListChip* next = nullptr;
     for (DeleteListChip* chip : shown)
@@ -262,17 +268,7 @@ void DeleteListBar::passFocusOn(DeleteListChip* leaving) {
         next->setFocus(Qt::TabFocusReason);
         return;
     }
-    focusScreen();
-}
-
-void DeleteListBar::focusScreen() {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (w->focusPolicy() != Qt::NoFocus) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
+    FocusRule::moveFrom(leaving, leaving);
 }
 
 void DeleteListBar::dropAllChips() {
@@ -283,15 +279,22 @@ void DeleteListBar::dropAllChips() {
     chips_.clear();
 }
 
+void DeleteListBar::showWhole(DeleteListChip* chip) {
+    // Laid out now, not at the next turn of the event loop: the row's width and the scroll
+    // range first (the scroll area sizes the row), then the chips' places in it.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
+    row_->activate();
+    scroll_->ensureWidgetVisible(chip, 0, 0);
+}
+
 // ---- Flash ----------------------------------------------------------------------------------
 
 void DeleteListBar::flash() {
-    // The newest item is the last: bring it into view once the row has its new width.
-    QTimer::singleShot(0, this, [this] {
-        const std::vector<FileNode*>& list = model_.collector();
-        if (DeleteListChip* last = list.empty() ? nullptr : chips_.value(list.back()))
-            scroll_->ensureWidgetVisible(last, 0, 0);
-    });
+    // The newest item is the last: in view at once (and again when its entry animation ends).
+    const std::vector<FileNode*>& list = model_.collector();
+    if (DeleteListChip* last = list.empty() ? nullptr : chips_.value(list.back()))
+        showWhole(last);
     fadeFlash(true, 0.15);
     // Each addition ends its own flash; earlier waits run on, so a burst ends with its first.
     QPointer<DeleteListBar> self(this);

@@ -65,10 +65,10 @@ private:
     void removeChip(DeleteListChip* chip, bool animated);
     // A leaving chip that has the keyboard hands it to a neighbour.
     void passFocusOn(DeleteListChip* leaving);
-    // To the screen around the bar (the first ancestor that takes the focus).
-    void focusScreen();
     void addToList(const std::string& path);
     void flash();
+    // Scrolls the row so that `chip` shows whole.
+    void showWhole(DeleteListChip* chip);
     void fadeFlash(bool on, double seconds);
     void setTargeted(bool on);
     void refreshColours();

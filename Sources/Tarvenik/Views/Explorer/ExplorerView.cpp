@@ -15,9 +15,12 @@
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -84,7 +87,8 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     toolStrip_ = new ToolStrip(model_, column_);
     columnLayout->addWidget(padded(toolStrip_, column_, QMargins(16, 12, 16, 0)));
     columnLayout->addWidget(padded(new FolderGuideBar(model_, column_), column_, QMargins(16, 10, 16, 0)));
-    QWidget* chart = padded(new SunburstView(model_, column_), column_, QMargins(44, 16, 44, 36));
+    chart_ = new SunburstView(model_, column_);
+    QWidget* chart = padded(chart_, column_, QMargins(44, 16, 44, 36));
     columnLayout->addWidget(chart, 1);
     CoachAnchors::instance().registerAnchor(CoachStep::chart, chart);
     split_->addWidget(column_);
@@ -110,6 +114,13 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     connect(&model_, &AppModel::scanTargetChanged, this,
             [this] { setAccessibleName(ResultsToolbar::windowTitle(model_)); });
     preview_ = new PreviewWindow(model_, this);
+    FocusRule::setScope(this, [this](QWidget*) { return keyboardHomes(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QWidget* content = static_cast<SidebarView*>(sidebar_)->content();
+        if (now && (now == chart_ || (qobject_cast<QAbstractItemView*>(now) && content &&
+                                      (now == content || content->isAncestorOf(now)))))
+            lastView_ = now;
+    });
 
     connect(&model_, &AppModel::isShowingCleanupChanged, this, &ExplorerView::presentCleanup);
     connect(&model_, &AppModel::isConfirmingTrashChanged, this, &ExplorerView::presentConfirmation);
@@ -132,6 +143,9 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
 }
 
 ExplorerView::~ExplorerView() {
+    // Its children go next: nothing may ask the screen about them meanwhile.
+    disconnect(focusWatch_);
+    FocusRule::leaveScope(this);
     // Closed before the children go, without their close handlers running mid-destruction.
     if (confirmation_) {
         confirmation_->disconnect();
@@ -157,6 +171,18 @@ bool ExplorerView::event(QEvent* event) {
             setFocus(Qt::OtherFocusReason);
     }
     return QWidget::event(event);
+}
+
+QList<QWidget*> ExplorerView::keyboardHomes() const {
+    QList<QWidget*> homes{lastView_};
+    if (QWidget* content = static_cast<SidebarView*>(sidebar_)->content()) {
+        if (qobject_cast<QAbstractItemView*>(content))
+            homes << content;
+        else if (auto* rows = content->findChild<QAbstractItemView*>())
+            homes << rows;
+    }
+    homes << chart_;
+    return homes;
 }
 
 void ExplorerView::contextMenuEvent(QContextMenuEvent* event) {

@@ -24,6 +24,7 @@ class DeleteListBar;
 class PreviewWindow;
 class ResultsKeyFilter;
 class ResultsToolbar;
+class SunburstView;
 class ToolStrip;
 class TrashNotice;
 struct ChangeAnimation;
@@ -53,6 +54,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Where the keyboard goes when its control goes away: the list, tree, search results or
+    // chart that had it last, else the sidebar's content, else the chart.
+    QList<QWidget*> keyboardHomes() const;
     void presentCleanup();
     void presentConfirmation();
     void updateNotice(const std::optional<ChangeAnimation>& animation);
@@ -63,6 +67,9 @@ private:
     QWidget* sidebar_ = nullptr;
     QWidget* column_ = nullptr;
     ToolStrip* toolStrip_ = nullptr;
+    SunburstView* chart_ = nullptr;
+    QPointer<QWidget> lastView_;
+    QMetaObject::Connection focusWatch_;
     TrashNotice* notice_ = nullptr;
     DeleteListBar* bar_ = nullptr;
     ResultsKeyFilter* keys_ = nullptr;

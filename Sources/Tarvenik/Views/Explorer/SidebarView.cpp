@@ -12,6 +12,7 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,16 +85,6 @@ void SidebarView::rebuildContent() {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     // Slot 3: the content (a stretch while there is none).
     QLayoutItem* old = layout->takeAt(3);
-    if (old && old->widget()) {
-        // It may be the sender of the change that replaces it: it goes later, deaf to the model.
-        QWidget* gone = old->widget();
-        QObject::disconnect(&model_, nullptr, gone, nullptr);
-        for (QObject* child : gone->findChildren<QObject*>())
-            QObject::disconnect(&model_, nullptr, child, nullptr);
-        gone->hide();
-        gone->deleteLater();
-    }
-    delete old;
     content_ = nullptr;
     contentKind_ = Content::none;
     if (model_.current()) {
@@ -112,15 +103,30 @@ void SidebarView::rebuildContent() {
     }
     if (content_) {
         layout->insertWidget(3, content_, 1);
-        // A new content comes last in the window's Tab chain: put it where it is seen, right
-        // after the list/tree switch.
-        QWidget::setTabOrder(picker_->treeButton(), content_);
+        // A new content comes last in the window's Tab chain: put its stop (the search results'
+        // rows inside their frame) where it is seen, right after the list/tree switch.
+        QWidget* stop = content_;
+        if (content_->focusPolicy() == Qt::NoFocus)
+            if (auto* rows = content_->findChild<QAbstractItemView*>())
+                stop = rows;
+        QWidget::setTabOrder(picker_->treeButton(), stop);
         // A hidden parent shows its new child when it is itself shown.
         if (isVisible())
             content_->show();
     } else {
         layout->insertStretch(3, 1);
     }
+    // The old content goes once the new one is in: a keyboard it held goes to the new one.
+    if (old && old->widget()) {
+        // It may be the sender of the change that replaces it: it goes later, deaf to the model.
+        QWidget* gone = old->widget();
+        QObject::disconnect(&model_, nullptr, gone, nullptr);
+        for (QObject* child : gone->findChildren<QObject*>())
+            QObject::disconnect(&model_, nullptr, child, nullptr);
+        gone->hide();
+        gone->deleteLater();
+    }
+    delete old;
 }
 
 void SidebarView::refreshFooter() {

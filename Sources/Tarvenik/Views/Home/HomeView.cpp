@@ -11,6 +11,7 @@
 #include "Tarvenik/Views/Home/GettingStartedCard.h"
 #include "Tarvenik/Views/Home/SectionTitle.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
 
@@ -62,6 +63,8 @@ bool HomeView::isFirstRun(const std::vector<VolumeInfo>& volumes, const std::vec
 }
 
 HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // A card that goes with the keyboard hands it to the next card of its group, else the screen.
+    FocusRule::setScope(this);
     // The screen comes into view: read the disks and the access state afresh.
     model_.refreshVolumes();
     model_.checkFullDiskAccess();

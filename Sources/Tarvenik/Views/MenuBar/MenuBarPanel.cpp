@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,6 +49,9 @@ QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* pare
 } // namespace
 
 MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // Holds the keyboard when it opens (not a Tab stop), so Return opens the window at once.
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(tr("Tarvenik"));
     setFixedWidth(300);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -178,6 +182,16 @@ void MenuBarPanel::rebuild() {
                              std::nullopt, secondary, cleaned_),
                         1);
     }
+}
+
+void MenuBarPanel::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+        openWindow_) {
+        openWindow_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace tarvenik

@@ -34,6 +34,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return (and Enter) is "Open Tarvenik" while the panel itself has the keyboard, as it does
+    // when it opens; a focused button keeps its own.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
