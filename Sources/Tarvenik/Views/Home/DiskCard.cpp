@@ -195,6 +195,8 @@ void DiskCard::refresh() {
     ring_->setVisible(c.showsRing);
     ring_->setFraction(c.fraction);
     bar_->setFraction(c.fraction);
+    bar_->setAccessibleName(c.name); // read as a progress bar: named by its disk, as in the tray panel
+    bar_->setAccessibleDescription(c.availableText);
     used_->setText(c.usedText);
     change_->setVisible(c.change.isShown());
     change_->setText(c.change.text());

@@ -43,6 +43,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     bar->addStretch(1);
     back_ = new QPushButton(tr("Back"), this);
     back_->setAutoDefault(false);
+    // As tall as the primary button beside it, which keeps its title clear of its focus ring.
+    back_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     FocusRing::attach(back_);
     connect(back_, &QPushButton::clicked, this, &OnboardingView::goBack);
     bar->addWidget(back_);
