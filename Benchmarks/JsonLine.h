@@ -11,7 +11,7 @@
 
 namespace bench {
 
-// A JSON string literal of `text` (already valid UTF-8).
+// A JSON string literal of `text` (UTF-8; a byte that is not becomes U+FFFD).
 std::string jsonString(std::string_view text);
 // A JSON string literal of a name or path in raw bytes.
 std::string jsonName(std::string_view rawBytes);

@@ -183,7 +183,7 @@ TEST(SystemFolders, UserFoldersOfTheRunningUserAndOtherHomes) {
         {"/home/u/Work/Mod\u00e8les", P::structural},
         {"/home/u/Work", std::nullopt},
         {"/home/u/Videos", std::nullopt},     // not one of this user's folders
-        {"/home/u/Downloads", P::structural}, // the spec's list stays
+        {"/home/u/Downloads", P::structural}, // the built-in list stays
         {"/home/u/Vid\u00e9os/clip.mp4", std::nullopt},
         {"/srv/shared", std::nullopt},
         {"/home/uu/Desktop", P::structural}, // another home: the defaults
