@@ -394,8 +394,10 @@ private:
 
     // Scan lifecycle steps.
     void openCached(const ScanTarget& target);
-    void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target);
-    void finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner);
+    void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target,
+                         FolderPlace place);
+    void finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner,
+                    FolderPlace place);
     void failScan(const QString& message, const std::shared_ptr<DiskScanner>& scanner);
     void issueComparison(std::int64_t generation);
     void issueCleanup(std::int64_t generation);
@@ -428,6 +430,8 @@ private:
     // Takes what the Trash would refuse in the shown tree, and where its paths really are (new
     // tree, mount change).
     void refreshTrashLimits();
+    // The same, taken now (the mount table as it is, the root where it was recorded).
+    TrashLimits trashLimitsNow() const;
     // The protection of a path as shown or of its real place by `places`, whichever protects
     // (the shown path's reason first); the setting is not applied.
     std::optional<SystemFolders::Protection> protection(const std::string& path,
@@ -471,6 +475,9 @@ private:
     FileNode* root_ = nullptr;
     std::shared_ptr<FileTree> tree_;       // the tree `root_` belongs to
     std::optional<ScanTarget> rootTarget_; // the target that tree is of
+    // Where the root's folder really was when the tree was walked, or a stored tree opened: the
+    // Trash moves only what is reached through that very folder.
+    std::optional<FolderPlace> rootPlace_;
     FileNode* current_ = nullptr;
     std::vector<SunburstSegment> segments_;
     HueMap hueByNode_;

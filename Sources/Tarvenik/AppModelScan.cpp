@@ -9,6 +9,7 @@
 #include "Tarvenik/AppModel.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
+#include "TarvenikCore/ScanMounts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +33,12 @@ double secondsFromDate(const QDateTime& date) {
 
 std::chrono::system_clock::time_point timePoint(const QDateTime& date) {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(date.toMSecsSinceEpoch()));
+}
+
+// Where a scan target's folder really is now: its links resolved as the walk resolves them,
+// then the folder opened without following any.
+FolderPlace rootPlaceOf(const std::string& path) {
+    return folderPlace(scan_mounts::realScanPath(path));
 }
 
 } // namespace
@@ -116,6 +123,9 @@ void AppModel::startScan(const ScanTarget& target) {
     QPointer<AppModel> self(this);
     interactivePool_.start([self, scanner, path = target.path, name = target.name] {
         try {
+            // The folder walked, by its real path and identity: the Trash later moves only what
+            // is still reached through it. One that changed during the walk is not vouched for.
+            FolderPlace place = rootPlaceOf(path);
             const PathSet exclusions = DiskScanner::defaultExclusions(path);
             std::shared_ptr<FileTree> tree =
                 scanner->scan(path, name, exclusions, [self, scanner](const ScanProgress& report) {
@@ -126,7 +136,11 @@ void AppModel::startScan(const ScanTarget& target) {
                             model.setProgress(report);
                     });
                 });
-            postToModel(self, [tree, scanner](AppModel& model) { model.finishScan(tree, scanner); });
+            if (rootPlaceOf(path) != place)
+                place.identity = {};
+            postToModel(self, [tree, scanner, place = std::move(place)](AppModel& model) mutable {
+                model.finishScan(tree, scanner, std::move(place));
+            });
         } catch (const ScanError& error) {
             if (error.kind() == ScanError::Kind::cancelled)
                 return;
@@ -146,7 +160,8 @@ void AppModel::startScan(const ScanTarget& target) {
     });
 }
 
-void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner) {
+void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner,
+                          FolderPlace place) {
     if (!scanner_ || scanner_ != scanner)
         return;
     scanner_.reset();
@@ -159,7 +174,8 @@ void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<
             root->appendSyntheticChild(*tree, FileNode::hiddenSpaceName, *hidden);
     }
     // The old tree stays alive until this step ends, so nothing keyed by its nodes can meet a
-    // node of the new tree at a reused address.
+    // node of the new tree at a reused address. The place goes with the tree (setRoot reads it).
+    rootPlace_ = std::move(place);
     std::shared_ptr<FileTree> previous = setRoot(std::move(tree), root, scanTarget_);
     setCurrent(root);
     assign(scanDate_, services_.clock->now(), &AppModel::scanDateChanged);
@@ -224,13 +240,18 @@ void AppModel::openCached(const ScanTarget& target) {
         } catch (const std::exception&) {
             loaded.reset(); // unreadable or corrupt: scanned afresh
         }
-        postToModel(self, [loaded = std::move(loaded), target](AppModel& model) mutable {
-            model.finishCacheLoad(std::move(loaded), target);
-        });
+        // A stored scan keeps no identity of its folder (device numbers need not survive a
+        // restart): the place is the one the stored tree is opened over, taken now.
+        FolderPlace place = rootPlaceOf(target.path);
+        postToModel(self,
+                    [loaded = std::move(loaded), target, place = std::move(place)](AppModel& model) mutable {
+                        model.finishCacheLoad(std::move(loaded), target, std::move(place));
+                    });
     });
 }
 
-void AppModel::finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target) {
+void AppModel::finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target,
+                               FolderPlace place) {
     assign(isLoadingCache_, false, &AppModel::isLoadingCacheChanged);
     if (!loaded || !loaded->tree || !loaded->root()) {
         startScan(target);
@@ -246,6 +267,7 @@ void AppModel::finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const Sc
     assign(lastScanErrorCount_, loaded->info.errorCount, &AppModel::lastScanErrorCountChanged);
     assign(scanDate_, dateFromSeconds(loaded->info.date), &AppModel::scanDateChanged);
     FileNode* root = loaded->root();
+    rootPlace_ = std::move(place);
     std::shared_ptr<FileTree> previous = setRoot(std::move(loaded->tree), root, target);
     setCurrent(root);
     rebuildLayout();

@@ -2,11 +2,12 @@
 //
 // Nothing here may lose a user's file. Each item is checked again at the moment it moves
 // (protection with the setting read afresh, still inside the open tree, and in the Trash layer
-// still at its path as the same kind, reached without following links), moved by a rename,
-// never copied, and put back without replacing anything. The disk work runs first, one item
-// at a time, without the tree's lock; then the tree edits of the items that really moved are
-// made in one locked step, so background readers stop only once, at their next poll. What
-// failed is listed in one message and stays in the tree.
+// still at its path as the same kind, reached without following links through the very folder
+// that was scanned, as recorded with the tree), moved by a rename, never copied, and put back
+// without replacing anything. The disk work runs first, one item at a time, without the tree's
+// lock; then the tree edits of the items that really moved are made in one locked step, so
+// background readers stop only once, at their next poll. What failed is listed in one message
+// and stays in the tree.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Wording.h"
@@ -231,9 +232,23 @@ std::optional<QString> AppModel::collectBlockReason(const FileNode* node) const 
 }
 
 bool AppModel::collectorHasSystemFolders() const {
-    // Whatever the setting says: the confirmation warns about what is listed.
-    return std::any_of(collector_.begin(), collector_.end(), [this](const FileNode* entry) {
-        return protection(entry->path(), trashLimits_).has_value();
+    // Whatever the setting says: the confirmation warns about what is listed, judged as the move
+    // judges it (the root where it was recorded, the mounts as they are now). Where a link made
+    // since the scan now leads the path elsewhere, the move refuses the item; the warning also
+    // judges that other place, so a system folder put on the way is not passed over in silence.
+    const TrashLimits places = trashLimitsNow();
+    const std::string givenRoot = root_ ? root_->path() : std::string();
+    const std::string realRoot = rootPlace_ ? rootPlace_->path : givenRoot;
+    return std::any_of(collector_.begin(), collector_.end(), [&](const FileNode* entry) {
+        const std::string path = entry->path();
+        if (protection(path, places))
+            return true;
+        if (!root_ || entry->topmostAncestor() != root_)
+            return false;
+        const std::string recorded =
+            realRoot != givenRoot ? scan_mounts::rebased(path, givenRoot, realRoot) : path;
+        const std::string now = scan_mounts::realScanPath(recorded);
+        return now != recorded && protection(now, places);
     });
 }
 
@@ -310,12 +325,14 @@ void AppModel::trashCollected() {
     std::vector<TrashBatch::Item> items;
     const std::vector<FileNode*> entries = collector_;
     // The Trash opens every folder on the way without following links: a scan root behind a
-    // link (/home -> var/home) is moved from under its real path.
+    // link (/home -> var/home) is moved from under the real path recorded with the scan, and
+    // only while the way still passes through the folder that stood there. Nothing is resolved
+    // now: a link made since the scan, above the root or anywhere on the way, refuses the item.
     const std::string givenRoot = root_ ? root_->path() : std::string();
-    const std::string realRoot = root_ ? scan_mounts::realScanPath(givenRoot) : std::string();
-    // Protection goes by the real places as they are now: a link or a bind mount made since
-    // the scan may have put a system folder where the item was.
-    const TrashLimits placesNow = root_ && rootTarget_ ? trash_->limits(rootTarget_->path) : TrashLimits();
+    const std::string realRoot = rootPlace_ ? rootPlace_->path : givenRoot;
+    // Protection goes by the mounts as they are now: a bind mount made since the scan may have
+    // put a system folder where the item was.
+    const TrashLimits placesNow = trashLimitsNow();
     const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
@@ -335,8 +352,9 @@ void AppModel::trashCollected() {
         std::string path = node->path();
         if (realRoot != givenRoot)
             path = scan_mounts::rebased(path, givenRoot, realRoot);
-        // The Trash layer checks that the same kind of item still stands at the path.
-        TrashResult result = trash_->moveToTrash(TrashRequest{path, trashKind(node->kind())});
+        // The Trash layer checks that the same kind of item still stands at the path, reached
+        // through the recorded root.
+        TrashResult result = trash_->moveToTrash(TrashRequest{path, trashKind(node->kind()), rootPlace_});
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
@@ -401,7 +419,13 @@ void AppModel::trashCollected() {
 }
 
 void AppModel::refreshTrashLimits() {
-    trashLimits_ = root_ && rootTarget_ ? trash_->limits(rootTarget_->path) : TrashLimits();
+    trashLimits_ = trashLimitsNow();
+}
+
+TrashLimits AppModel::trashLimitsNow() const {
+    if (!root_ || !rootTarget_)
+        return {};
+    return trash_->limits(rootTarget_->path, rootPlace_ ? rootPlace_->path : std::string());
 }
 
 void AppModel::showTrashNoticeBriefly() {

@@ -88,7 +88,7 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
         if (!tmpfs(r + "/hid")) // hides hid/c/m in the first view only
             return "unsupported";
         FreedesktopTrash trash(r2 + "/home/.local/share/Trash");
-        const TrashLimits limits = trash.limits(r2);
+        const TrashLimits limits = trash.limits(r2, r2);
         std::string out;
         for (const std::string& path :
              {r2 + "/data/par/c", r2 + "/data/par", r + "/data/other", r2 + "/hid/c", r2 + "/hid"}) {
@@ -98,8 +98,9 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
         }
         // A table that tells only mount points, as seen from the first view: the move itself
         // still finds the mount by the identity of its ancestors.
-        FreedesktopTrash bare(r2 + "/home/.local/share/Trash",
-                              [&] { return MountTable::fromMountPoints({"/", r + "/data/par/c/m"}); });
+        FreedesktopTrash bare(r2 + "/home/.local/share/Trash", [&] {
+            return MountTable::fromMountPoints({"/", r + "/data/par/c/m"});
+        });
         TrashResult viaBareTable = bare.moveToTrash({r2 + "/data/par/c", Kind::folder});
         out += "bare table: " + (viaBareTable.moved() ? std::string("moved") : viaBareTable.reason()) + "\n";
         for (const std::string& kept : {r + "/data/par/c/m/p", r2 + "/data/other/m/p"})
@@ -112,13 +113,115 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
         GTEST_SKIP() << "no private mount namespace here";
     const std::string refused = ": Another disk is mounted inside it, so it can’t go as a whole. You can add "
                                 "the items inside it. (listed)\n";
-    EXPECT_EQ(*output, "/r2/data/par/c" + refused + "/r2/data/par" + refused + "/r/data/other" + refused +
-                           "/r2/hid/c" + refused + "/r2/hid" + refused +
-                           "bare table: Another disk is mounted inside it, so it can’t go as a whole. You can add "
-                           "the items inside it.\nprecious\nprecious\nprecious");
+    EXPECT_EQ(*output,
+              "/r2/data/par/c" + refused + "/r2/data/par" + refused + "/r/data/other" + refused +
+                  "/r2/hid/c" + refused + "/r2/hid" + refused +
+                  "bare table: Another disk is mounted inside it, so it can’t go as a whole. You can add "
+                  "the items inside it.\nprecious\nprecious\nprecious");
     EXPECT_EQ(entries(r + "/home/.local/share/Trash/files"), (std::vector<std::string>{}));
     for (const char* folder : {"data/par/c/m", "data/other/m", "hid/c/m"})
         EXPECT_TRUE(S_ISDIR(modeOf(r + "/" + folder))) << folder;
+}
+
+// A scan's root recorded as a place: the item moves only while the way from "/" still passes,
+// without a link, through that very folder. Whatever was put in its place (a link or another
+// folder over the root or a folder above it, a link below it) refuses the item, and what now
+// stands at the path is left alone.
+TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
+    TrashFixture f;
+    const auto move = [](const std::string& from, const std::string& to) {
+        ASSERT_EQ(::rename(from.c_str(), to.c_str()), 0) << from;
+    };
+    struct Case {
+        const char* name;
+        // Changes the tree below `c` after the place was recorded; "" when nothing else stands
+        // at the item's path now.
+        std::function<void(const std::string& c)> change;
+        TrashFailure expected;
+    } cases[] = {
+        {"unchanged", [](const std::string&) {}, TrashFailure::none},
+        {"link over a folder above",
+         [&](const std::string& c) {
+             move(c + "/anc", c + "/anc.orig");
+             writeText(c + "/anc2/root/mid/victim", "other");
+             fixtures::makeSymlink("anc2", c + "/anc");
+         },
+         TrashFailure::parentChanged},
+        {"folder over a folder above",
+         [&](const std::string& c) {
+             move(c + "/anc", c + "/anc.orig");
+             writeText(c + "/anc/root/mid/victim", "other");
+         },
+         TrashFailure::parentChanged},
+        {"link over the root",
+         [&](const std::string& c) {
+             move(c + "/anc/root", c + "/anc/root.orig");
+             writeText(c + "/anc/root2/mid/victim", "other");
+             fixtures::makeSymlink("root2", c + "/anc/root");
+         },
+         TrashFailure::parentChanged},
+        {"folder over the root",
+         [&](const std::string& c) {
+             move(c + "/anc/root", c + "/anc/root.orig");
+             writeText(c + "/anc/root/mid/victim", "other");
+         },
+         TrashFailure::parentChanged},
+        {"empty folder over the root",
+         [&](const std::string& c) {
+             move(c + "/anc/root", c + "/anc/root.orig");
+             fixtures::makeDirs(c + "/anc/root");
+         },
+         TrashFailure::parentChanged},
+        {"link between the root and the item",
+         [&](const std::string& c) {
+             move(c + "/anc/root/mid", c + "/anc/root/mid.orig");
+             writeText(c + "/anc/root/mid2/victim", "other");
+             fixtures::makeSymlink("mid2", c + "/anc/root/mid");
+         },
+         TrashFailure::parentChanged},
+        {"folder above gone", [&](const std::string& c) { move(c + "/anc", c + "/anc.orig"); },
+         TrashFailure::itemMissing},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = f.work / ("c" + std::to_string(++n));
+        writeText(base + "/anc/root/mid/victim", "listed");
+        const FolderPlace root = folderPlace(base + "/anc/root");
+        ASSERT_TRUE(root.identity.known());
+        c.change(base);
+        const std::string item = base + "/anc/root/mid/victim";
+        const std::string before = readText(item);
+        TrashResult result = f.trash.moveToTrash({item, Kind::file, root});
+        EXPECT_EQ(result.failure, c.expected) << result.reason();
+        if (c.expected == TrashFailure::none) {
+            EXPECT_EQ(readText(result.item.trashedPath), "listed");
+            ASSERT_TRUE(f.trash.putBack(result.item).ok());
+        } else {
+            EXPECT_EQ(entries(f.home + "/files"), (std::vector<std::string>{}));
+            EXPECT_EQ(readText(item), before); // what stands there now stays
+        }
+        EXPECT_EQ(readText(exists(base + "/anc.orig")            ? base + "/anc.orig/root/mid/victim"
+                           : exists(base + "/anc/root.orig")     ? base + "/anc/root.orig/mid/victim"
+                           : exists(base + "/anc/root/mid.orig") ? base + "/anc/root/mid.orig/victim"
+                                                                 : item),
+                  "listed");
+    }
+
+    // A place that could not be opened as a folder without links vouches for nothing; nor
+    // does a place that is not above the item.
+    const std::string base = f.work / "places";
+    writeText(base + "/real/root/file", "listed");
+    fixtures::makeSymlink("real", base + "/alias");
+    for (const std::string& recorded : {base + "/alias/root", base + "/missing"})
+        EXPECT_FALSE(folderPlace(recorded).identity.known()) << recorded;
+    const auto failure = [&](const FolderPlace& through) {
+        return f.trash.moveToTrash({base + "/real/root/file", Kind::file, through}).failure;
+    };
+    EXPECT_EQ(failure(FolderPlace{base + "/real/root", {}}), TrashFailure::parentChanged);
+    EXPECT_EQ(failure(folderPlace(base + "/real/other")), TrashFailure::invalidPath);
+    EXPECT_EQ(failure(folderPlace(base + "/real/root/file")), TrashFailure::invalidPath);
+    EXPECT_EQ(readText(base + "/real/root/file"), "listed");
 }
 
 TEST(TrashSafety, TheTrashFoldersAndWhatTheyHoldAreRefused) {
@@ -398,7 +501,8 @@ TEST(TrashSafety, LimitsKnowAPlaceByEveryPathThatShowsIt) {
     expectRefusals(limits, cases);
 }
 
-// The Trash names what it refuses by the paths of a scan whose root lies behind a link.
+// The Trash names what it refuses by the paths of a scan whose root lies behind a link, by the
+// real root recorded with the scan.
 TEST(TrashSafety, LimitsFollowAScanRootBehindALink) {
     TempDir work(paths::dataFolder());
     fixtures::makeDirs(work / "real/home/media");
@@ -407,7 +511,7 @@ TEST(TrashSafety, LimitsFollowAScanRootBehindALink) {
     FreedesktopTrash trash(work / "real/home/.local/share/Trash", [&] {
         return MountTable::fromMountPoints({"/", mount});
     });
-    TrashLimits limits = trash.limits(work / "home");
+    TrashLimits limits = trash.limits(work / "home", work / "real/home");
     EXPECT_EQ(limits.refusal(work / "home/media"), TrashFailure::mountInside);
     EXPECT_EQ(limits.refusal(work / "real/home/media"), TrashFailure::mountInside);
     EXPECT_EQ(limits.refusal(work / "home/media/usb/.Trash-" + uid() + "/files"), TrashFailure::inTrash);

@@ -97,6 +97,43 @@ TEST_F(RealPlacesTest, ASystemAreaReachedThroughALinkOrABindMountIsProtected) {
                   "still there: 1");
 }
 
+// A folder above the scanned one swapped for a link into a system area after the items were
+// listed: the confirmation warns, and the move refuses them as no longer reached through the
+// scanned folder (the link is never followed), leaving both places as they are.
+TEST_F(RealPlacesTest, ALinkIntoASystemAreaPutAboveTheScanWarnsAndIsRefused) {
+    const std::string elsewhere = dir / "anc2";
+    fixtures::writeFile(elsewhere + "/root/victim.txt", 10, 'o');
+    std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        if (mount("tarvenik-test", "/srv", "tmpfs", 0, "size=4m") != 0)
+            return "unsupported";
+        fixtures::writeFile("/srv/anc/root/victim.txt", 4096, 'l');
+        AppModel& m = makeRealModel();
+        scanAndWait(folderTarget("/srv/anc/root"));
+        m.addToCollector(node("victim.txt"), true);
+        std::string text = "listed: " + std::to_string(m.collector().size()) +
+                           "; warns: " + std::to_string(m.collectorHasSystemFolders()) + "\n";
+        if (::rename("/srv/anc", "/srv/anc.orig") != 0)
+            return "rename failed";
+        fixtures::makeSymlink(elsewhere, "/srv/anc");
+        text += "warns after the swap: " + std::to_string(m.collectorHasSystemFolders()) + "\n";
+        m.trashCollected();
+        text +=
+            "move: " + (m.alertMessage() ? m.alertMessage()->toStdString() : std::string("no alert")) + "\n";
+        text += "history: " + std::to_string(m.history().records.size()) + "\n";
+        text += "scanned: " + contents("/srv/anc.orig/root/victim.txt").substr(0, 1) +
+                "; elsewhere: " + contents(elsewhere + "/root/victim.txt");
+        return text;
+    });
+    if (!out || *out == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*out, "listed: 1; warns: 0\n"
+                    "warns after the swap: 1\n"
+                    "move: Some items could not be moved to the Trash.\n\n"
+                    "• victim.txt: A folder on its path has been replaced by a link or a file.\n"
+                    "history: 0\n"
+                    "scanned: l; elsewhere: oooooooooo");
+}
+
 // Drives mounted below /run/media/<name> and /media/<name>: what lies on them can go; the
 // folders per user stay, and the cleanup sheet tells such a pick in one notice.
 TEST_F(RealPlacesTest, RemovableDrivesHoldCollectableItems) {

@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 namespace tarvenik::testing {
 namespace {
 
@@ -138,6 +142,121 @@ TEST_F(RealTrashTest, UndoAfterANewScanPutsTheFilesBackWithoutTouchingTheNewTree
     EXPECT_TRUE(m.history().records.empty());
     EXPECT_EQ(storedHistory(), m.history());
     EXPECT_FALSE(m.alertMessage());
+}
+
+// The way to the listed items changed after the scan, or after a stored scan was opened: a link
+// or another folder over a folder above the scanned one or over the scanned folder itself, or a
+// link over a folder between it and the items. Every item is refused with the reason; nothing
+// moves in its place, what stands at the new place is untouched, and no history is written.
+TEST_F(RealTrashTest, ItemsNoLongerReachedThroughTheScannedFolderAreRefused) {
+    const auto move = [](const std::string& from, const std::string& to) {
+        ASSERT_EQ(::rename(from.c_str(), to.c_str()), 0) << from;
+    };
+    // Another tree at `at` with the items' names, holding "other".
+    const auto otherTree = [](const std::string& at) {
+        fixtures::writeFile(at + "/victim.txt", 10, 'o');
+        fixtures::writeFile(at + "/sub/inner", 10, 'o');
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& base)> change;
+        const char* original; // where the listed items are after the change, relative to base
+        const char* nowThere; // the folder the items' paths now lead to, relative to base
+    } cases[] = {
+        {"unchanged", [](const std::string&) {}, "anc/root/mid", ""},
+        {"link over a folder above",
+         [&](const std::string& b) {
+             move(b + "/anc", b + "/anc.orig");
+             otherTree(b + "/anc2/root/mid");
+             fixtures::makeSymlink("anc2", b + "/anc");
+         },
+         "anc.orig/root/mid", "anc2/root/mid"},
+        {"folder over a folder above",
+         [&](const std::string& b) {
+             move(b + "/anc", b + "/anc.orig");
+             otherTree(b + "/anc/root/mid");
+         },
+         "anc.orig/root/mid", "anc/root/mid"},
+        {"link over the root",
+         [&](const std::string& b) {
+             move(b + "/anc/root", b + "/anc/root.orig");
+             otherTree(b + "/anc/root2/mid");
+             fixtures::makeSymlink("root2", b + "/anc/root");
+         },
+         "anc/root.orig/mid", "anc/root2/mid"},
+        {"folder over the root",
+         [&](const std::string& b) {
+             move(b + "/anc/root", b + "/anc/root.orig");
+             otherTree(b + "/anc/root/mid");
+         },
+         "anc/root.orig/mid", "anc/root/mid"},
+        {"link between the root and the items",
+         [&](const std::string& b) {
+             move(b + "/anc/root/mid", b + "/anc/root/mid.orig");
+             otherTree(b + "/anc/root/mid2");
+             fixtures::makeSymlink("mid2", b + "/anc/root/mid");
+         },
+         "anc/root/mid.orig", "anc/root/mid2"},
+    };
+    // One line per row: what the move said, the history's growth, and what the two places hold.
+    const auto textOf = [](const std::string& folder) {
+        return exists(folder + "/victim.txt") ? contents(folder + "/victim.txt").substr(0, 1)
+                                              : std::string("-");
+    };
+    std::string table;
+    std::string expected;
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool stored : {false, true}) {
+            const std::string row = std::string(c.name) + (stored ? ", stored scan: " : ": ");
+            const std::string base = dir / ("way" + std::to_string(++n));
+            const std::string root = base + "/anc/root";
+            fixtures::writeFile(root + "/mid/victim.txt", 4096, 'l');
+            fixtures::writeFile(root + "/mid/sub/inner", 4096, 'l');
+            AppModel* m = &makeTrashModel();
+            scanAndWait(folderTarget(root));
+            if (stored) { // a later start opens the stored scan of the folder
+                m = &makeTrashModel();
+                m->open(SavedFolder{root, "root", true, ScanCache::info(root), std::nullopt});
+                ASSERT_TRUE(waitFor([&] { return m->root() && !m->isLoadingCache(); }));
+                m->waitForBackgroundWork();
+            }
+            const std::size_t records = m->history().records.size();
+            m->addToCollector({node("mid/victim.txt"), node("mid/sub")});
+            ASSERT_EQ(m->collector().size(), 2u);
+            c.change(base);
+            m->trashCollected();
+
+            const bool unchanged = *c.nowThere == '\0';
+            table += row +
+                     (m->alertMessage()
+                          ? m->alertMessage()->toStdString()
+                          : "moved " + std::to_string(m->lastTrash() ? m->lastTrash()->items.size() : 0)) +
+                     "; history +" + std::to_string(m->history().records.size() - records) + "; scanned " +
+                     textOf(base + "/" + c.original) +
+                     (unchanged ? "" : "; now there " + textOf(base + "/" + c.nowThere)) + "\n";
+            expected +=
+                row + (unchanged
+                           ? "moved 2; history +1; scanned -\n"
+                           : "Some items could not be moved to the Trash.\n\n"
+                             "• victim.txt: A folder on its path has been replaced by a link or a file.\n"
+                             "• sub: A folder on its path has been replaced by a link or a file."
+                             "; history +0; scanned l; now there o\n");
+            EXPECT_EQ(storedHistory(), m->history());
+            if (unchanged) { // undo puts both back where they were
+                m->undoLastTrash();
+                EXPECT_FALSE(m->alertMessage());
+                EXPECT_EQ(node("mid/victim.txt")->parent(), node("mid"));
+                EXPECT_EQ(contents(root + "/mid/sub/inner"), std::string(4096, 'l'));
+            } else {
+                EXPECT_FALSE(m->lastTrash());
+                EXPECT_TRUE(node("mid/victim.txt")); // nothing is shown as moved
+                EXPECT_EQ(contents(base + "/" + c.nowThere + "/sub/inner"), std::string(10, 'o'));
+                EXPECT_EQ(contents(base + "/" + c.original + "/sub/inner"), std::string(4096, 'l'));
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(trashFolder() + "/files")) << row;
+        }
+    EXPECT_EQ(table, expected);
 }
 
 } // namespace

@@ -103,9 +103,17 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
 
     Fd parent;
     std::vector<FileIdentity> onTheWay;
-    if (Problem problem =
-            openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay))
-        return fail(problem);
+    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay);
+    if (request.through) {
+        // Another folder at the recorded place explains whatever the walk met below it; a walk
+        // that stopped above the place says why itself.
+        Problem way = passesThrough(*request.through, parts, onTheWay);
+        const bool walked = !walk;
+        if (way.failure == TrashFailure::parentChanged || (way && walked))
+            return fail(way);
+    }
+    if (walk)
+        return fail(walk);
 
     // The item must still be what the caller saw, examined through the opened parent.
     struct stat item;

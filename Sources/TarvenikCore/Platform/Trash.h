@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,8 @@ enum class TrashFailure {
     invalidPath,           // not an absolute path of an item below "/", or "." / ".." in it
     itemMissing,           // nothing stands at the path (also: a folder on the way is gone)
     kindChanged,           // something of another kind stands at the path now
-    parentChanged,         // a folder on the way is now a symbolic link or not a folder
+    parentChanged,         // a folder on the way is now a symbolic link, not a folder, or (for a
+                           // request's `through`) another folder than the one recorded
     permissionDenied,      // EACCES / EPERM
     readOnly,              // EROFS
     busy,                  // EBUSY
@@ -71,10 +73,26 @@ struct TrashedItem {
     FileIdentity infoIdentity;
 };
 
+// A folder as the caller saw it: its path without links and which folder stood there.
+struct FolderPlace {
+    std::string path;      // absolute, raw bytes, no link in it when recorded
+    FileIdentity identity; // not known: the folder could not be opened, or changed while recorded
+    bool operator==(const FolderPlace&) const = default;
+};
+
+// The folder at `realPath` now, opened from "/" one component at a time without following
+// links (a link on the way, or at `realPath` itself, leaves the identity unknown).
+FolderPlace folderPlace(const std::string& realPath);
+
 // What the caller believes stands at `path`; checked at the moment of moving.
 struct TrashRequest {
     std::string path; // absolute, raw bytes
     TrashItemKind kind;
+    // The folder the way to the item must still pass through, at its recorded path (a scan's
+    // root): a link or another folder put over it or any folder above it, or a link below it,
+    // refuses the item as `parentChanged`, and so does a place whose identity is not known.
+    // Checked on the very folders the item is moved from, so nothing else can take its place.
+    std::optional<FolderPlace> through;
 };
 
 struct TrashResult {
@@ -99,10 +117,12 @@ struct PutBackResult {
 class TrashService {
 public:
     virtual ~TrashService() = default;
-    // What the Trash would refuse in a scan of `scanRoot` (as the scan names it). None by
-    // default.
-    virtual TrashLimits limits(const std::string& scanRoot) {
+    // What the Trash would refuse in a scan of `scanRoot` (as the scan names it) whose folder
+    // really lies at `realRoot`, recorded with the scan (empty: at `scanRoot`); no link is
+    // resolved now. None by default.
+    virtual TrashLimits limits(const std::string& scanRoot, const std::string& realRoot) {
         (void)scanRoot;
+        (void)realRoot;
         return {};
     }
     // The Trash folders the cleanup walks never enter: the home Trash (and its real path) and,
@@ -154,7 +174,7 @@ public:
 
     TrashResult moveToTrash(const TrashRequest& request) override;
     PutBackResult putBack(const TrashedItem& item) override;
-    TrashLimits limits(const std::string& scanRoot) override;
+    TrashLimits limits(const std::string& scanRoot, const std::string& realRoot) override;
     std::vector<std::string> trashFolders() override;
 
     const std::string& homeTrash() const { return homeTrash_; }

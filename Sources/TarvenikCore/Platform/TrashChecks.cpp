@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tarvenik::trash {
@@ -66,4 +67,30 @@ bool onReadOnlyDisk(int folder) {
     return ::fstatvfs(folder, &volume) == 0 && (volume.f_flag & ST_RDONLY);
 }
 
+Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
+                      const std::vector<FileIdentity>& seen) {
+    std::vector<std::string> placeParts;
+    if (!splitPath(place.path, placeParts) || placeParts.size() >= parts.size() ||
+        placeParts.size() >= seen.size() || !std::equal(placeParts.begin(), placeParts.end(), parts.begin()))
+        return {TrashFailure::invalidPath};
+    if (!place.identity.known() || seen[placeParts.size()] != place.identity)
+        return {TrashFailure::parentChanged};
+    return {};
+}
+
 } // namespace tarvenik::trash
+
+namespace tarvenik {
+
+FolderPlace folderPlace(const std::string& realPath) {
+    FolderPlace place{trash::normalized(realPath), {}};
+    std::vector<std::string> parts;
+    std::vector<FileIdentity> seen;
+    trash::Fd folder;
+    if (trash::splitPath(place.path, parts) &&
+        !trash::openFolderNoFollow(parts, parts.size(), folder, TrashFailure::itemMissing, &seen))
+        place.identity = seen.back();
+    return place;
+}
+
+} // namespace tarvenik

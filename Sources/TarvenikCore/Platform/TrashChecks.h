@@ -29,4 +29,12 @@ TrashFailure otherDeviceFailure(int parent, const char* name);
 // Renaming needs a writable mount; without one no Trash can take it.
 bool onReadOnlyDisk(int folder);
 
+// Whether the way to the item of `parts` passes through `place`: the place's components begin
+// the item's, and `seen` (the identities of "/" and each component opened without following
+// links, as openFolderNoFollow gives them) holds the place's identity at its depth. A place at
+// or below the item, or not yet reached by `seen`, is `invalidPath`; a place of unknown
+// identity, or another folder at its path, is `parentChanged`.
+Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
+                      const std::vector<FileIdentity>& seen);
+
 } // namespace tarvenik::trash

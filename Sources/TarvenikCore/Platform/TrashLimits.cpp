@@ -60,15 +60,16 @@ trashFoldersOf(const std::string& homeTrash, const MountTable& table,
 
 } // namespace
 
-TrashLimits FreedesktopTrash::limits(const std::string& scanRoot) {
+TrashLimits FreedesktopTrash::limits(const std::string& scanRoot, const std::string& realRoot) {
     const MountTable table = mounts_();
     const std::string uidName = uidText();
     std::vector<std::string> trashFolders = trashFoldersOf(
         homeTrash_, table,
         [&](const std::string& mount) { return childPath(childPath(mount, ".Trash"), uidName); }, uidName);
-    // A scan root behind a link names everything by the path it was given.
+    // A scan root behind a link names everything by the path it was given. Where it really
+    // lies was recorded with the scan: a link made since then is not followed.
     const std::string given = normalized(scanRoot);
-    const std::string real = resolvedPath(given);
+    const std::string real = normalized(realRoot);
     if (real.empty() || real == given)
         return TrashLimits(table, std::move(trashFolders));
     return TrashLimits(table, std::move(trashFolders), given, real);
