@@ -196,7 +196,7 @@ TEST_F(TrashModelTest, NothingIsOfferedFromTheTrashThroughABindMount) {
         model->saveCleanupRule(
             CleanupRule(Uuid::random(), "Images", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
         std::string text;
-        for (const std::string root : {scan, scan + "/data-alias", scan + "/trash-alias"}) {
+        for (const std::string& root : {scan, scan + "/data-alias", scan + "/trash-alias"}) {
             scanAndWait(folderTarget(root));
             text += root.substr(scan.size()) + ":";
             std::vector<std::string> offered;
@@ -206,13 +206,19 @@ TEST_F(TrashModelTest, NothingIsOfferedFromTheTrashThroughABindMount) {
             std::sort(offered.begin(), offered.end());
             for (const std::string& path : offered)
                 text += " " + path;
-            text += "\n";
+            // The scan did see the Trash through the mount: only the walks keep out.
+            const FileNode* seen = nullptr;
+            for (const char* below : {"/data-alias/Trash/files/disc.iso", "/trash-alias/files/disc.iso",
+                                      "/Trash/files/disc.iso", "/files/disc.iso"})
+                seen = seen ? seen : model->root()->descendant(root + below);
+            text += seen ? " (Trash scanned)\n" : "\n";
         }
         return text;
     });
     if (!out || *out == "unsupported")
         GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(*out, ": /own/a.iso /own/node_modules\n/data-alias:\n/trash-alias:\n");
+    EXPECT_EQ(*out, ": /own/a.iso /own/node_modules (Trash scanned)\n/data-alias: (Trash scanned)\n"
+                    "/trash-alias: (Trash scanned)\n");
 }
 
 } // namespace
