@@ -98,17 +98,6 @@ std::string withoutTrailingSlashes(std::string_view path) {
     return std::string(path);
 }
 
-} // namespace
-
-namespace {
-
-std::optional<std::pair<std::uint64_t, std::uint64_t>> identityAt(const std::string& path, bool followLink) {
-    struct stat st;
-    if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 || !S_ISDIR(st.st_mode))
-        return std::nullopt;
-    return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 void sortUnique(std::vector<std::string>& texts) {
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
@@ -122,6 +111,17 @@ bool holdsText(const std::vector<std::string>& sorted, std::string_view text) {
 
 } // namespace
 
+std::optional<TrashFolders::Identity> TrashFolders::identityAt(const std::string& path, bool followLink) {
+    struct stat st;
+    if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool TrashFolders::isTrash(Identity identity) const {
+    return std::find(identities_.begin(), identities_.end(), identity) != identities_.end();
+}
+
 TrashFolders::TrashFolders(const UserPlaces& places, std::string_view rootPath) {
     for (const std::string& folder : places.trashFolders) {
         std::string path = withoutTrailingSlashes(folder);
@@ -129,11 +129,8 @@ TrashFolders::TrashFolders(const UserPlaces& places, std::string_view rootPath) 
         if (!path.starts_with('/') || pieces.empty())
             continue;
         // Where the Trash folder is a link, the folder it leads to is the Trash.
-        if (auto id = identityAt(path, true)) {
-            const Identity identity{id->first, id->second};
-            if (std::find(identities_.begin(), identities_.end(), identity) == identities_.end())
-                identities_.push_back(identity);
-        }
+        if (auto identity = identityAt(path, true); identity && !isTrash(*identity))
+            identities_.push_back(*identity);
         trashNames_.emplace_back(pieces.back());
         paths_.push_back(std::move(path));
     }
@@ -173,9 +170,8 @@ bool TrashFolders::holds(const FileNode* folder) const {
         return true;
     if (identities_.empty() || !(holdsText(trashNames_, folder->name()) || holdsText(mountPoints_, path)))
         return false;
-    auto id = identityAt(path, false);
-    return id && std::find(identities_.begin(), identities_.end(), Identity{id->first, id->second}) !=
-                     identities_.end();
+    auto identity = identityAt(path, false);
+    return identity && isTrash(*identity);
 }
 
 bool TrashFolders::holdsRoot(std::string_view rootPath) const {
@@ -190,9 +186,7 @@ bool TrashFolders::holdsRoot(std::string_view rootPath) const {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(root.c_str(), nullptr), &std::free);
     std::string real = resolved ? std::string(resolved.get()) : root;
     for (;;) {
-        if (auto id = identityAt(real, true);
-            id && std::find(identities_.begin(), identities_.end(), Identity{id->first, id->second}) !=
-                      identities_.end())
+        if (auto identity = identityAt(real, true); identity && isTrash(*identity))
             return true;
         if (real.size() <= 1)
             return false;

@@ -101,7 +101,10 @@ private:
         std::uint64_t inode;
         bool operator==(const Identity&) const = default;
     };
+    // A folder's device and inode; none when it is not a folder (links followed on request).
+    static std::optional<Identity> identityAt(const std::string& path, bool followLink);
     bool isTrash(std::string_view path) const;
+    bool isTrash(Identity identity) const;
     bool mayBeNamed(std::string_view name) const;
 
     std::vector<std::string> paths_;       // without trailing "/"
