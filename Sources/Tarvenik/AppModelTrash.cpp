@@ -197,6 +197,7 @@ UserPlaces AppModel::userPlaces() const {
     places.standardFolders = services_.folders.userFolders;
     places.downloads = services_.folders.downloads;
     places.trashFolders = trash_->trashFolders();
+    places.mountPoints = systemMountPoints();
     return places;
 }
 

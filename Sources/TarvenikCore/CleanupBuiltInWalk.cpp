@@ -16,8 +16,8 @@ using namespace cleanup_tables;
 
 class Walker {
 public:
-    Walker(std::int64_t minimumSize, const UserPlaces& places, const StopCheck& stop)
-        : minimumSize_(minimumSize), homes_(places.home), trashFolders_(places.trashFolders),
+    Walker(std::int64_t minimumSize, const UserPlaces& places, const FileNode* root, const StopCheck& stop)
+        : minimumSize_(minimumSize), homes_(places.home), trashFolders_(places, root->path()),
           downloads_(downloadFolder(places)), poll_(stop) {
         if (!downloads_.empty())
             downloadsName_ = downloads_.substr(downloads_.rfind('/') + 1);
@@ -33,7 +33,7 @@ public:
             std::size_t relativeLength;
             bool passage; // a system root entered only on the way to the homes below it
         };
-        if (trashFolders_.holdsPath(root->path()))
+        if (trashFolders_.holdsRoot(root->path()))
             return !poll_.stopNow();
         std::string rootRelative;
         HomeState rootState = homes_.ofPath(root->path(), rootRelative);
@@ -208,7 +208,7 @@ std::optional<CleanupAdvisor::Categories> builtInSuggestions(FileNode* root, std
                                                              const StopCheck& stop) {
     if (!root)
         return CleanupAdvisor::Categories{};
-    Walker walker(minimumSize, places, stop);
+    Walker walker(minimumSize, places, root, stop);
     if (!walker.run(root))
         return std::nullopt;
     CleanupAdvisor::Categories out;

@@ -300,7 +300,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     };
 
     std::string rootPath = root->path();
-    if (trashFolders.holdsPath(rootPath))
+    if (trashFolders.holdsRoot(rootPath))
         return !poll.stopNow();
     folded = unicode::composed(rootPath);
     if (folded.empty() || folded.back() != '/')
@@ -447,7 +447,7 @@ std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::sp
     if (!root || matchers.empty())
         return CleanupAdvisor::Categories{};
     const HomeRule homes(places.home);
-    const TrashFolders trashFolders(places.trashFolders);
+    const TrashFolders trashFolders(places, root->path());
     if (!walkRules(root, matchers, claimed, homes, trashFolders, poll))
         return std::nullopt;
     return categoriesOf(matchers, poll);

@@ -1,18 +1,19 @@
 #include "TarvenikCore/CleanupWalkSupport.h"
 #include "TarvenikCore/PathPieces.h"
 
+#include "TarvenikCore/ScanMounts.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace tarvenik::cleanup_walk {
 
 // ---- Homes ------------------------------------------------------------------------------------
 
-HomeRule::HomeRule(std::string_view userHome) {
-    if (userHome.starts_with('/')) {
-        userHome_ = userHome;
-        userPieces_ = pathPieces(userHome_);
-    }
-}
+HomeRule::HomeRule(std::string_view userHome) : userHome_(userHome), userPieces_(userHomePieces(userHome_)) {}
 
 HomeState HomeRule::top() const {
     HomeState state;
@@ -97,28 +98,101 @@ std::string withoutTrailingSlashes(std::string_view path) {
     return std::string(path);
 }
 
+void sortUnique(std::vector<std::string>& texts) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+}
+
+bool holdsText(const std::vector<std::string>& sorted, std::string_view text) {
+    auto at = std::lower_bound(sorted.begin(), sorted.end(), text,
+                               [](const std::string& entry, std::string_view key) { return entry < key; });
+    return at != sorted.end() && *at == text;
+}
+
 } // namespace
 
-TrashFolders::TrashFolders(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) {
+std::optional<TrashFolders::Identity> TrashFolders::identityAt(const std::string& path, bool followLink) {
+    struct stat st;
+    if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return Identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool TrashFolders::isTrash(Identity identity) const {
+    return std::find(identities_.begin(), identities_.end(), identity) != identities_.end();
+}
+
+TrashFolders::TrashFolders(const UserPlaces& places, std::string_view rootPath) {
+    for (const std::string& folder : places.trashFolders) {
         std::string path = withoutTrailingSlashes(folder);
         auto pieces = pathPieces(path);
         if (!path.starts_with('/') || pieces.empty())
             continue;
-        names_.emplace_back(pieces.back());
+        // Where the Trash folder is a link, the folder it leads to is the Trash.
+        if (auto identity = identityAt(path, true); identity && !isTrash(*identity))
+            identities_.push_back(*identity);
+        trashNames_.emplace_back(pieces.back());
         paths_.push_back(std::move(path));
     }
+    sortUnique(trashNames_);
+    // Mount points are real paths; the walk names its folders from the root as it was given.
+    if (!identities_.empty() && rootPath.starts_with('/')) {
+        const std::string given = withoutTrailingSlashes(rootPath);
+        const std::string real = scan_mounts::realScanPath(given);
+        for (const std::string& mountPoint : places.mountPoints) {
+            const std::string point = withoutTrailingSlashes(mountPoint);
+            if (point != real && mount_paths::isWithin(point, real))
+                mountPoints_.push_back(scan_mounts::rebased(point, real, given));
+        }
+        sortUnique(mountPoints_);
+    }
+    names_ = trashNames_;
+    for (const std::string& point : mountPoints_)
+        names_.emplace_back(point.substr(point.rfind('/') + 1));
+    sortUnique(names_);
+    for (const std::string& name : names_)
+        nameLengths_ |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+}
+
+bool TrashFolders::mayBeNamed(std::string_view name) const {
+    return ((nameLengths_ >> std::min<std::size_t>(name.size(), 63)) & 1) && holdsText(names_, name);
+}
+
+bool TrashFolders::isTrash(std::string_view path) const {
+    return std::find(paths_.begin(), paths_.end(), path) != paths_.end();
 }
 
 bool TrashFolders::holds(const FileNode* folder) const {
-    if (paths_.empty() || std::find(names_.begin(), names_.end(), folder->name()) == names_.end())
+    if (!mayBeNamed(folder->name()))
         return false;
-    return holdsPath(folder->path());
+    const std::string path = folder->path();
+    if (isTrash(path))
+        return true;
+    if (identities_.empty() || !(holdsText(trashNames_, folder->name()) || holdsText(mountPoints_, path)))
+        return false;
+    auto identity = identityAt(path, false);
+    return identity && isTrash(*identity);
 }
 
-bool TrashFolders::holdsPath(std::string_view path) const {
-    const std::string folder = withoutTrailingSlashes(path);
-    return std::find(paths_.begin(), paths_.end(), folder) != paths_.end();
+bool TrashFolders::holdsRoot(std::string_view rootPath) const {
+    const std::string root = withoutTrailingSlashes(rootPath);
+    for (const std::string& path : paths_)
+        if (mount_paths::isWithin(root, path))
+            return true;
+    if (identities_.empty() || !root.starts_with('/'))
+        return false;
+    // The root and every folder above it, as they lie now: a root reached through a bind mount
+    // or a link may lie in a Trash folder whatever its path says.
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(root.c_str(), nullptr), &std::free);
+    std::string real = resolved ? std::string(resolved.get()) : root;
+    for (;;) {
+        if (auto identity = identityAt(real, true); identity && isTrash(*identity))
+            return true;
+        if (real.size() <= 1)
+            return false;
+        const std::size_t slash = real.rfind('/');
+        real.resize(slash == 0 ? 1 : slash);
+    }
 }
 
 std::string downloadFolder(const UserPlaces& places) {

@@ -79,18 +79,40 @@ private:
     std::vector<std::string_view> userPieces_; // into userHome_
 };
 
-// The Trash folders a walk never enters. A folder's name is compared first; its path is made
-// only when the name is one of theirs, so the walk stays free of path texts.
+// The Trash folders a walk never enters, known by path and by identity (device and inode), so
+// that every way to one is skipped: another path to it goes through a mount (a bind mount of
+// it or of a folder above it; a link is never followed), and ends either in the Trash folder's
+// own name or at the mount point itself. A folder's name is compared first; its path is made,
+// and the disk asked for its identity, only when the name is a Trash folder's or a mount
+// point's, so the walk stays free of path texts and disk access everywhere else.
 class TrashFolders {
 public:
-    explicit TrashFolders(const std::vector<std::string>& folders);
-    // A folder below a walk's root (a root's name may be its whole path: ask by path).
+    // Made once per walk: the Trash folders of `places` are asked for their identities, and its
+    // mount points are named as the walk of `rootPath` names them.
+    TrashFolders(const UserPlaces& places, std::string_view rootPath);
+    // The walk's root is a Trash folder or lies inside one.
+    bool holdsRoot(std::string_view path) const;
+    // A folder below a walk's root.
     bool holds(const FileNode* folder) const;
-    bool holdsPath(std::string_view path) const;
 
 private:
-    std::vector<std::string> paths_; // without trailing "/"
-    std::vector<std::string> names_; // their last components
+    struct Identity {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator==(const Identity&) const = default;
+    };
+    // A folder's device and inode; none when it is not a folder (links followed on request).
+    static std::optional<Identity> identityAt(const std::string& path, bool followLink);
+    bool isTrash(std::string_view path) const;
+    bool isTrash(Identity identity) const;
+    bool mayBeNamed(std::string_view name) const;
+
+    std::vector<std::string> paths_;       // without trailing "/"
+    std::vector<Identity> identities_;     // of those that exist now
+    std::vector<std::string> trashNames_;  // their last components, sorted
+    std::vector<std::string> mountPoints_; // strictly below the root, by the walk's paths, sorted
+    std::vector<std::string> names_;       // every name above, sorted
+    std::uint64_t nameLengths_ = 0;        // bit min(length, 63) of each name
 };
 
 // The download folder of `places` when it lies strictly inside the home, else "".

@@ -1,5 +1,6 @@
 #include "TarvenikCore/SystemFolders.h"
 #include "TarvenikCore/PathPieces.h"
+#include "TarvenikCore/UserPlaces.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -114,9 +115,12 @@ bool isStrictlyInside(std::string_view x, std::string_view y) {
     return x != y && isAtOrInside(x, y);
 }
 
-// The home folder of the user in whose folder `path` lies, else `fallback`.
-std::string whoseHome(std::string_view path, std::string fallback) {
+// The home folder of the user in whose folder `path` lies, else the running user's `home`.
+// That home is asked first, as the cleanup walks do: homes nest in folders of other forms.
+std::string whoseHome(std::string_view path, std::string home) {
     auto parts = pathPieces(path);
+    if (liesInUserHome(parts, userHomePieces(home)))
+        return home;
     if (parts.size() >= 2 && parts[0] == "users" && parts[1] != "shared")
         return "/users/" + std::string(parts[1]);
     if (parts.size() >= 2 && parts[0] == "home")
@@ -125,7 +129,7 @@ std::string whoseHome(std::string_view path, std::string fallback) {
         return "/var/home/" + std::string(parts[2]);
     if (!parts.empty() && parts[0] == "root")
         return "/root";
-    return fallback;
+    return home;
 }
 
 bool isDirectlyIn(std::string_view path, std::string_view folderWithSlash) {
@@ -148,6 +152,10 @@ std::string SystemFolders::normalize(std::string_view path) {
     if (text.empty())
         text = "/";
     return text;
+}
+
+std::string SystemFolders::homeOf(std::string_view path, std::string_view home) {
+    return whoseHome(normalize(path), normalize(home));
 }
 
 std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_view path,

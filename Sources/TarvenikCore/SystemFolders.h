@@ -22,12 +22,14 @@ public:
 
     // Paths compare lower-cased (canonically composed), with the system data volume's
     // prefix mapped away and trailing "/" removed. The home areas are those of the user in
-    // whose home folder ("/Users/<name>", "/home/<name>", "/var/home/<name>" or "/root") the
-    // path lies; `home` counts only for paths outside every user's folder. A home's standard
-    // folders are also its user folders: for `home`, `homeFolders` (absolute paths, as the
-    // platform names them; entries equal to the home or outside it are ignored), and for every
-    // other home, or when none inside the home are given, the English defaults (Desktop, Documents,
-    // Downloads, Music, Pictures, Public, Templates, Videos).
+    // whose home folder the path lies: the running user's `home` wherever it lies (by whole
+    // components, asked first, as the cleanup walks do), else a home by its form
+    // ("/Users/<name>", "/home/<name>", "/var/home/<name>" or "/root"); `home` also counts for
+    // paths outside every user's folder. A home's standard folders are also its user folders:
+    // for `home`, `homeFolders` (absolute paths, as the platform names them; entries equal to
+    // the home or outside it are ignored), and for every other home, or when none inside the
+    // home are given, the English defaults (Desktop, Documents, Downloads, Music, Pictures,
+    // Public, Templates, Videos).
     static std::optional<Protection> protection(std::string_view path, std::string_view home,
                                                 std::span<const std::string> homeFolders = {});
     static bool isProtected(std::string_view path, std::string_view home,
@@ -37,6 +39,8 @@ public:
 
     // The comparison form of a path (exposed for tests).
     static std::string normalize(std::string_view path);
+    // The home whose areas count for `path`, in comparison form (exposed for tests).
+    static std::string homeOf(std::string_view path, std::string_view home);
 };
 
 } // namespace tarvenik

@@ -2,6 +2,12 @@
 // every walk, on small hand-made trees.
 #include "CleanupAdvisorFixture.h"
 
+#include "Support/PrivateMounts.h"
+#include "Support/ScanSupport.h"
+#include "TarvenikCore/Platform/Trash.h"
+
+#include <sys/mount.h>
+
 using namespace tarvenik;
 using namespace tarvenik::cleanuptests;
 
@@ -269,4 +275,63 @@ TEST(CleanupWalks, StopConditionInterruptsEveryWalk) {
     EXPECT_FALSE(CleanupAdvisor::suggestions(tree->root(), rules, MB, "/Users/u", someNow, stopAfter(5)));
     EXPECT_TRUE(
         CleanupAdvisor::suggestions(tree->root(), rules, MB, "/Users/u", someNow, [] { return false; }));
+}
+
+// ---- Trash folders by identity ------------------------------------------------------------
+
+// A Trash folder is skipped by every way to it: bound under another name, through a bind mount
+// of a folder above it, as the walk's root or as a folder the root lies in. A link to it is
+// never followed anyway.
+TEST(CleanupWalks, TrashFoldersAreSkippedThroughBindMounts) {
+    fx::TempDir dir;
+    const std::string share = dir / "home/.local/share";
+    const std::string trash = share + "/Trash";
+    fx::writeFile(trash + "/files/project/node_modules/big", 2 * MB);
+    fx::writeFile(trash + "/files/disc.iso", 10);
+    fx::writeFile(trash + "/info/disc.iso.trashinfo", 10);
+    for (const std::string scan : {"bound", "above", "linked"}) {
+        fx::writeFile(dir / (scan + "/own/node_modules/big"), 2 * MB);
+        fx::writeFile(dir / (scan + "/own/a.iso"), 10);
+    }
+    fx::makeDirs(dir / "bound/trash-alias");
+    fx::makeDirs(dir / "above/share-alias");
+    fx::makeSymlink(share, dir / "linked/share-link");
+
+    std::optional<std::string> out = fx::runInPrivateMounts([&]() -> std::string {
+        if (mount(trash.c_str(), (dir / "bound/trash-alias").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(share.c_str(), (dir / "above/share-alias").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "unsupported";
+        UserPlaces places(dir / "home");
+        places.trashFolders = {trash};
+        places.mountPoints = systemMountPoints();
+        std::string text;
+        for (const std::string scan : {"bound", "above", "linked", "bound/trash-alias",
+                                       "bound/trash-alias/files", "above/share-alias"}) {
+            const std::string root = dir / scan;
+            fx::ScanRun run = fx::scanWith(DiskScanner::Walk::parallel, root);
+            auto found = CleanupAdvisor::suggestions(run.root(), std::vector{rule("isos", "*.iso")}, MB,
+                                                     places, someNow);
+            if (!found)
+                return "interrupted";
+            text += scan + ":";
+            for (const std::string& path : itemsOf(*found, CleanupKind::nodeModules))
+                text += " " + path.substr(root.size() + 1);
+            for (const std::string& path : itemsOfRule(*found, "isos"))
+                text += " " + path.substr(root.size() + 1);
+            // The scan did go through the mount: only the walks keep out.
+            text += run.root()->descendant(root + "/trash-alias/files/disc.iso") ||
+                            run.root()->descendant(root + "/share-alias/Trash/files/disc.iso")
+                        ? " (the alias was scanned)\n"
+                        : "\n";
+        }
+        return text;
+    });
+    if (!out || *out == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*out, "bound: own/node_modules own/a.iso (the alias was scanned)\n"
+                    "above: own/node_modules own/a.iso (the alias was scanned)\n"
+                    "linked: own/node_modules own/a.iso\n"
+                    "bound/trash-alias:\n"
+                    "bound/trash-alias/files:\n"
+                    "above/share-alias:\n");
 }

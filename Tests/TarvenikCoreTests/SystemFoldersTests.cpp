@@ -1,5 +1,6 @@
 // The protection policy: the reasons for the specified macOS paths and for this platform's
 // own system areas, structural folders and homes.
+#include "TarvenikCore/CleanupAdvisor.h"
 #include "TarvenikCore/SystemFolders.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +215,55 @@ TEST(SystemFolders, ComparesLowerCasedComposedText) {
     EXPECT_EQ(SystemFolders::normalize("///"), "/");
     EXPECT_EQ(SystemFolders::normalize("/\u0130"), "/i\u0307");
     EXPECT_EQ(SystemFolders::normalize("/STRA\u00dfE"), "/stra\u00dfe");
+}
+
+// The running user's home wherever it lies, also where a home by form holds it: the home, its
+// standard folders and its user folders stay; a folder beside them does not, and a folder whose
+// name only begins with the home's is no part of it.
+TEST(SystemFolders, TheRunningUsersHomeWhereverItLies) {
+    for (const std::string home : {"/home/bob", "/home/staff/alice", "/srv/homes/carol"}) {
+        SCOPED_TRACE(home);
+        const std::vector<std::string> userFolders{home + "/T\u00e9l\u00e9chargements"};
+        const std::pair<std::string, std::optional<P>> rows[] = {
+            {home, P::containsSystemArea}, // its own keychains lie inside it
+            {home + "/", P::containsSystemArea},
+            {home + "/Documents", P::structural},
+            {home + "/Downloads", P::structural},
+            {home + "/Desktop/", P::structural},
+            {home + "/T\u00e9l\u00e9chargements", P::structural},
+            {home + "/Library/Keychains/login", P::systemArea},
+            {home + "/Documents/report.txt", std::nullopt},
+            {home + "/Work", std::nullopt},
+            {home + "x/T\u00e9l\u00e9chargements", std::nullopt},
+        };
+        for (const auto& [path, expected] : rows)
+            EXPECT_EQ(SystemFolders::protection(path, home, userFolders), expected) << path;
+    }
+}
+
+// Protection and the cleanup walks see one home for every path: the running user's first, by
+// whole components, then the homes by form.
+TEST(SystemFolders, FindsTheHomeTheCleanupWalksFind) {
+    const char* homes[] = {"/home/staff/alice", "/srv/homes/carol",   "/home/bob", "/home",
+                           "/var/home/v",       "/home/staff/alice/", "/",         ""};
+    const char* paths[] = {"/home/staff/alice",
+                           "/home/staff/alice/Documents",
+                           "/home/staff/alicex/Documents",
+                           "/home/staff/bob/Desktop",
+                           "/home/staff",
+                           "/home/bob/Downloads",
+                           "/srv/homes/carol/Desktop",
+                           "/srv/homes/carolx",
+                           "/var/home/v/Music",
+                           "/var/home",
+                           "/srv"};
+    for (const char* home : homes)
+        for (const char* path : paths) {
+            auto walks = CleanupAdvisor::homeRelative(path, home);
+            const std::string policy = SystemFolders::homeOf(path, home);
+            if (walks)
+                EXPECT_EQ(policy, walks->home) << path << " with " << home;
+            else // in no home: the running user's areas count
+                EXPECT_EQ(policy, SystemFolders::normalize(home)) << path << " with " << home;
+        }
 }

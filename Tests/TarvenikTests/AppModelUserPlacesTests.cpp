@@ -2,12 +2,14 @@
 // QStandardPaths reads them from user-dirs.dirs (test mode off: in test mode that file is not
 // read), and the Trash folders the cleanup walks keep out of.
 
-#include "ModelTreeFixture.h"
+#include "AppModelTrashFixture.h"
 
+#include "Support/PrivateMounts.h"
 #include "TarvenikCore/CleanupRules.h"
 
 #include <QStandardPaths>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +125,100 @@ TEST_F(TreeModelTest, RulesOfferNothingFromTheTrash) {
             offered.push_back(item->path());
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, (std::vector<std::string>{"/srv/disk/e.iso", "/srv/tarvenik-home/Trash/b.iso"}));
+}
+
+// The running user's home wherever it lies, in a scan of the folder that holds it: the home, its
+// standard folders and its user folders are locked, and listed while system folders may go they
+// make the confirmation warn; a folder beside them is neither, nor the user folder's namesake in
+// a folder whose name only begins with the home's.
+TEST_F(TrashModelTest, TheRunningUsersHomeIsLockedWhereverItLies) {
+    for (const std::string home : {"/home/bob", "/home/staff/alice", "/srv/homes/carol"}) {
+        SCOPED_TRACE(home);
+        const std::string parent = home.substr(0, home.rfind('/'));
+        const std::string name = home.substr(home.rfind('/') + 1);
+        platform.folders.home = home;
+        platform.folders.userFolders = {home + "/T\u00e9l\u00e9chargements", home + "/Desktop"};
+        fixtures::TreeBuilder b(parent, parent.substr(parent.rfind('/') + 1));
+        FileNode* h = b.folder(b.root(), name);
+        for (const char* folder : {"Documents", "Downloads", "Desktop", "T\u00e9l\u00e9chargements", "Work"})
+            b.file(b.folder(h, folder), "x", 10);
+        b.file(b.folder(b.folder(b.root(), name + "x"), "T\u00e9l\u00e9chargements"), "x", 10);
+        AppModel& m = makeTrashModel();
+        openTree(b.finish());
+        const std::pair<std::string, bool> rows[] = {
+            {name, true},
+            {name + "/Documents", true},
+            {name + "/Downloads", true},
+            {name + "/Desktop", true},
+            {name + "/T\u00e9l\u00e9chargements", true},
+            {name + "/Work", false},
+            {name + "/Documents/x", false},
+            {name + "x/T\u00e9l\u00e9chargements", false},
+        };
+        for (const auto& [relative, locked] : rows) {
+            SCOPED_TRACE(relative);
+            FileNode* n = node(relative);
+            ASSERT_TRUE(n);
+            allowSystemFolders(false);
+            m.clearCollector();
+            EXPECT_EQ(m.isProtected(n), locked);
+            EXPECT_EQ(m.collectBlockReason(n).has_value(), locked);
+            m.addToCollector(n, false);
+            EXPECT_EQ(m.isCollected(n), !locked);
+            allowSystemFolders(true);
+            m.addToCollector(n, false);
+            EXPECT_TRUE(m.isCollected(n));
+            EXPECT_EQ(m.collectorHasSystemFolders(), locked);
+        }
+        m.clearCollector();
+        allowSystemFolders(false);
+    }
+}
+
+// The home's Trash reached through a bind mount inside the scanned folder (the data folder bound
+// elsewhere, as ~/.local/share may be): neither the built-in walk nor a rule offers from it.
+TEST_F(TrashModelTest, NothingIsOfferedFromTheTrashThroughABindMount) {
+    const std::string trash = platform.folders.data + "/Trash";
+    fixtures::writeFile(trash + "/files/project/node_modules/big", 2'000'000);
+    fixtures::writeFile(trash + "/files/disc.iso", 10);
+    fixtures::writeFile(trash + "/info/disc.iso.trashinfo", 10);
+    const std::string scan = dir / "scan";
+    fixtures::writeFile(scan + "/own/node_modules/big", 2'000'000);
+    fixtures::writeFile(scan + "/own/a.iso", 10);
+    fixtures::makeDirs(scan + "/data-alias");
+    fixtures::makeDirs(scan + "/trash-alias");
+    std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        if (mount(platform.folders.data.c_str(), (scan + "/data-alias").c_str(), nullptr, MS_BIND, nullptr) !=
+                0 ||
+            mount(trash.c_str(), (scan + "/trash-alias").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "unsupported";
+        model = std::make_unique<AppModel>(platform.services(), std::make_shared<FreedesktopTrash>(trash));
+        model->saveCleanupRule(
+            CleanupRule(Uuid::random(), "Images", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
+        std::string text;
+        for (const std::string& root : {scan, scan + "/data-alias", scan + "/trash-alias"}) {
+            scanAndWait(folderTarget(root));
+            text += root.substr(scan.size()) + ":";
+            std::vector<std::string> offered;
+            for (const CleanupCategory& category : model->cleanup())
+                for (const FileNode* item : category.items)
+                    offered.push_back(item->path().substr(scan.size()));
+            std::sort(offered.begin(), offered.end());
+            for (const std::string& path : offered)
+                text += " " + path;
+            // The scan did see the Trash through the mount: only the walks keep out.
+            const FileNode* seen = nullptr;
+            for (const char* below : {"/data-alias/Trash/files/disc.iso", "/trash-alias/files/disc.iso",
+                                      "/Trash/files/disc.iso", "/files/disc.iso"})
+                seen = seen ? seen : model->root()->descendant(root + below);
+            text += seen ? " (Trash scanned)\n" : "\n";
+        }
+        return text;
+    });
+    if (!out || *out == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*out, ": /own/a.iso /own/node_modules (Trash scanned)\n/data-alias: (Trash scanned)\n"
+                    "/trash-alias: (Trash scanned)\n");
 }
 
 } // namespace
