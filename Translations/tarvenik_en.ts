@@ -978,6 +978,10 @@
         <source>Path</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Level %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RowContent</name>

@@ -89,6 +89,9 @@ void RowListView::setItemModel(QAbstractItemModel* items) {
     connect(items, &QAbstractItemModel::modelReset, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::rememberCollectedRows);
+    connect(items, &QAbstractItemModel::modelReset, this, &RowListView::announceFocusedRowSoon);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::announceFocusedRowSoon);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::announceFocusedRowSoon);
 }
 
 void RowListView::rememberCollectedRows() {
@@ -137,9 +140,28 @@ void RowListView::announceSelection() {
     Announce::send(selection);
     if (!hasFocus())
         return;
+    // Said now: a row focus still waiting would only repeat it.
+    rowFocusPending_ = false;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(row);
     Announce::send(focus);
+}
+
+void RowListView::announceFocusedRowSoon() {
+    if (rowFocusPending_ || !hasFocus() || !Announce::listening())
+        return;
+    rowFocusPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!rowFocusPending_)
+            return;
+        rowFocusPending_ = false;
+        const int row = rowOf(model_.selected());
+        if (!hasFocus() || !isVisible() || !model() || !nodeAt(row))
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row);
+        Announce::send(focus);
+    });
 }
 
 double RowListView::markerOpacity(const FileNode* node) const {
@@ -350,6 +372,7 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     // Not the item view's own: it would move its current index and scroll on a Tab.
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
+    announceFocusedRowSoon();
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
+#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Onboarding/OnboardingPages.h"
@@ -12,6 +13,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +25,9 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* area = new QWidget(this);
+    // The page's place says each new page to a screen reader: the keyboard stays on the buttons.
+    live_ = new LiveStatus(this);
+    QWidget* area = live_;
     pageArea_ = new QVBoxLayout(area);
     pageArea_->setContentsMargins(44, 36, 44, 0);
     column->addWidget(area, 1);
@@ -66,8 +70,10 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
 }
 
 void OnboardingView::goBack() {
-    if (page_ > 0)
+    if (page_ > 0) {
         showPage(page_ - 1, true);
+        announcePage();
+    }
 }
 
 void OnboardingView::goOn() {
@@ -76,6 +82,21 @@ void OnboardingView::goOn() {
         return;
     }
     showPage(page_ + 1, true);
+    announcePage();
+}
+
+QString OnboardingView::pageText(const QWidget* page) {
+    // The page's texts in the order they were made, which is the order they are shown in.
+    QStringList texts;
+    if (page)
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+void OnboardingView::announcePage() {
+    live_->say(pageText(pageWidget_));
 }
 
 void OnboardingView::showPage(int page, bool animated) {
