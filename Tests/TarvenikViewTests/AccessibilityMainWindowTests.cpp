@@ -58,9 +58,10 @@ TEST_F(AccessibilityMainWindowTest, ResultsScreenFromTheWindowDown) {
 TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboardIs) {
     ASSERT_NO_FATAL_FAILURE(startOnWalked());
     walk::EventSpy spy;
+    // What the row of a node reads in the list or tree shown.
     const auto treeRow = [&](const char* path) -> QString {
-        auto* tree = qobject_cast<RowListView*>(sidebar()->content());
-        return tree ? tree->accessibleTextAt(tree->rowOf(node(path))) : QString();
+        auto* rows = qobject_cast<RowListView*>(sidebar()->content());
+        return rows ? rows->accessibleTextAt(rows->rowOf(node(path))) : QString();
     };
     const auto tipText = [](CoachStep step) {
         return std::vector<QString>{CoachBubble::title(step), CoachBubble::text(step)};
@@ -157,6 +158,12 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
          [&] { return treeRow("sub"); },
          {{QStringLiteral("sub"), false}},
          {}},
+        {"Down moves to the next row",
+         [&] { key(Qt::Key_Down); },
+         [&] { return treeRow(walk::hostileName.c_str()); },
+         {},
+         {}},
+        {"Up moves back", [&] { key(Qt::Key_Up); }, [&] { return treeRow("sub"); }, {}, {}},
         {"the node menu opens and closes",
          [&] {
              key(Qt::Key_Menu);
@@ -165,6 +172,20 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
              menu->close();
          },
          [&] { return treeRow("sub"); },
+         {},
+         {}},
+        {"the list takes the keyboard on the same row",
+         [&] {
+             model().setSidebarMode(AppModel::SidebarMode::list);
+             settle(20);
+             sidebar()->content()->setFocus(Qt::TabFocusReason);
+         },
+         [&] { return treeRow("sub"); },
+         {},
+         {}},
+        {"Down moves to the next row of the list",
+         [&] { key(Qt::Key_Down); },
+         [&] { return treeRow(walk::hostileName.c_str()); },
          {},
          {}},
         {"a move to the Trash of the selected item",
