@@ -1953,6 +1953,10 @@
         <source>Scan a disk to see at a glance which files and folders take up space.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Tarvenik</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::ItemRow</name>

@@ -13,6 +13,8 @@
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Home/CardButton.h"
+#include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QMenu>
@@ -215,6 +217,16 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
                  << described.back().description.toStdString();
          }},
         {"the home screen", [&] { click(buttonOf(results()->toolbar()->homeAction())); }, {}, {}, {}},
+        {"a stored result opens",
+         [&] {
+             auto* home = screenAs<HomeView>();
+             ASSERT_TRUE(home && !home->folderCards().empty());
+             click(home->folderCards().front()->viewButton());
+             ASSERT_TRUE(waitForResults());
+         },
+         {},
+         {},
+         {}},
     };
 
     for (const Transition& t : transitions) {
@@ -227,9 +239,11 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
 
         const std::vector<walk::EventSpy::Heard> focus = spy.of(QAccessible::Focus);
         for (const walk::EventSpy::Heard& h : focus) {
-            EXPECT_FALSE(h.name.trimmed().isEmpty()) << "focus on an element without a name, role " << h.role;
+            const std::string& what = h.className;
+            EXPECT_FALSE(h.name.trimmed().isEmpty())
+                << "focus on " << what << " without a name, role " << h.role;
             EXPECT_TRUE(h.state.focusable)
-                << "focus on '" << h.name.toStdString() << "', which takes no keyboard";
+                << "focus on " << what << " '" << h.name.toStdString() << "', which takes no keyboard";
         }
         QWidget* active = QApplication::activeWindow();
         if (!active || !active->isVisible())

@@ -150,7 +150,8 @@ class EventSpy {
 public:
     struct Heard {
         QAccessible::Event type;
-        const QObject* object;
+        const QObject* object; // compared only: it may be gone
+        std::string className; // of the object, or "item" for a painted part
         int child;
         QAccessibleInterface* element; // the element named; compared only, never used later
         QAccessible::Role role;
@@ -197,7 +198,16 @@ public:
 private:
     void hear(QAccessibleEvent& event) {
         QAccessibleInterface* element = event.accessibleInterface();
-        Heard h{event.type(), event.object(), event.child(), element, QAccessible::NoRole, {}, {}, {}, {}};
+        Heard h{event.type(),
+                event.object(),
+                event.object() && event.child() < 0 ? event.object()->metaObject()->className() : "item",
+                event.child(),
+                element,
+                QAccessible::NoRole,
+                {},
+                {},
+                {},
+                {}};
         if (element && element->isValid()) {
             h.role = element->role();
             h.name = element->text(QAccessible::Name);

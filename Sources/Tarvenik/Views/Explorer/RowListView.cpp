@@ -138,7 +138,14 @@ void RowListView::announceSelection() {
     QAccessibleEvent selection(this, QAccessible::Selection);
     selection.setChild(row);
     Announce::send(selection);
-    if (!hasFocus())
+    announceFocus();
+}
+
+void RowListView::announceFocus() {
+    if (!hasFocus() || !isVisible() || !model() || !Announce::listening())
+        return;
+    const int row = rowOf(model_.selected());
+    if (!nodeAt(row))
         return;
     // Said now: a row focus still waiting would only repeat it.
     rowFocusPending_ = false;
@@ -154,13 +161,8 @@ void RowListView::announceFocusedRowSoon() {
     QTimer::singleShot(0, this, [this] {
         if (!rowFocusPending_)
             return;
+        announceFocus();
         rowFocusPending_ = false;
-        const int row = rowOf(model_.selected());
-        if (!hasFocus() || !isVisible() || !model() || !nodeAt(row))
-            return;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(row);
-        Announce::send(focus);
     });
 }
 
@@ -372,6 +374,7 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     // Not the item view's own: it would move its current index and scroll on a Tab.
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
+    // Coming to the list, a screen reader hears its row, not only the list.
     announceFocusedRowSoon();
 }
 

@@ -82,9 +82,11 @@ protected:
     // Tells screen readers about the selected row: selected, and focused while the list has the
     // keyboard (Qt's item views do so for their current index, which these lists leave alone).
     void announceSelection();
-    // Tells screen readers again, once back in the event loop, that the keyboard is on the
-    // selected row: Qt's own focus event names the list when it takes the keyboard (after a Tab,
-    // a click or a closed menu), and remade rows may give the row another index.
+    // The selected row as the one with the keyboard, while the list has it.
+    void announceFocus();
+    // The same once back in the event loop: Qt's own focus event, sent after the list takes the
+    // keyboard (a Tab, a click, a closed menu), names the list, not the row; and remade rows may
+    // give the row another index.
     void announceFocusedRowSoon();
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
