@@ -19,6 +19,21 @@
 
 namespace tarvenik {
 
+namespace {
+
+// What a page says, its title first, one text a line: its labels in the order they were made,
+// which is the order they are shown in.
+QString pageText(const QWidget* page) {
+    QStringList texts;
+    if (page)
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setFixedSize(640, 480);
     auto* column = new QVBoxLayout(this);
@@ -27,10 +42,9 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
 
     // The page's place says each new page to a screen reader: the keyboard stays on the buttons.
     live_ = new LiveStatus(this);
-    QWidget* area = live_;
-    pageArea_ = new QVBoxLayout(area);
+    pageArea_ = new QVBoxLayout(live_);
     pageArea_->setContentsMargins(44, 36, 44, 0);
-    column->addWidget(area, 1);
+    column->addWidget(live_, 1);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(24, 16, 24, 16);
@@ -83,16 +97,6 @@ void OnboardingView::goOn() {
     }
     showPage(page_ + 1, true);
     announcePage();
-}
-
-QString OnboardingView::pageText(const QWidget* page) {
-    // The page's texts in the order they were made, which is the order they are shown in.
-    QStringList texts;
-    if (page)
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
-    return texts.join(QLatin1Char('\n'));
 }
 
 void OnboardingView::announcePage() {

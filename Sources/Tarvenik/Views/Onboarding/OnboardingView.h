@@ -35,9 +35,6 @@ public:
     void goBack();
     void goOn();
 
-    // What a page says, its title first, one text a line: what a screen reader hears on a turn.
-    static QString pageText(const QWidget* page);
-
 private:
     void showPage(int page, bool animated);
     void updateButtons();
