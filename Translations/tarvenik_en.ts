@@ -978,6 +978,10 @@
         <source>Path</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Level %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RowContent</name>
@@ -1947,6 +1951,10 @@
     </message>
     <message>
         <source>Scan a disk to see at a glance which files and folders take up space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,13 +3,17 @@
 // The accessibility walk: what a screen reader's object navigation finds from a window's
 // accessible interface through child links only, with the checks every screen shares.
 
+#include "Tarvenik/Views/Kit/Announce.h"
+
 #include <QAccessible>
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +139,99 @@ inline void expectPlainTexts(const std::vector<Reached>& reached, bool showsANam
     if (showsAName) {
         EXPECT_GT(literal, 0) << "the hostile name is read somewhere";
     }
+}
+
+// What a screen reader's bridge hears: the events the screens send (through Announce) and the
+// focus event Qt sends itself whenever a widget takes the keyboard. Qt passes events on only
+// while a reader listens, which the offscreen platform never does: the screens' events are
+// watched as they are sent, and Qt's own is taken from the application's focus change, after
+// which Qt sends it (menus excepted, as Qt does).
+class EventSpy {
+public:
+    struct Heard {
+        QAccessible::Event type;
+        const QObject* object; // compared only: it may be gone
+        std::string className; // of the object, or "item" for a painted part
+        int child;
+        QAccessibleInterface* element; // the element named; compared only, never used later
+        QAccessible::Role role;
+        QString name;
+        QString description;
+        QAccessible::State state;
+        QAccessible::State changed; // what a state change event says changed
+    };
+
+    EventSpy() {
+        Announce::watch([this](QAccessibleEvent& event) { hear(event); });
+        focusChanges_ = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+            if (!now || now->inherits("QMenu") || now->inherits("QMenuBar"))
+                return;
+            QAccessibleEvent event(now, QAccessible::Focus);
+            hear(event);
+        });
+    }
+    ~EventSpy() {
+        QObject::disconnect(focusChanges_);
+        Announce::watch({});
+    }
+    EventSpy(const EventSpy&) = delete;
+    EventSpy& operator=(const EventSpy&) = delete;
+
+    std::vector<Heard> heard;
+
+    std::vector<Heard> of(QAccessible::Event type) const {
+        std::vector<Heard> found;
+        for (const Heard& h : heard)
+            if (h.type == type)
+                found.push_back(h);
+        return found;
+    }
+    // What the status elements said, each message as often as it was said.
+    std::map<std::string, int> announcements() const {
+        std::map<std::string, int> said;
+        for (const Heard& h : heard)
+            if (h.type == QAccessible::NameChanged && h.role == QAccessible::StatusBar)
+                ++said[h.name.toStdString()];
+        return said;
+    }
+
+private:
+    void hear(QAccessibleEvent& event) {
+        QAccessibleInterface* element = event.accessibleInterface();
+        Heard h{event.type(),
+                event.object(),
+                event.object() && event.child() < 0 ? event.object()->metaObject()->className() : "item",
+                event.child(),
+                element,
+                QAccessible::NoRole,
+                {},
+                {},
+                {},
+                {}};
+        if (element && element->isValid()) {
+            h.role = element->role();
+            h.name = element->text(QAccessible::Name);
+            h.description = element->text(QAccessible::Description);
+            h.state = element->state();
+        }
+        if (event.type() == QAccessible::StateChanged)
+            h.changed = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
+        heard.push_back(std::move(h));
+    }
+    QMetaObject::Connection focusChanges_;
+};
+
+// The element the keyboard is on as a reader finds it: from the window down through the
+// focused children.
+inline QAccessibleInterface* focusedElement(QWidget* window) {
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(window);
+    for (int depth = 0; element && depth < 40; ++depth) {
+        QAccessibleInterface* next = element->focusChild();
+        if (!next || next == element)
+            break;
+        element = next;
+    }
+    return element;
 }
 
 } // namespace tarvenik::testing::walk

@@ -14,11 +14,14 @@
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
-
 #include <QScrollBar>
 #include <QToolTip>
+
 #include <functional>
+#include <set>
+#include <tuple>
 
 namespace tarvenik::testing {
 namespace {
@@ -119,6 +122,51 @@ TEST_F(SidebarTest, ChangeBadgeAndHue) {
     const RowMeasure measure = RowPainter::measure(grew, false, RowPainter::SizeWeight::medium, true);
     EXPECT_GT(measure.badgeWidth, 0);
     EXPECT_TRUE(fileRowLayout(QRectF(0, 0, 360, 42), measure).badge.isValid());
+}
+
+// A row read by a screen reader says the change badge it draws ("+3 MB", "New"), in the list,
+// the tree and the search results alike.
+TEST_F(SidebarTest, EveryRowReadsTheChangeBadgeItDraws) {
+    TreeBuilder now("/d", "d");
+    now.file(now.root(), "grew.bin", 5'000'000);
+    now.file(now.root(), "same.bin", 1'000'000);
+    now.file(now.root(), "fresh.bin", 2'000'000);
+    TreeBuilder before("/d", "d");
+    before.file(before.root(), "grew.bin", 2'000'000);
+    before.file(before.root(), "same.bin", 1'000'000);
+    makeTrashModel();
+    openTree(now.finish(), before.finish());
+    ASSERT_TRUE(waitFor([&] { return model->comparison() != nullptr; }));
+    show();
+    using Mode = AppModel::SidebarMode;
+    for (const auto& [what, mode, search] :
+         {std::tuple{"list", Mode::list, false}, {"tree", Mode::tree, false}, {"search", Mode::list, true}}) {
+        SCOPED_TRACE(what);
+        model->setSidebarMode(mode);
+        SearchQuery query;
+        if (search)
+            query.text = "bin";
+        model->setSearchQuery(query);
+        ASSERT_TRUE(waitFor([&] { return !model->isSearching(); }));
+        settle(20);
+        // The search results sit below a header of their own.
+        auto* view = search ? sidebar->content()->findChild<RowListView*>() : content<RowListView>();
+        ASSERT_TRUE(view);
+        QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(view);
+        std::set<std::string> badges;
+        for (const char* path : {"grew.bin", "same.bin", "fresh.bin"}) {
+            const int row = view->rowOf(node(path));
+            ASSERT_GE(row, 0) << path;
+            const QString badge = model->deltaLabel(node(path)).text();
+            const QString name = rows->child(row)->text(QAccessible::Name);
+            if (badge.isEmpty())
+                continue;
+            badges.insert(badge.toStdString());
+            EXPECT_TRUE(name.contains(QStringLiteral(", ") + badge))
+                << path << " reads " << name.toStdString();
+        }
+        EXPECT_EQ(badges, (std::set<std::string>{"+3 MB", "New"}));
+    }
 }
 
 TEST(RowLayout, PartsOfEachRowKind) {

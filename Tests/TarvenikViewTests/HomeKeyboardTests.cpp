@@ -222,6 +222,22 @@ TEST_F(HomeKeys, ScreenReadersGetANameForEveryControlAndTheCardsFigures) {
             EXPECT_TRUE(folderCard->text(QAccessible::Description).contains(QStringLiteral("5 MB")))
                 << folderCard->text(QAccessible::Description).toStdString();
         }
+        // Every button a card shows is described by its card: "Scan" of which disk or folder.
+        std::vector<QWidget*> cards(view->diskCards().begin(), view->diskCards().end());
+        cards.insert(cards.end(), view->folderCards().begin(), view->folderCards().end());
+        int buttons = 0;
+        for (QWidget* card : cards)
+            for (CardButton* button : card->findChildren<CardButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                ++buttons;
+                QAccessibleInterface* element = QAccessible::queryAccessibleInterface(button);
+                EXPECT_EQ(element->text(QAccessible::Description).toStdString(),
+                          card->accessibleName().toStdString())
+                    << "'" << element->text(QAccessible::Name).toStdString() << "' of "
+                    << card->accessibleName().toStdString();
+            }
+        EXPECT_GE(buttons, firstRun ? 4 : 7);
     }
 
     MenuBarPanel panel(*model);

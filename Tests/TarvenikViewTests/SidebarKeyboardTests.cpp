@@ -352,6 +352,22 @@ TEST_F(SidebarKeyboardTest, AccessibilityNamesEveryControlAndRow) {
     checkNames();
     QAccessibleInterface* chain = find(QAccessible::TreeItem, QStringLiteral("chain"));
     ASSERT_TRUE(chain);
+    // A tree of items that say their level (Qt's bridge passes no level of its own: the
+    // description says it, before the path).
+    EXPECT_EQ(chain->parent()->role(), QAccessible::Tree);
+    EXPECT_EQ(chain->text(QAccessible::Description).toStdString(), "Level 1, /n/chain");
+    m.setExpanded(node("chain"), true);
+    m.setExpanded(node("chain/link"), true);
+    collect();
+    ASSERT_TRUE(find(QAccessible::TreeItem, QStringLiteral("end")));
+    EXPECT_EQ(
+        find(QAccessible::TreeItem, QStringLiteral("end"))->text(QAccessible::Description).toStdString(),
+        "Level 3, /n/chain/link/end");
+    m.setExpanded(node("chain/link"), false);
+    m.setExpanded(node("chain"), false);
+    collect();
+    chain = find(QAccessible::TreeItem, QStringLiteral("chain"));
+    ASSERT_TRUE(chain);
     ASSERT_EQ(chain->childCount(), 2);
     QAccessibleInterface* disclosure = chain->child(0);
     EXPECT_EQ(disclosure->role(), QAccessible::Button);

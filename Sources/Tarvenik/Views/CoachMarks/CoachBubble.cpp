@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
+#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -24,31 +25,38 @@ CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), mo
     column->setContentsMargins(shadowMargin + 14, shadowMargin + 14, shadowMargin + 14, shadowMargin + 14);
     column->setSpacing(8);
 
+    // The title and text say themselves to a screen reader when a tip appears: the keyboard
+    // stays where it is.
+    live_ = new LiveStatus(this);
+    auto* said = new QVBoxLayout(live_);
+    said->setContentsMargins(0, 0, 0, 0);
+    said->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    symbol_ = new QLabel(this);
+    symbol_ = new QLabel(live_);
     header->addWidget(symbol_);
-    title_ = new QLabel(this);
+    title_ = new QLabel(live_);
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(TextStyles::font(TextStyle::headline));
     // A long title wraps rather than running under the position text.
     title_->setWordWrap(true);
     title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     header->addWidget(title_, 1);
-    position_ = new QLabel(this);
+    position_ = new QLabel(live_);
     position_->setFont(TextStyles::font(TextStyle::caption));
     QPalette secondary = position_->palette();
     secondary.setColor(QPalette::WindowText, Theme::secondaryLabel(palette()));
     position_->setPalette(secondary);
     header->addWidget(position_);
-    column->addLayout(header);
+    said->addLayout(header);
 
-    text_ = new QLabel(this);
+    text_ = new QLabel(live_);
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setFont(TextStyles::font(TextStyle::callout));
     text_->setPalette(secondary);
-    column->addWidget(text_);
+    said->addWidget(text_);
+    column->addWidget(live_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 2, 0, 0);
@@ -140,6 +148,10 @@ void CoachBubble::setStep(CoachStep step) {
     // lines' preferred widths, and cuts the text's last line at a large font.
     layout()->activate();
     resize(width(), layout()->totalHeightForWidth(width()));
+}
+
+void CoachBubble::announce() {
+    live_->say(title(step_) + QLatin1Char('\n') + text(step_));
 }
 
 void CoachBubble::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@ class QPushButton;
 namespace tarvenik {
 
 class AppModel;
+class LiveStatus;
 
 class CoachBubble : public QWidget {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // "1/5" … "5/5".
     static QString position(CoachStep step);
 
+    // Says the step's title and text to a screen reader, once for each call.
+    void announce();
+
     QPushButton* nextButton() const { return next_; }
     QPushButton* skipButton() const { return skip_; }
 
@@ -40,6 +44,7 @@ protected:
 private:
     AppModel& model_;
     CoachStep step_ = CoachStep::chart;
+    LiveStatus* live_ = nullptr;
     QLabel* symbol_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* position_ = nullptr;

@@ -86,6 +86,7 @@ void CoachMarks::update() {
         // A keyboard on the tip's buttons goes where the screen's focus rule says.
         highlight_->hide();
         bubble_->hide();
+        spoken_.reset();
         return;
     }
     const QRectF target(anchor->mapTo(host_, QPoint(0, 0)), QSizeF(anchor->size()));
@@ -99,6 +100,11 @@ void CoachMarks::update() {
     bubble_->show();
     highlight_->raise();
     bubble_->raise();
+    // Each tip once as it appears, or as the next one takes its place.
+    if (bubble_->isVisible() && spoken_ != *step) {
+        spoken_ = *step;
+        bubble_->announce();
+    }
     if (!fadedIn_) {
         fadedIn_ = true;
         if (model_.changeAnimation() && Anim::enabled()) {

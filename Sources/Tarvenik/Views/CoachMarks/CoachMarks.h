@@ -3,10 +3,14 @@
 // The coach marks over the results screen: a click-through highlight around the current
 // step's anchor and the bubble that explains it. Both follow the anchor (moves, resizes,
 // splitter drags) and stay above the host's other children. No anchor on screen: nothing
-// is drawn, and the step waits.
+// is drawn, and the step waits. Each tip that appears is said once to a screen reader.
+
+#include "Tarvenik/CoachStep.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace tarvenik {
 
@@ -55,6 +59,7 @@ private:
     CoachBubble* bubble_;
     QList<QPointer<QWidget>> watched_;
     bool fadedIn_ = false;
+    std::optional<CoachStep> spoken_; // the tip said since the bubble was last shown
 };
 
 } // namespace tarvenik

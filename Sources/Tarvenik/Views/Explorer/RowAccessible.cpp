@@ -166,9 +166,14 @@ public:
             return {};
         if (t == QAccessible::Name)
             return view_->accessibleTextAt(row_);
-        if (t == QAccessible::Description && node())
-            return view_->toolTipAt(row_, RowRegion::body);
-        return {};
+        if (t != QAccessible::Description || !node())
+            return {};
+        const QString help = view_->toolTipAt(row_, RowRegion::body);
+        // Qt's bridge passes no level of its own: a tree row says it before its path.
+        if (const OutlineRow* r = view_->outlineRowAt(row_))
+            return QCoreApplication::translate("RowAccessible", "Level %1, %2")
+                .arg(QString::number(r->depth + 1), help);
+        return help;
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -246,7 +251,9 @@ private:
 
 class RowListInterface final : public QAccessibleWidget {
 public:
-    explicit RowListInterface(RowListView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    // A tree (its items tree items with their levels and expansion) or a list.
+    explicit RowListInterface(RowListView* view)
+        : QAccessibleWidget(view, view->showsTree() ? QAccessible::Tree : QAccessible::List) {}
 
     RowListView* view() const { return static_cast<RowListView*>(widget()); }
     int childCount() const override { return view()->model() ? view()->model()->rowCount() : 0; }

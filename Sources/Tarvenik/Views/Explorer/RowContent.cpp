@@ -99,6 +99,9 @@ QColor RowContent::barColour(const FileNode* node, const QPalette& palette) cons
 
 QString RowContent::accessibleText(bool withShare) const {
     QStringList parts{name, sizeText};
+    // The change badge as the row draws it ("New", "+15.6 MB").
+    if (delta.isShown())
+        parts << delta.text();
     if (withShare)
         parts << percentText;
     if (isCollected)

@@ -61,8 +61,8 @@ public:
     bool controlActive(bool isHovering) const { return isHovering || isPointed || isSelected; }
     // The share bar's fill: the branch colour at depth 1, grey without a hue.
     QColor barColour(const FileNode* node, const QPalette& palette) const;
-    // What a screen reader reads for the row: the name, the size, the share (when the row shows
-    // one) and the states the row shows, as the tag and the lock read.
+    // What a screen reader reads for the row: the name, the size, the change badge, the share
+    // (when the row shows one) and the states the row shows, as the tag and the lock read.
     QString accessibleText(bool withShare) const;
 };
 

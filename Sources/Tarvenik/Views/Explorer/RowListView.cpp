@@ -89,6 +89,9 @@ void RowListView::setItemModel(QAbstractItemModel* items) {
     connect(items, &QAbstractItemModel::modelReset, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::rememberCollectedRows);
+    connect(items, &QAbstractItemModel::modelReset, this, &RowListView::announceFocusedRowSoon);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::announceFocusedRowSoon);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::announceFocusedRowSoon);
 }
 
 void RowListView::rememberCollectedRows() {
@@ -135,11 +138,32 @@ void RowListView::announceSelection() {
     QAccessibleEvent selection(this, QAccessible::Selection);
     selection.setChild(row);
     Announce::send(selection);
-    if (!hasFocus())
+    announceFocus();
+}
+
+void RowListView::announceFocus() {
+    if (!hasFocus() || !isVisible() || !model() || !Announce::listening())
         return;
+    const int row = rowOf(model_.selected());
+    if (!nodeAt(row))
+        return;
+    // Said now: a row focus still waiting would only repeat it.
+    rowFocusPending_ = false;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(row);
     Announce::send(focus);
+}
+
+void RowListView::announceFocusedRowSoon() {
+    if (rowFocusPending_ || !hasFocus() || !Announce::listening())
+        return;
+    rowFocusPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!rowFocusPending_)
+            return;
+        announceFocus();
+        rowFocusPending_ = false;
+    });
 }
 
 double RowListView::markerOpacity(const FileNode* node) const {
@@ -350,6 +374,8 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     // Not the item view's own: it would move its current index and scroll on a Tab.
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
+    // Coming to the list, a screen reader hears its row, not only the list.
+    announceFocusedRowSoon();
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {

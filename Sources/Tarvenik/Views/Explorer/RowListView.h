@@ -38,6 +38,8 @@ public:
     virtual QString accessibleTextAt(int row) const = 0;
     // The outline row behind a row (tree rows: depth and expansion); none elsewhere.
     virtual const OutlineRow* outlineRowAt(int) const { return nullptr; }
+    // Whether the rows are a tree (their levels and expansion), read as one by screen readers.
+    virtual bool showsTree() const { return false; }
     // A click on a part of a row, as the mouse does it (also the accessible press).
     void activateRow(int row, RowRegion region) { clickRow(row, region); }
     // How far the Delete List look of a row has come in (1 unless the model animates a change
@@ -80,6 +82,12 @@ protected:
     // Tells screen readers about the selected row: selected, and focused while the list has the
     // keyboard (Qt's item views do so for their current index, which these lists leave alone).
     void announceSelection();
+    // The selected row as the one with the keyboard, while the list has it.
+    void announceFocus();
+    // The same once back in the event loop: Qt's own focus event, sent after the list takes the
+    // keyboard (a Tab, a click, a closed menu), names the list, not the row; and remade rows may
+    // give the row another index.
+    void announceFocusedRowSoon();
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
     std::int64_t lastSerial_ = 0;
@@ -94,6 +102,7 @@ private:
     bool dragging_ = false;
     bool swallowRelease_ = false;
     std::optional<std::int64_t> pendingSerial_; // a request that came before the view was shown
+    bool rowFocusPending_ = false;              // announceFocusedRowSoon() waits for the event loop
     // Node-keyed, forgotten with the rows: the shown rows on the Delete List, and the rows whose
     // listing the running animation brings in.
     std::unordered_set<const FileNode*> collectedRows_;

@@ -4,11 +4,14 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/TreeRowDelegate.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tarvenik {
 
@@ -46,10 +49,31 @@ void TreeList::refresh(bool resetAll) {
     // Only the tree's own rows; while a search runs the results list is shown instead.
     if (model.sidebarMode() != AppModel::SidebarMode::tree || model.searchQuery().isActive())
         return;
-    if (resetAll)
+    if (resetAll) {
         items_->reset(model.outlineRows());
-    else
-        items_->setRows(model.outlineRows());
+        return;
+    }
+    // The rows that stay and open or close tell screen readers so.
+    std::unordered_map<const FileNode*, bool> wasExpanded;
+    if (isVisible() && Announce::listening())
+        for (const OutlineRow& row : items_->rows())
+            if (row.isExpandable)
+                wasExpanded.emplace(row.node, row.isExpanded);
+    items_->setRows(model.outlineRows());
+    for (const auto& [node, expanded] : wasExpanded) {
+        const int row = items_->rowOf(node);
+        const OutlineRow* now = items_->rowAt(row);
+        if (!now || now->isExpanded == expanded)
+            continue;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        event.setChild(row);
+        Announce::send(event);
+        // The row keeps the keyboard, whatever moved below it.
+        announceFocusedRowSoon();
+    }
 }
 
 void TreeList::showEvent(QShowEvent* event) {

@@ -36,6 +36,7 @@ public:
     QString toolTipAt(int row, RowRegion region) const override;
     QString accessibleTextAt(int row) const override;
     const OutlineRow* outlineRowAt(int row) const override;
+    bool showsTree() const override { return true; }
 
 protected:
     void clickRow(int row, RowRegion region) override;

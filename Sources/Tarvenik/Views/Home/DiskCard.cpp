@@ -207,9 +207,12 @@ void DiskCard::refresh() {
     lastScan_->setText(c.lastScanText);
     shownDate_ = c.lastScanDate;
     opener_->setEnabled(c.isScanned);
-    // Read as one element by a screen reader: its name, then what the card shows of it.
+    // Read as one element by a screen reader: its name, then what the card shows of it. Its
+    // buttons are described by the disk they act on.
     setAccessibleName(c.name);
     setAccessibleDescription(accessibleFigures(c));
+    for (CardButton* button : {scan_, view_, rescan_})
+        button->setAccessibleDescription(c.name);
 }
 
 QString DiskCard::accessibleFigures(const Content& c) {

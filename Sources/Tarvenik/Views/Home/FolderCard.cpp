@@ -218,9 +218,12 @@ void FolderCard::refresh() {
     scan_->setVisible(!c.hasResults);
     actions_->setEnabled(c.actionsEnabled);
     opener_->setEnabled(c.opensOnClick);
-    // Read as one element by a screen reader: its name, then its place and state.
+    // Read as one element by a screen reader: its name, then its place and state. Its buttons
+    // are described by the folder they act on.
     setAccessibleName(c.name);
     setAccessibleDescription(accessibleFigures(c));
+    for (CardButton* button : {view_, rescan_, scan_, more_})
+        button->setAccessibleDescription(c.name);
 }
 
 QString FolderCard::accessibleFigures(const Content& c) {

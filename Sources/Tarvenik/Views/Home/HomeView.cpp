@@ -148,6 +148,10 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     paceDateTimer();
     dateTimer_->start();
     updateTabOrder();
+    // The screen can hold the keyboard itself (not a Tab stop); a screen reader then reads it
+    // named like the window, as the results screen is.
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(tr("Tarvenik"));
 }
 
 void HomeView::updateTabOrder() {

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
+#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Onboarding/OnboardingPages.h"
@@ -12,10 +13,26 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tarvenik {
+
+namespace {
+
+// What a page says, its title first, one text a line: its labels in the order they were made,
+// which is the order they are shown in.
+QString pageText(const QWidget* page) {
+    QStringList texts;
+    if (page)
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setFixedSize(640, 480);
@@ -23,10 +40,11 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* area = new QWidget(this);
-    pageArea_ = new QVBoxLayout(area);
+    // The page's place says each new page to a screen reader: the keyboard stays on the buttons.
+    live_ = new LiveStatus(this);
+    pageArea_ = new QVBoxLayout(live_);
     pageArea_->setContentsMargins(44, 36, 44, 0);
-    column->addWidget(area, 1);
+    column->addWidget(live_, 1);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(24, 16, 24, 16);
@@ -66,8 +84,10 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
 }
 
 void OnboardingView::goBack() {
-    if (page_ > 0)
+    if (page_ > 0) {
         showPage(page_ - 1, true);
+        announcePage();
+    }
 }
 
 void OnboardingView::goOn() {
@@ -76,6 +96,11 @@ void OnboardingView::goOn() {
         return;
     }
     showPage(page_ + 1, true);
+    announcePage();
+}
+
+void OnboardingView::announcePage() {
+    live_->say(pageText(pageWidget_));
 }
 
 void OnboardingView::showPage(int page, bool animated) {

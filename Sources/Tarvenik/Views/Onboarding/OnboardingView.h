@@ -2,7 +2,8 @@
 
 // The onboarding tour: five pages of 640 × 480 points with page dots, "Skip Tour", "Back" and
 // "Continue" / "Get Started". Both ways out go through the model's finishOnboarding(); the root
-// view presents a new tour, at its first page, each time the model asks for it.
+// view presents a new tour, at its first page, each time the model asks for it. Each page turn
+// is said once to a screen reader.
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +15,7 @@ class QVBoxLayout;
 namespace tarvenik {
 
 class AppModel;
+class LiveStatus;
 class PageDots;
 
 class OnboardingView : public QWidget {
@@ -36,9 +38,11 @@ public:
 private:
     void showPage(int page, bool animated);
     void updateButtons();
+    void announcePage();
 
     AppModel& model_;
     int page_ = 0;
+    LiveStatus* live_ = nullptr;
     QVBoxLayout* pageArea_ = nullptr;
     QPointer<QWidget> pageWidget_;
     QPushButton* skip_ = nullptr;

@@ -39,6 +39,12 @@ QString nameOf(const FileNode* node) {
                : QString::fromStdString(unicode::displayText(node->name()));
 }
 
+// An item moved to the Trash stays the model's pointed or selected item until they change; the
+// chart names only what is still in the tree shown.
+bool inTree(const AppModel& model, const FileNode* node) {
+    return node && model.root() && node->topmostAncestor() == model.root();
+}
+
 } // namespace
 
 QString SunburstAccessible::name() {
@@ -56,10 +62,10 @@ QString SunburstAccessible::description(const AppModel& model,
     if (hoverSegment) {
         const CenterLabel::Content pointed = CenterLabel::content(model, hoverSegment, false);
         text += QLatin1Char(' ') + tr("Pointed item: %1, %2.").arg(pointed.title, pointed.size);
-    } else if (const FileNode* hovered = model.hovered()) {
+    } else if (const FileNode* hovered = model.hovered(); inTree(model, hovered)) {
         text += QLatin1Char(' ') +
                 tr("Pointed item: %1, %2.").arg(nameOf(hovered), ByteCount::format(hovered->size()));
-    } else if (const FileNode* selected = model.selected()) {
+    } else if (const FileNode* selected = model.selected(); inTree(model, selected)) {
         text += QLatin1Char(' ') +
                 tr("Selected item: %1, %2.").arg(nameOf(selected), ByteCount::format(selected->size()));
     }
