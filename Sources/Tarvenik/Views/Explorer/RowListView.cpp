@@ -135,7 +135,14 @@ void RowListView::announceSelection() {
     QAccessibleEvent selection(this, QAccessible::Selection);
     selection.setChild(row);
     Announce::send(selection);
-    if (!hasFocus())
+    announceFocus();
+}
+
+void RowListView::announceFocus() {
+    if (!hasFocus() || !isVisible() || !model() || !Announce::listening())
+        return;
+    const int row = rowOf(model_.selected());
+    if (!nodeAt(row))
         return;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(row);
@@ -350,6 +357,8 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     // Not the item view's own: it would move its current index and scroll on a Tab.
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
+    // Coming to the list, a screen reader hears its row, not only the list.
+    announceFocus();
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {

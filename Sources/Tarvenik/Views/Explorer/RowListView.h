@@ -80,6 +80,8 @@ protected:
     // Tells screen readers about the selected row: selected, and focused while the list has the
     // keyboard (Qt's item views do so for their current index, which these lists leave alone).
     void announceSelection();
+    // The selected row as the one with the keyboard, while the list has it.
+    void announceFocus();
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
     std::int64_t lastSerial_ = 0;
