@@ -16,6 +16,7 @@
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -45,6 +46,13 @@ protected:
     HomeView* home() const { return screenAs<HomeView>(); }
     FolderCard* card() const {
         return home() && !home()->folderCards().empty() ? home()->folderCards().front() : nullptr;
+    }
+    // The list, tree or search results the results screen shows.
+    QWidget* rows() const {
+        QWidget* content = sidebar() ? sidebar()->content() : nullptr;
+        if (!content || qobject_cast<QAbstractItemView*>(content))
+            return content;
+        return content->findChild<QAbstractItemView*>();
     }
     QWidget* homeButton() const {
         ResultsToolbar* toolbar = results()->toolbar();
@@ -158,7 +166,7 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
          }},
         {"Ctrl+N from the list", Landing::home,
          [&] {
-             results()->rows()->setFocus(Qt::TabFocusReason);
+             rows()->setFocus(Qt::TabFocusReason);
              press(Qt::Key_N, Qt::ControlModifier);
          }},
         {"a stored result opened (View Results pressed with Space)", Landing::rows,
@@ -170,7 +178,7 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
         {"Ctrl+N from the tree", Landing::home,
          [&] {
              app->commands().action(Command::asTree)->trigger();
-             results()->rows()->setFocus(Qt::TabFocusReason);
+             rows()->setFocus(Qt::TabFocusReason);
              press(Qt::Key_N, Qt::ControlModifier);
          }},
         {"a stored result opened in the tree (View Results clicked)", Landing::rows,
@@ -218,7 +226,7 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
         {"a rescan from the results screen cancelled with Escape", Landing::rows,
          [&] {
              toResults();
-             results()->rows()->setFocus(Qt::TabFocusReason);
+             rows()->setFocus(Qt::TabFocusReason);
              app->commands().action(Command::rescan)->trigger();
              ASSERT_EQ(model().phase(), AppModel::Phase::scanning);
              QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
@@ -274,8 +282,8 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
             break;
         case Landing::rows:
             ASSERT_TRUE(results());
-            EXPECT_EQ(describe(focus), describe(results()->rows()));
-            EXPECT_EQ(focus, results()->rows());
+            EXPECT_EQ(describe(focus), describe(rows()));
+            EXPECT_EQ(focus, rows());
             break;
         case Landing::cancel: {
             auto* scanning = screenAs<ScanningView>();

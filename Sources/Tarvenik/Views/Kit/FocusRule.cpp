@@ -67,6 +67,12 @@ protected:
             return false;
         const Qt::WindowType type = widget->windowType();
         if (event->type() == QEvent::WindowActivate) {
+            // A popup's activation that comes after it closed (opened without the user's hand,
+            // by an accessible action): the activation and the keyboard go back.
+            if (type == Qt::Popup && !widget->isVisible() && closedPopups_.contains(widget)) {
+                popupClosed(widget, closedPopups_.value(widget));
+                return false;
+            }
             if (fresh_.removeAll(widget) > 0 && lastInputWasKey) {
                 widget->setAttribute(Qt::WA_KeyboardFocusChange);
                 if (QWidget* focus = widget->focusWidget())
@@ -87,9 +93,13 @@ protected:
         }
         // Hidden.
         fresh_.removeAll(widget);
-        if (type == Qt::Popup)
-            popupClosed(widget);
-        else if ((type == Qt::Dialog || type == Qt::Sheet) && widget->parentWidget())
+        if (type == Qt::Popup) {
+            const Opened opened = popups_.take(widget);
+            if (!closedPopups_.contains(widget))
+                connect(widget, &QObject::destroyed, this, [this, widget] { closedPopups_.remove(widget); });
+            closedPopups_.insert(widget, opened);
+            popupClosed(widget, opened);
+        } else if ((type == Qt::Dialog || type == Qt::Sheet) && widget->parentWidget())
             dialogClosed(widget);
         return false;
     }
@@ -115,9 +125,9 @@ private:
         });
     }
 
-    void popupClosed(QWidget* popup) {
-        const Opened opened = popups_.take(popup);
-        QTimer::singleShot(0, this, [opened] {
+    void popupClosed(QWidget* popup, const Opened& opened) {
+        QPointer<QWidget> closed = popup;
+        QTimer::singleShot(0, this, [opened, closed] {
             if (QApplication::activePopupWidget())
                 return;
             QWidget* window = opened.opener  ? opened.opener->window()
@@ -125,8 +135,24 @@ private:
                                              : nullptr;
             if (!window || !window->isVisible())
                 return;
-            if (QWidget* focus = window->focusWidget(); focus && FocusRule::canTake(focus))
+            // Qt gives the keyboard back to the window's control when the window stayed active;
+            // a popup opened without the user's hand (an accessible action) may leave the
+            // activation with itself, and the keyboard on nothing.
+            QWidget* active = QApplication::activeWindow();
+            const bool lost = !active || !active->isVisible() || active == closed;
+            if (!lost && active != window)
+                return; // another window took it
+            QWidget* focus = window->focusWidget();
+            if (!lost && focus && FocusRule::canTake(focus))
                 return;
+            if (lost) {
+                // The window system may still count the window as active (the popup took the
+                // activation within the application only): then only the application is told.
+                if (QGuiApplication::focusWindow() == window->windowHandle())
+                    QApplication::setActiveWindow(window);
+                else
+                    window->activateWindow();
+            }
             QWidget* opener = opened.opener;
             if (opener && (opener->focusPolicy() & Qt::TabFocus) && FocusRule::canTake(opener))
                 FocusRule::give(opener, Qt::PopupFocusReason);
@@ -137,6 +163,7 @@ private:
 
     QList<QPointer<QWidget>> fresh_;
     QHash<const QObject*, Opened> popups_;
+    QHash<const QObject*, Opened> closedPopups_;
 };
 
 } // namespace
