@@ -94,7 +94,7 @@ protected:
     }
 };
 
-enum class Landing { home, rows, cancel };
+enum class Landing { home, rows, chart, cancel };
 
 struct Route {
     const char* name;
@@ -251,6 +251,17 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
              ASSERT_TRUE(waitForResults());
              ASSERT_EQ(std::string(*model().root()->rootPath()), other);
          }},
+        {"Ctrl+N from the chart", Landing::home,
+         [&] {
+             chart()->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_N, Qt::ControlModifier);
+         }},
+        {"a stored result opened after the chart had the keyboard", Landing::chart,
+         [&] {
+             card()->viewButton()->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+             ASSERT_TRUE(waitForResults());
+         }},
     };
 
     std::string table;
@@ -284,6 +295,10 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
             ASSERT_TRUE(results());
             EXPECT_EQ(describe(focus), describe(rows()));
             EXPECT_EQ(focus, rows());
+            break;
+        case Landing::chart:
+            ASSERT_TRUE(results());
+            EXPECT_EQ(focus, chart());
             break;
         case Landing::cancel: {
             auto* scanning = screenAs<ScanningView>();
