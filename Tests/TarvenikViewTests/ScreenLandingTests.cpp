@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,6 +43,16 @@ protected:
         ASSERT_TRUE(target) << "no window has the keyboard";
         QTest::keyClick(target, key, modifiers);
         QCoreApplication::processEvents();
+    }
+    // A press and release of `key` sent to the control with the keyboard, the event loop left
+    // still: a scan started or cancelled by it has not ended meanwhile.
+    static void pressInPlace(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(focus, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(focus, &up);
     }
     HomeView* home() const { return screenAs<HomeView>(); }
     FolderCard* card() const {
@@ -149,15 +160,18 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
              model().checkFullDiskAccess();
              EXPECT_FALSE(home()->accessBanner()->isVisible());
          }},
-        // Without turning the event loop, so that the scan is still running; no result is open,
-        // so the cancelled scan goes back home.
+        // No result is open: the cancelled scan goes back home.
         {"a scan started from home with Space", Landing::cancel,
          [&] {
              card()->scanButton()->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+             pressInPlace(Qt::Key_Space);
          }},
         {"that scan cancelled with Space", Landing::home,
-         [&] { QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space); }},
+         [&] {
+             ASSERT_EQ(model().phase(), AppModel::Phase::scanning);
+             pressInPlace(Qt::Key_Space);
+             ASSERT_FALSE(model().root()) << "the scan ended before it was cancelled";
+         }},
         {"a scan finished (the folder's Scan pressed with Space)", Landing::rows,
          [&] {
              card()->scanButton()->setFocus(Qt::TabFocusReason);
@@ -216,11 +230,11 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
         {"a rescan started from home with Space", Landing::cancel,
          [&] {
              card()->rescanButton()->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+             pressInPlace(Qt::Key_Space);
          }},
         {"that rescan cancelled with Space", Landing::rows,
          [&] {
-             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+             pressInPlace(Qt::Key_Space);
              ASSERT_TRUE(waitForResults());
          }},
         {"a rescan from the results screen cancelled with Escape", Landing::rows,
@@ -229,7 +243,8 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
              rows()->setFocus(Qt::TabFocusReason);
              app->commands().action(Command::rescan)->trigger();
              ASSERT_EQ(model().phase(), AppModel::Phase::scanning);
-             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+             QTest::keyClick(QGuiApplication::focusWindow(),
+                             Qt::Key_Escape); // its shortcut cancels on the press
              ASSERT_TRUE(waitForResults());
          }},
         {"the folder dialog cancelled with Escape", Landing::home,

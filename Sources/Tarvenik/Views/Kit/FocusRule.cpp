@@ -111,6 +111,9 @@ private:
     };
 
     void dialogClosed(QWidget* dialog) {
+        // Not while the user is in another program: that one keeps the activation.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            return;
         // Once the dialog's answer has run: it may have opened the next dialog.
         QPointer<QWidget> closed = dialog;
         QPointer<QWidget> owner = dialog->parentWidget()->window();
@@ -130,16 +133,19 @@ private:
         QTimer::singleShot(0, this, [opened, closed] {
             if (QApplication::activePopupWidget())
                 return;
-            QWidget* window = opened.opener  ? opened.opener->window()
-                              : opened.focus ? opened.focus->window()
-                                             : nullptr;
+            // Only a popup of a control (a menu, the filter's list): the tray panel belongs to
+            // no window of the program.
+            QWidget* window = opened.opener ? opened.opener->window() : nullptr;
             if (!window || !window->isVisible())
                 return;
             // Qt gives the keyboard back to the window's control when the window stayed active;
-            // a popup opened without the user's hand (an accessible action) may leave the
-            // activation with itself, and the keyboard on nothing.
+            // a popup opened without the user's hand (an accessible action) may keep the
+            // activation after it closed, and the keyboard is on nothing. No window active:
+            // the user went to another program, which keeps it.
             QWidget* active = QApplication::activeWindow();
-            const bool lost = !active || !active->isVisible() || active == closed;
+            if (!active)
+                return;
+            const bool lost = active == closed || !active->isVisible();
             if (!lost && active != window)
                 return; // another window took it
             QWidget* focus = window->focusWidget();
