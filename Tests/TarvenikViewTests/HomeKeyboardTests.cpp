@@ -135,7 +135,8 @@ TEST_F(HomeKeys, TabVisitsEveryControlInReadingOrderAndSpaceAndReturnPressIt) {
 
 // A card that goes while one of its buttons has the keyboard hands it to the next card of its
 // group, the last folder card to "Add Folder…"; a disk card with nothing after it in its row
-// hands it to the one before; never to nothing.
+// hands it to the one before, unless all that one has is a button that starts a scan: then to
+// the screen itself. Never to nothing, never to a Scan.
 TEST_F(HomeKeys, ARemovedCardHandsTheKeyboardToTheNextOfItsGroup) {
     makeState(false);
     HomeView* view = nullptr;
@@ -152,6 +153,7 @@ TEST_F(HomeKeys, ARemovedCardHandsTheKeyboardToTheNextOfItsGroup) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
     EXPECT_TRUE(second->isAncestorOf(focus)) << focus->metaObject()->className();
+    EXPECT_NE(focus, second->scanButton());
 
     ASSERT_TRUE(second->scanButton()->isVisible());
     second->scanButton()->setFocus(Qt::TabFocusReason);
@@ -159,18 +161,18 @@ TEST_F(HomeKeys, ARemovedCardHandsTheKeyboardToTheNextOfItsGroup) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), view->addFolderCard());
 
-    // The last disk card goes: the one before it in its row.
+    // The last disk card goes: the one before it in its row shows only its Scan (the system
+    // disk has no stored scan), so the screen.
     ASSERT_EQ(view->diskCards().size(), 2);
     DiskCard* system = view->diskCards()[0];
-    QWidget* stop = view->diskCards()[1]->findChild<CardButton*>();
-    ASSERT_TRUE(stop);
+    ASSERT_TRUE(system->scanButton()->isVisible());
+    QWidget* stop = view->diskCards()[1]->viewButton();
+    ASSERT_TRUE(stop && stop->isVisible());
     stop->setFocus(Qt::TabFocusReason);
     platform.volumes->volumes = std::vector<VolumeValues>{disk("/", "System")};
     model->refreshVolumes();
     QCoreApplication::processEvents();
-    focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus);
-    EXPECT_TRUE(focus == system || system->isAncestorOf(focus)) << focus->metaObject()->className();
+    EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
 TEST_F(HomeKeys, EveryStopShowsAFocusRingInBothPalettes) {

@@ -55,6 +55,8 @@ protected:
             settings->setValue(SettingsKey::allowSystemFolderDeletion, true);
         PlatformServices services = platform.services();
         services.settings = settings;
+        if (folderPicker)
+            services.folderPicker = folderPicker;
         app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return false; }, {}});
         app->launch();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -178,6 +180,8 @@ protected:
         return bytes;
     }
 
+    // The folder picker the program gets, when not the fake one (the real dialog).
+    std::shared_ptr<FolderPicker> folderPicker;
     std::string trashFolder;
     std::string settingsFile;
     std::shared_ptr<JsonSettingsStore> settings;

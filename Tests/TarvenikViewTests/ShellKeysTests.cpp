@@ -10,7 +10,9 @@
 #include "Tarvenik/Views/Cleanup/CategoryCard.h"
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
+#include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
@@ -20,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace tarvenik::testing {
 namespace {
@@ -233,10 +237,12 @@ TEST_F(ShellKeysTest, TheCleanupSheetOpensOnTheFirstCard) {
     EXPECT_FALSE(sheet->rulesSheet()) << "Return opened My Rules";
 }
 
-// Return in the tray panel opens the main window as soon as the panel shows.
-TEST_F(ShellKeysTest, ReturnInTheTrayPanelOpensTheWindow) {
+// Return in the tray panel opens the main window as soon as the panel shows; Ctrl+Q there
+// quits, as in every other window.
+TEST_F(ShellKeysTest, ReturnInTheTrayPanelOpensTheWindowAndCtrlQQuits) {
     start();
     QSignalSpy opened(&app->tray(), &TrayHost::openRequested);
+    QSignalSpy quits(app.get(), &TarvenikApp::quitRequested);
     app->tray().showPanel();
     QPointer<QWidget> panel = app->tray().panel();
     ASSERT_TRUE(panel);
@@ -244,8 +250,49 @@ TEST_F(ShellKeysTest, ReturnInTheTrayPanelOpensTheWindow) {
     QTest::keyClick(panel->windowHandle(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(quits.count(), 0);
+    QTest::keyClick(panel->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits.count(), 1) << "Ctrl+Q in the tray panel";
     if (panel)
         panel->close();
+}
+
+// A sheet or window opened by a key shows the focus ring on the control the keyboard starts on
+// at once (the cleanup sheet's first check box, the settings window's tabs); one opened by a
+// click shows none until the keyboard moves.
+TEST_F(ShellKeysTest, ASheetOrWindowOpenedByAKeyShowsItsFocusRingAtOnce) {
+    startOn(projectFolder());
+    QPushButton* cleanup = results()->toolStrip()->cleanupButton();
+    cleanup->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    QPointer<CleanupView> sheet = results()->cleanupSheet();
+    ASSERT_TRUE(sheet);
+    activate(sheet);
+    ASSERT_FALSE(sheet->cards().empty());
+    QWidget* first = sheet->cards().front()->checkBox();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_TRUE(FocusRing::wanted(*first)) << "no ring on the cleanup sheet opened with Space";
+    press(Qt::Key_Escape);
+
+    activate(&window());
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<SettingsWindow> settings = app->settingsWindow();
+    ASSERT_TRUE(settings);
+    activate(settings);
+    QWidget* tabs = settings->view()->tabs()->tabBar();
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+    EXPECT_TRUE(FocusRing::wanted(*tabs)) << "no ring in the settings window opened with Ctrl+,";
+    press(Qt::Key_W, Qt::ControlModifier);
+
+    // Opened by a click: no ring yet.
+    activate(&window());
+    click(cleanup);
+    sheet = results()->cleanupSheet();
+    ASSERT_TRUE(sheet);
+    activate(sheet);
+    EXPECT_FALSE(FocusRing::wanted(*sheet->cards().front()->checkBox()));
+    press(Qt::Key_Escape);
 }
 
 // A damaged settings file at the first start: the tour comes first and its keys work; the

@@ -6,9 +6,11 @@
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/TrayHost.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -37,6 +39,8 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     host.quit = [this] { emit quitRequested(); };
     host.website = options.website;
     commands_ = new AppCommands(*model_, std::move(host), this);
+    // Where the keyboard goes in every window: dialogs and popups that close give it back.
+    FocusRule::install();
     // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
     qApp->installEventFilter(this);
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
@@ -133,7 +137,9 @@ bool TarvenikApp::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     const Qt::WindowType type = widget->windowType();
-    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet))
+    // Popups too (the tray panel), except menus: a menu would list the action as an entry.
+    const bool popup = type == Qt::Popup && !qobject_cast<QMenu*>(widget);
+    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && !popup))
         return false;
     if (QAction* quit = commands_->action(Command::quit); !widget->actions().contains(quit))
         widget->addAction(quit);

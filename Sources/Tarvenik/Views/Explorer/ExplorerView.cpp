@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Explorer/SearchBar.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -31,6 +33,8 @@
 
 namespace tarvenik {
 namespace {
+
+constexpr const char* chartHadKeyboardProperty = "tarvenikChartHadKeyboard";
 
 constexpr int sidebarMinimum = 300;
 constexpr int sidebarIdeal = 360;
@@ -114,12 +118,21 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     connect(&model_, &AppModel::scanTargetChanged, this,
             [this] { setAccessibleName(ResultsToolbar::windowTitle(model_)); });
     preview_ = new PreviewWindow(model_, this);
-    FocusRule::setScope(this, [this](QWidget*) { return keyboardHomes(); });
+    FocusRule::setScope(this, [this](QWidget* leaving) -> QList<QWidget*> {
+        // Leaving the search field by its keys: the rows it searched or selects in.
+        if (leaving && leaving == static_cast<SidebarView*>(sidebar_)->searchBar()->field())
+            return {rows(), lastView_, chart_};
+        return keyboardHomes();
+    });
+    FocusRule::setLanding(this, [this] { return landing(); });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         QWidget* content = static_cast<SidebarView*>(sidebar_)->content();
         if (now && (now == chart_ || (qobject_cast<QAbstractItemView*>(now) && content &&
-                                      (now == content || content->isAncestorOf(now)))))
+                                      (now == content || content->isAncestorOf(now))))) {
             lastView_ = now;
+            // Remembered by the window: the next results screen lands where this one was left.
+            window()->setProperty(chartHadKeyboardProperty, now == chart_);
+        }
     });
 
     connect(&model_, &AppModel::isShowingCleanupChanged, this, &ExplorerView::presentCleanup);
@@ -164,25 +177,24 @@ bool ExplorerView::event(QEvent* event) {
         toolbar_->applyWindowTitle();
         keys_->attach();
     }
-    if (event->type() == QEvent::Show) {
-        // Coming in, the screen takes the keyboard from a screen that is going.
-        QWidget* focus = window()->focusWidget();
-        if (!focus || (focus != this && !isAncestorOf(focus)))
-            setFocus(Qt::OtherFocusReason);
-    }
     return QWidget::event(event);
 }
 
+QWidget* ExplorerView::rows() const {
+    QWidget* content = static_cast<SidebarView*>(sidebar_)->content();
+    if (!content || qobject_cast<QAbstractItemView*>(content))
+        return content;
+    return content->findChild<QAbstractItemView*>();
+}
+
 QList<QWidget*> ExplorerView::keyboardHomes() const {
-    QList<QWidget*> homes{lastView_};
-    if (QWidget* content = static_cast<SidebarView*>(sidebar_)->content()) {
-        if (qobject_cast<QAbstractItemView*>(content))
-            homes << content;
-        else if (auto* rows = content->findChild<QAbstractItemView*>())
-            homes << rows;
-    }
-    homes << chart_;
-    return homes;
+    return {lastView_, rows(), chart_};
+}
+
+QList<QWidget*> ExplorerView::landing() const {
+    if (window()->property(chartHadKeyboardProperty).toBool())
+        return {chart_, rows()};
+    return {rows(), chart_};
 }
 
 void ExplorerView::contextMenuEvent(QContextMenuEvent* event) {

@@ -48,6 +48,8 @@ public:
     // The sheet and the question while they are shown.
     CleanupView* cleanupSheet() const { return cleanup_; }
     TrashConfirmation* trashConfirmation() const { return confirmation_; }
+    // The rows the sidebar shows: the list, the tree or the search results.
+    QWidget* rows() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -57,6 +59,9 @@ private:
     // Where the keyboard goes when its control goes away: the list, tree, search results or
     // chart that had it last, else the sidebar's content, else the chart.
     QList<QWidget*> keyboardHomes() const;
+    // Where the keyboard lands when the screen appears: the rows shown, or the chart when the
+    // chart had it last in this window.
+    QList<QWidget*> landing() const;
     void presentCleanup();
     void presentConfirmation();
     void updateNotice(const std::optional<ChangeAnimation>& animation);

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QAbstractButton>
@@ -247,11 +248,13 @@ bool ResultsKeyFilter::handleInTextField(const QKeyEvent& event, QWidget* field)
         (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter) ||
         model_.outlineRows().empty())
         return false;
-    // The keys go back to the screen.
-    if (screen_ && screen_->focusPolicy() != Qt::NoFocus)
-        screen_->setFocus(Qt::OtherFocusReason);
-    else
-        field->clearFocus();
+    // The keys go to the search results or the list, which announce the row they select.
+    if (!FocusRule::moveFrom(field)) {
+        if (screen_ && screen_->focusPolicy() != Qt::NoFocus)
+            screen_->setFocus(Qt::OtherFocusReason);
+        else
+            field->clearFocus();
+    }
     // Leaving the field may change what the model shows: look again.
     if (model_.phase() == AppModel::Phase::results) {
         const std::vector<OutlineRow> rows = model_.outlineRows();

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -105,7 +106,9 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             model_.setSearchQuery(SearchQuery{});
-            field_->clearFocus();
+            // To the list or tree the search was in, never to nothing.
+            if (!FocusRule::moveFrom(field_))
+                field_->clearFocus();
             return true;
         }
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)

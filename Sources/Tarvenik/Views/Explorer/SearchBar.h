@@ -2,7 +2,7 @@
 
 // The search field of the sidebar: magnifier, text, progress while searching, clear button and
 // filter menu on one rounded field. The field shows the model's query and writes every edit
-// back with the filters; Escape clears the whole query and then the focus.
+// back with the filters; Escape clears the whole query and hands the keyboard to the rows.
 
 #include <QWidget>
 

@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -171,6 +172,9 @@ DiskCard::DiskCard(AppModel& model, VolumeInfo volume, QWidget* parent)
 
     connect(scan_, &QAbstractButton::clicked, this, [this] { model_.startScan(scanTarget(volume_)); });
     connect(rescan_, &QAbstractButton::clicked, this, [this] { model_.startScan(scanTarget(volume_)); });
+    // A scan starts from Tab or a click only, never from where the keyboard is handed on to.
+    FocusRule::setTabOnly(scan_);
+    FocusRule::setTabOnly(rescan_);
     connect(view_, &QAbstractButton::clicked, this, [this] { model_.open(VolumeInfo(volume_)); });
     opener_ = new OpenOnClick(model_, this);
     opener_->setAction([this] { model_.open(VolumeInfo(volume_)); });

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -172,6 +173,9 @@ FolderCard::FolderCard(AppModel& model, SavedFolder folder, QWidget* parent)
 
     connect(scan_, &QAbstractButton::clicked, this, &FolderCard::scan);
     connect(rescan_, &QAbstractButton::clicked, this, &FolderCard::scan);
+    // A scan starts from Tab or a click only, never from where the keyboard is handed on to.
+    FocusRule::setTabOnly(scan_);
+    FocusRule::setTabOnly(rescan_);
     connect(view_, &QAbstractButton::clicked, this, [this] { model_.open(SavedFolder(folder_)); });
     connect(more_, &QAbstractButton::clicked, this, [this] {
         QMenu* menu = makeMenu(this);

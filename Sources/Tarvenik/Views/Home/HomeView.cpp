@@ -63,8 +63,16 @@ bool HomeView::isFirstRun(const std::vector<VolumeInfo>& volumes, const std::vec
 }
 
 HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    // A card that goes with the keyboard hands it to the next card of its group, else the screen.
-    FocusRule::setScope(this);
+    // The screen holds the keyboard itself when it appears (Space and Return do nothing there).
+    // A card that goes with the keyboard hands it to the next card of its group, else the
+    // screen; the banner or the getting-started card going hands it to the screen.
+    FocusRule::setScope(this, [this](QWidget* leaving) -> QList<QWidget*> {
+        for (QWidget* panel : {static_cast<QWidget*>(accessBanner_), static_cast<QWidget*>(gettingStarted_)})
+            if (panel && leaving && panel->isAncestorOf(leaving))
+                return {this};
+        return {};
+    });
+    FocusRule::setLanding(this);
     // The screen comes into view: read the disks and the access state afresh.
     model_.refreshVolumes();
     model_.checkFullDiskAccess();

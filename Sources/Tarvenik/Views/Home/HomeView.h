@@ -82,7 +82,7 @@ private:
     QList<DiskCard*> diskCards_;
     QList<FolderCard*> folderCards_;
     AddFolderCard* addFolder_;
-    FullDiskAccessBanner* accessBanner_;
+    FullDiskAccessBanner* accessBanner_ = nullptr;
     GettingStartedCard* gettingStarted_ = nullptr;
     CleanupHistoryFooter* footer_;
     QTimer* dateTimer_ = nullptr;

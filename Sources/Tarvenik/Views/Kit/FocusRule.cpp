@@ -10,9 +10,15 @@ namespace tarvenik {
 namespace {
 
 constexpr const char* scopeProperty = "tarvenikFocusScope";
+constexpr const char* tabOnlyProperty = "tarvenikTabOnly";
 
 QHash<const QObject*, FocusRule::Choice>& choices() {
     static QHash<const QObject*, FocusRule::Choice> all;
+    return all;
+}
+
+QHash<const QObject*, FocusRule::Landing>& landings() {
+    static QHash<const QObject*, FocusRule::Landing> all;
     return all;
 }
 
@@ -25,10 +31,154 @@ const QWidget* hidingRoot(const QWidget* widget) {
     return gone;
 }
 
+bool lastInputWasKey = false;
+
+// What concerns every window of the program: which input came last (a window opened by a key
+// shows its focus ring from the start), a dialog that closes (its window is activated again)
+// and a popup that closes with the keyboard on nothing (back to the control that opened it).
+class WindowWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+            lastInputWasKey = true;
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            lastInputWasKey = false;
+            return false;
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow())
+            return false;
+        const Qt::WindowType type = widget->windowType();
+        if (event->type() == QEvent::WindowActivate) {
+            // A popup's activation that comes after it closed (opened without the user's hand,
+            // by an accessible action): the activation and the keyboard go back.
+            if (type == Qt::Popup && !widget->isVisible() && closedPopups_.contains(widget)) {
+                popupClosed(widget, closedPopups_.value(widget));
+                return false;
+            }
+            if (fresh_.removeAll(widget) > 0 && lastInputWasKey) {
+                widget->setAttribute(Qt::WA_KeyboardFocusChange);
+                if (QWidget* focus = widget->focusWidget())
+                    focus->update();
+            }
+            return false;
+        }
+        if (event->spontaneous())
+            return false; // un-minimised or minimised
+        if (event->type() == QEvent::Show) {
+            if (type == Qt::Popup) {
+                popups_.insert(widget, {widget->parentWidget(), QApplication::focusWidget()});
+            } else if (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet) {
+                fresh_.removeAll(nullptr);
+                fresh_ << widget;
+            }
+            return false;
+        }
+        // Hidden.
+        fresh_.removeAll(widget);
+        if (type == Qt::Popup) {
+            const Opened opened = popups_.take(widget);
+            if (!closedPopups_.contains(widget))
+                connect(widget, &QObject::destroyed, this, [this, widget] { closedPopups_.remove(widget); });
+            closedPopups_.insert(widget, opened);
+            popupClosed(widget, opened);
+        } else if ((type == Qt::Dialog || type == Qt::Sheet) && widget->parentWidget())
+            dialogClosed(widget);
+        return false;
+    }
+
+private:
+    struct Opened {
+        QPointer<QWidget> opener; // the control the popup belongs to
+        QPointer<QWidget> focus;  // what had the keyboard when it opened
+    };
+
+    void dialogClosed(QWidget* dialog) {
+        // Not while the user is in another program: that one keeps the activation.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            return;
+        // Once the dialog's answer has run: it may have opened the next dialog.
+        QPointer<QWidget> closed = dialog;
+        QPointer<QWidget> owner = dialog->parentWidget()->window();
+        QTimer::singleShot(0, this, [closed, owner] {
+            if (!owner || !owner->isVisible() || owner->isMinimized())
+                return;
+            QWidget* active = QApplication::activeWindow();
+            QWidget* modal = QApplication::activeModalWidget();
+            if ((active && active != closed && active->isVisible()) || (modal && modal != closed))
+                return;
+            owner->activateWindow();
+        });
+    }
+
+    void popupClosed(QWidget* popup, const Opened& opened) {
+        QPointer<QWidget> closed = popup;
+        QTimer::singleShot(0, this, [opened, closed] {
+            if (QApplication::activePopupWidget())
+                return;
+            // Only a popup of a control (a menu, the filter's list): the tray panel belongs to
+            // no window of the program.
+            QWidget* window = opened.opener ? opened.opener->window() : nullptr;
+            if (!window || !window->isVisible())
+                return;
+            // Qt gives the keyboard back to the window's control when the window stayed active;
+            // a popup opened without the user's hand (an accessible action) may keep the
+            // activation after it closed, and the keyboard is on nothing. No window active:
+            // the user went to another program, which keeps it.
+            QWidget* active = QApplication::activeWindow();
+            if (!active)
+                return;
+            const bool lost = active == closed || !active->isVisible();
+            if (!lost && active != window)
+                return; // another window took it
+            QWidget* focus = window->focusWidget();
+            if (!lost && focus && FocusRule::canTake(focus))
+                return;
+            if (lost) {
+                // The window system may still count the window as active (the popup took the
+                // activation within the application only): then only the application is told.
+                if (QGuiApplication::focusWindow() == window->windowHandle())
+                    QApplication::setActiveWindow(window);
+                else
+                    window->activateWindow();
+            }
+            QWidget* opener = opened.opener;
+            if (opener && (opener->focusPolicy() & Qt::TabFocus) && FocusRule::canTake(opener))
+                FocusRule::give(opener, Qt::PopupFocusReason);
+            else if (FocusRule::canTake(opened.focus))
+                FocusRule::give(opened.focus, Qt::PopupFocusReason);
+        });
+    }
+
+    QList<QPointer<QWidget>> fresh_;
+    QHash<const QObject*, Opened> popups_;
+    QHash<const QObject*, Opened> closedPopups_;
+};
+
 } // namespace
 
 FocusRule::FocusRule() : QObject(QCoreApplication::instance()) {
     connect(qApp, &QApplication::focusChanged, this, &FocusRule::focusChanged);
+    // A filter object of its own: the rule's filter on the widgets it follows would otherwise
+    // see their events twice.
+    qApp->installEventFilter(new WindowWatch(this));
 }
 
 FocusRule& FocusRule::instance() {
@@ -36,6 +186,10 @@ FocusRule& FocusRule::instance() {
     if (!rule)
         rule = new FocusRule;
     return *rule;
+}
+
+void FocusRule::install() {
+    instance();
 }
 
 void FocusRule::setScope(QWidget* scope, Choice choice) {
@@ -51,14 +205,44 @@ void FocusRule::setScope(QWidget* scope, Choice choice) {
         rule.watch(focus);
 }
 
+void FocusRule::setLanding(QWidget* screen, Landing landing) {
+    if (!screen->property(scopeProperty).toBool())
+        setScope(screen);
+    landings().insert(screen, landing ? std::move(landing) : Landing([] { return QList<QWidget*>(); }));
+    connect(screen, &QObject::destroyed, &instance(), [screen] { landings().remove(screen); });
+}
+
 void FocusRule::leaveScope(QWidget* scope) {
     scope->setProperty(scopeProperty, QVariant());
     choices().remove(scope);
+    landings().remove(scope);
+}
+
+void FocusRule::setTabOnly(QWidget* control) {
+    control->setProperty(tabOnlyProperty, true);
+}
+
+bool FocusRule::isTabOnly(const QWidget* control) {
+    return control && control->property(tabOnlyProperty).toBool();
 }
 
 bool FocusRule::canTake(const QWidget* widget, const QWidget* gone) {
     return widget && widget->isEnabled() && widget->isVisible() &&
            !(gone && (widget == gone || gone->isAncestorOf(widget)));
+}
+
+Qt::FocusReason FocusRule::reason() {
+    return lastInputWasKey ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
+}
+
+void FocusRule::give(QWidget* target, Qt::FocusReason why) {
+    target->setFocus(why);
+    // Qt marks the window itself only while it is active: a window that comes back from a
+    // dialog shows the ring as well.
+    if (why == Qt::ShortcutFocusReason || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+        target->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        target->update();
+    }
 }
 
 QWidget* FocusRule::scopeOf(const QWidget* widget) {
@@ -68,29 +252,49 @@ QWidget* FocusRule::scopeOf(const QWidget* widget) {
     return nullptr;
 }
 
+QWidget* FocusRule::landingOf(QWidget* screen) {
+    const auto found = landings().constFind(screen);
+    if (found != landings().cend())
+        for (QWidget* target : (*found)())
+            if (canTake(target) && !isTabOnly(target) && screen->isAncestorOf(target))
+                return target;
+    return screen;
+}
+
+void FocusRule::land(QWidget* screen) {
+    if (screen && canTake(screen))
+        give(landingOf(screen), reason());
+}
+
 bool FocusRule::moveFrom(QWidget* leaving, const QWidget* gone) {
     QWidget* scope = scopeOf(leaving);
     return scope && place(scope, leaving, gone);
 }
 
 bool FocusRule::place(QWidget* scope, QWidget* leaving, const QWidget* gone) {
-    const auto give = [](QWidget* target) {
-        target->setFocus(Qt::OtherFocusReason);
+    const auto take = [](QWidget* target) {
+        give(target, reason());
         return true;
     };
+    // Nothing had it: the landing of the screen around.
+    if (!leaving)
+        for (QWidget* s = scope; s; s = s->isWindow() ? nullptr : scopeOf(s->parentWidget()))
+            if (landings().contains(s) && canTake(s, gone))
+                return take(landingOf(s));
     // The scope's own choice, then the choices of the scopes around it.
     for (QWidget* s = scope; s; s = s->isWindow() ? nullptr : scopeOf(s->parentWidget())) {
         const auto found = choices().constFind(s);
         if (found == choices().cend())
             continue;
         for (QWidget* target : (*found)(leaving))
-            if (target != leaving && canTake(target, gone) && !(leaving && leaving->isAncestorOf(target)))
-                return give(target);
+            if (target != leaving && canTake(target, gone) && !isTabOnly(target) &&
+                !(leaving && leaving->isAncestorOf(target)))
+                return take(target);
     }
     if (QWidget* next = byGroup(leaving, scope, gone))
-        return give(next);
+        return take(next);
     if (canTake(scope, gone))
-        return give(scope);
+        return take(scope);
     return false;
 }
 
@@ -102,7 +306,7 @@ QWidget* FocusRule::byGroup(QWidget* leaving, QWidget* scope, const QWidget* gon
     if (!group)
         return nullptr;
     const auto fits = [&](QWidget* w) {
-        return w != leaving && (w->focusPolicy() & Qt::TabFocus) && canTake(w, gone) &&
+        return w != leaving && (w->focusPolicy() & Qt::TabFocus) && canTake(w, gone) && !isTabOnly(w) &&
                !leaving->isAncestorOf(w) && group->isAncestorOf(w) && scope->isAncestorOf(w);
     };
     for (QWidget* w = leaving->nextInFocusChain(); w && w != leaving; w = w->nextInFocusChain())
@@ -191,6 +395,11 @@ bool FocusRule::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
         if (widget->property(scopeProperty).toBool())
             watchWindow(widget->window());
+        // A screen that appears (swapped in, or its window shown): its landing, before Qt
+        // gives the keyboard to the first Tab stop of the screen. Un-minimising (spontaneous)
+        // leaves the keyboard where it was.
+        if (!event->spontaneous() && landings().contains(widget))
+            land(widget);
         break;
     case QEvent::WindowActivate:
         if (widget->isWindow())

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -88,6 +90,8 @@ ScanningView::ScanningView(AppModel& model, QWidget* parent) : QWidget(parent), 
     column->addStretch(1);
 
     connect(cancel_, &QPushButton::clicked, &model_, &AppModel::cancelScan);
+    // The keyboard lands on Cancel when the screen appears.
+    FocusRule::setLanding(this, [cancel = QPointer<QWidget>(cancel_)] { return QList<QWidget*>{cancel}; });
     ButtonKeys::pressOnReturn(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
