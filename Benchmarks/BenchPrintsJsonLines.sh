@@ -49,7 +49,7 @@ run() {
     for pattern in "${wanted[@]}"; do
         grep -Eq -- "^\{.*$pattern" <<<"$summary" || { echo "$label: the first line has no $pattern: $summary"; fail=1; }
     done
-    [ "$(grep -c '"command": ' "$dir/out")" -eq 1 ] || { echo "$label: more than one summary line"; fail=1; }
+    [ "$(grep -c '"command": ' "$dir/out")" -eq 1 ] || { echo "$label: not exactly one summary line"; fail=1; }
 }
 
 # The tree: the root, 5 folders below it, 3 files.

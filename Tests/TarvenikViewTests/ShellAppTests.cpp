@@ -372,9 +372,9 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(
-        waitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 30000));
+    waitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 15000);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "no socket beside the data it guards";
     settle(500); // the first start's own start-up writes
     for (const std::optional<std::string>& runtime :
          {std::optional<std::string>(dir / "runtime-second"), std::optional<std::string>()}) {
