@@ -284,5 +284,12 @@ int main(int argc, char** argv) {
     args.usage = entry.usage;
     if (std::optional<int> answered = parse(entry, argc, argv, args))
         return *answered;
-    return entry.command(args);
+    const int status = entry.command(args);
+    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-bench",
+                     std::strerror(errno));
+        return 1;
+    }
+    return status;
 }

@@ -192,5 +192,11 @@ int main(int argc, char** argv) {
         .fixed("seconds", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6)
         .integer("peakRssBytes", static_cast<std::int64_t>(usage.ru_maxrss) * 1024)
         .print();
+    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-maketree",
+                     std::strerror(errno));
+        return 1;
+    }
     return 0;
 }

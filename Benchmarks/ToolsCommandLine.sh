@@ -61,6 +61,14 @@ fails_naming() {
     fi
 }
 
+# full_output COMMAND…: with standard output on a full disk, status 1 and a message saying so.
+full_output() {
+    timeout -k 5 60 "$@" >/dev/full 2>"$dir/err"
+    local got=$?
+    [ $got -eq 1 ] && grep -q "cannot write to standard output" "$dir/err" ||
+        report "$* >/dev/full: status $got; $(head -c 400 "$dir/err")"
+}
+
 mkdir -p "$fx/tree/sub"
 echo data >"$fx/tree/sub/file"
 echo "not a rule file" >"$fx/garbage"
@@ -114,6 +122,7 @@ for tool in "$@"; do
         fails_naming "$missing" "$tool" cleanup "$t" --rules "$missing"
         fails_naming "$fx/garbage" "$tool" cleanup "$t" --rules "$fx/garbage"
         fails_naming "$under_file" "$tool" save "$t" --cache-dir "$under_file"
+        full_output "$tool" scan "$t" --tree
         ;;
     tarvenik-maketree)
         mkdir -p "$dir/full/inside"
@@ -133,6 +142,7 @@ for tool in "$@"; do
         done
         [ ! -e "$dir/other" ] || report "maketree made a folder despite a bad value"
         fails_naming "$under_file" "$tool" "$under_file" --entries 5
+        full_output "$tool" "$fx/made" --entries 5
         rm -rf "$dir/full" "$dir/new" "$dir/empty"
         ;;
     tarvenik-uibench)

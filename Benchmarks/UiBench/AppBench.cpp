@@ -164,8 +164,12 @@ TARVENIK_UIBENCH(openstored, "[--entries N]", {}, 0, {{"--entries", 2, 50'000'00
     ScanCache::setDirectory(root + "/data/Tarvenik/Scans");
     {
         auto tree = storedTree(entries, path);
-        if (ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "Big", 1000.0, std::nullopt, false, 0)))
+        if (std::error_code failed = ScanCache::save(
+                *tree->root(), ScanSnapshotInfo(path, "Big", 1000.0, std::nullopt, false, 0))) {
+            std::fprintf(stderr, "openstored: cannot write “%s”: %s\n", ScanCache::filePath(path).c_str(),
+                         failed.message().c_str());
             return 1;
+        }
     }
     TarvenikApp app(makeSystemServices());
     app.showMainWindow();

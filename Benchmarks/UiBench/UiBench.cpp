@@ -12,8 +12,10 @@
 #include <sys/resource.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -166,5 +168,12 @@ int main(int argc, char** argv) {
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    return entry.command(args);
+    const int status = entry.command(args);
+    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-uibench",
+                     std::strerror(errno));
+        return 1;
+    }
+    return status;
 }
