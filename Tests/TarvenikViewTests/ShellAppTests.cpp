@@ -321,7 +321,8 @@ Ended runToEnd(const QProcessEnvironment& environment) {
 
 // Two sessions of one user share the data folder but not their runtime folders: a second start
 // from another one, or from one without XDG_RUNTIME_DIR, brings the first forward and ends
-// without touching the data folder, so the history the first keeps loses nothing.
+// without touching the data folder, so the history the first keeps loses nothing: after a move
+// in the first following each second start, the file holds every record.
 TEST_F(ShellAppTest, ASecondStartFromAnySessionBringsTheFirstForwardAndChangesNothing) {
     const std::string programFolder = platform.folders.programFolder();
     const CleanupHistory history = storeThreeMoves(programFolder);
@@ -335,7 +336,14 @@ TEST_F(ShellAppTest, ASecondStartFromAnySessionBringsTheFirstForwardAndChangesNo
     TarvenikApp& shell = makeApp(true); // the tray keeps it running without a window
     QObject::connect(&inDataFolder, &SingleInstance::activationRequested, &shell, &TarvenikApp::reopen);
     shell.launch();
-    ASSERT_EQ(shell.model().history(), history);
+    AppModel& first = shell.model();
+    ASSERT_EQ(first.history(), history);
+    const std::string scanned = makeTree("scanned");
+    platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true); // it lies under /tmp
+    first.startScan(folderTarget(scanned));
+    ASSERT_TRUE(waitFor([&] { return first.phase() == AppModel::Phase::results; }));
+    first.waitForBackgroundWork();
+    std::vector<CleanupRecord> expected = history.records;
     for (const std::optional<std::string>& runtime :
          {std::optional<std::string>(dir / "runtime-other"), std::optional<std::string>()}) {
         SCOPED_TRACE(runtime ? "XDG_RUNTIME_DIR=" + *runtime : "no XDG_RUNTIME_DIR");
@@ -352,8 +360,17 @@ TEST_F(ShellAppTest, ASecondStartFromAnySessionBringsTheFirstForwardAndChangesNo
             waitFor([&] { return shell.existingMainWindow() && shell.existingMainWindow()->isVisible(); }));
         EXPECT_EQ(QApplication::activeWindow(), shell.existingMainWindow()) << "raised and active";
         EXPECT_EQ(folderState(platform.folders.data), before) << "the second start touched the data folder";
+
+        FileNode* item = first.root()->descendant(scanned + "/sub/f" + std::to_string(expected.size() - 3));
+        ASSERT_TRUE(item);
+        first.addToCollector(item, true);
+        ASSERT_EQ(first.collector().size(), 1u) << first.alertMessage().value_or(QString()).toStdString();
+        first.trashCollected();
+        first.waitForBackgroundWork();
+        ASSERT_TRUE(first.lastTrash()) << first.alertMessage().value_or(QString()).toStdString();
+        expected.push_back(first.lastTrash()->record);
+        EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
     }
-    EXPECT_EQ(CleanupHistory::load(programFolder), history);
 }
 
 // The same with the program on both sides: the second start ends at once, whatever its
