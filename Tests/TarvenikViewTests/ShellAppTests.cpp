@@ -430,16 +430,20 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
 TEST_F(ShellAppTest, TheInstanceAnswersInADataFolderLongerThanASocketAddress) {
     const std::string folder = dir / (std::string(60, 'l') + "/" + std::string(60, 'm') + "/Tarvenik");
     ASSERT_GT(folder.size() + sizeof("/tarvenik.socket"), 108u);
-    SingleInstance first(QString::fromStdString(folder));
-    ASSERT_TRUE(first.claim());
-    EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
-    EXPECT_TRUE(QFileInfo(first.socketPath()).exists());
-    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    auto first = std::make_unique<SingleInstance>(QString::fromStdString(folder));
+    ASSERT_TRUE(first->claim());
+    EXPECT_TRUE(first->error().isEmpty()) << first->error().toStdString();
+    const QString socket = first->socketPath();
+    EXPECT_TRUE(QFileInfo(socket).exists());
+    QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
     SingleInstance second(QString::fromStdString(folder));
     ASSERT_FALSE(second.claim());
     EXPECT_TRUE(second.error().isEmpty());
     EXPECT_TRUE(second.activateRunning()) << second.error().toStdString();
     EXPECT_TRUE(asked.wait(5000) || asked.count() == 1);
+    first.reset();
+    EXPECT_FALSE(QFileInfo(socket).exists()) << "the socket stays after its instance ended";
+    EXPECT_TRUE(SingleInstance(QString::fromStdString(folder)).claim()) << "the next start takes over";
 }
 
 TEST_F(ShellAppTest, TheFolderDialogAnswersWithTheChosenFoldersOrNothing) {

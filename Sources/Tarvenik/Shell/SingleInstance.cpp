@@ -18,10 +18,12 @@ namespace {
 constexpr char activateMessage[] = "activate\n";
 constexpr char socketName[] = "tarvenik.socket";
 
+} // namespace
+
 // The name to bind or connect the socket by. A socket address holds at most 107 bytes of
 // path; a longer one is reached through the folder's descriptor ("/proc/self/fd/N/…"), which
 // the kernel resolves to the same place.
-class SocketAddress {
+class SingleInstance::SocketAddress {
 public:
     explicit SocketAddress(const QString& folder) {
         const QString full = folder + QLatin1Char('/') + QLatin1String(socketName);
@@ -44,8 +46,6 @@ private:
     int fd_ = -1;
     QString name_;
 };
-
-} // namespace
 
 QString SingleInstance::defaultFolder() {
     return QString::fromStdString(paths::programFolder());
@@ -82,11 +82,11 @@ bool SingleInstance::claim() {
         return false;
     }
     // A socket left by a crashed start is ours to replace now that we hold the lock.
-    const SocketAddress address(folder_);
-    QLocalServer::removeServer(address.name());
+    address_ = std::make_unique<SocketAddress>(folder_);
+    QLocalServer::removeServer(address_->name());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(address.name())) {
+    if (!server_->listen(address_->name())) {
         // The program still runs; a second start then fails to reach it and says so.
         error_ = server_->errorString();
         return true;

@@ -42,9 +42,12 @@ signals:
     void activationRequested();
 
 private:
+    class SocketAddress;
     void acceptConnections();
 
     QString folder_;
+    // The listening socket's name, held while it listens: closing removes the socket by it.
+    std::unique_ptr<SocketAddress> address_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
     QString error_;
