@@ -85,9 +85,9 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner,
 std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
                                                  const tarvenik::ProgressCallback& progress = nullptr);
 
-// The start of a scan's summary line: "command", "path", the final counts of `last` ("files", "directories",
-// "bytes", "errors") and, with `tree`, "nodes": the number of nodes in it (a walk over the
-// whole tree).
+// The start of a scan's summary line: "command", "path", the final counts of `last` ("files",
+// "directories", "bytes", "errors") and, with `tree`, "nodes": the number of nodes in it (a
+// walk over the whole tree).
 JsonLine scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
                         const tarvenik::FileTree* tree, std::string_view command);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The tools' one reader of numbers on the command line: the whole word or nothing. No spaces,
-// no "+", a "-" only where the range holds negatives, no "0x" or exponent in an integer, and
-// a real number finite ("nan" and "inf" are refused); then the range, both ends included.
+// no "+", a "-" only where the range holds negatives, no "0x" and no exponent, and a real
+// number finite ("nan" and "inf" are refused); then the range, both ends included.
 
 #include <charconv>
 #include <cmath>
