@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace bench {
@@ -42,6 +43,20 @@ int Args::refuse(const std::string& problem) const {
     return 2;
 }
 
+int Args::real(const std::string& name, double min, double max, double& value) const {
+    auto text = get(name);
+    if (!text)
+        return 0;
+    auto parsed = parseReal(*text, min, max);
+    if (!parsed) {
+        char range[96];
+        std::snprintf(range, sizeof range, "--%s takes a number from %g to %g", name.c_str(), min, max);
+        return refuse(std::string(range) + ", not \"" + escapeBytes(*text) + "\"");
+    }
+    value = *parsed;
+    return 0;
+}
+
 std::optional<std::string> Args::get(const std::string& name) const {
     auto it = options.find(name);
     if (it == options.end())
@@ -52,6 +67,20 @@ std::optional<std::string> Args::get(const std::string& name) const {
 std::string Args::getOr(const std::string& name, const std::string& fallback) const {
     auto v = get(name);
     return v ? *v : fallback;
+}
+
+JsonLine summaryLine(std::string_view command) {
+    JsonLine line;
+    line.text("command", command);
+    return line;
+}
+
+int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat) {
+    if (int refused = args.integer("nodes", std::size_t{1}, std::size_t{1'000'000'000}, nodes))
+        return refused;
+    if (int refused = args.integer("seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), seed))
+        return refused;
+    return args.integer("repeat", 1, 1000, repeat);
 }
 
 std::string escapeBytes(std::string_view bytes) {
@@ -115,8 +144,8 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
 }
 
 JsonLine scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
-                        const tarvenik::FileTree* tree) {
-    JsonLine line;
+                        const tarvenik::FileTree* tree, std::string_view command) {
+    JsonLine line = summaryLine(command);
     line.name("path", path)
         .integer("files", last.filesScanned)
         .integer("directories", last.directoriesScanned)
@@ -255,5 +284,12 @@ int main(int argc, char** argv) {
     args.usage = entry.usage;
     if (std::optional<int> answered = parse(entry, argc, argv, args))
         return *answered;
-    return entry.command(args);
+    const int status = entry.command(args);
+    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-bench",
+                     std::strerror(errno));
+        return 1;
+    }
+    return status;
 }

@@ -4,6 +4,7 @@
 // JSON lines on standard output (JsonLine.h); errors and usage go to standard error.
 
 #include "JsonLine.h"
+#include "NumberArgument.h"
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/FileNode.h"
@@ -19,6 +20,10 @@
 
 namespace bench {
 
+// Raw bytes escaped for messages on stderr: "\\", "\n", "\xHH" for other control bytes, DEL
+// and bytes outside valid UTF-8; valid UTF-8 unchanged.
+std::string escapeBytes(std::string_view bytes);
+
 // Parsed command line: positional arguments and "--name value" (or "--name=value") / "--flag"
 // options; "--" ends the options.
 struct Args {
@@ -31,6 +36,21 @@ struct Args {
     std::string getOr(const std::string& name, const std::string& fallback) const;
     // Prints "tarvenik-bench COMMAND: <problem>" and the command's usage to stderr; returns 2.
     int refuse(const std::string& problem) const;
+    // Reads --name, when given, as a whole number from `min` to `max` into `value` (which
+    // keeps its default otherwise): 0, or the refusal's status (2) for anything else.
+    template <typename Integer>
+    int integer(const std::string& name, Integer min, Integer max, Integer& value) const {
+        auto text = get(name);
+        if (!text)
+            return 0;
+        auto parsed = parseInteger<Integer>(*text, min, max);
+        if (!parsed)
+            return refuse(integerRange("--" + name, min, max) + ", not \"" + escapeBytes(*text) + "\"");
+        value = *parsed;
+        return 0;
+    }
+    // The same for a number with decimals.
+    int real(const std::string& name, double min, double max, double& value) const;
 };
 
 using Command = std::function<int(const Args&)>;
@@ -41,12 +61,17 @@ struct Registration {
                  std::vector<std::string> flags, Command command);
 };
 
-// Raw bytes escaped for messages on stderr: "\\", "\n", "\xHH" for other control bytes, DEL
-// and bytes outside valid UTF-8; valid UTF-8 unchanged.
-std::string escapeBytes(std::string_view bytes);
 std::int64_t peakRssBytes();
 double secondsSince(std::int64_t startNanos);
 std::int64_t nowNanos();
+
+// The start of a command's summary line, the first line it prints: "command" (its name); the
+// command adds its counts, its seconds and "peakRssBytes".
+JsonLine summaryLine(std::string_view command);
+
+// The synthetic benchmarks' options: --nodes (1 to a billion), --seed, --repeat (1 to
+// 1,000). 0, or the refusal's status.
+int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat);
 
 // What a failed scan prints: the path that could not be opened and the system's cause.
 std::string scanFailureText(const tarvenik::ScanError& error);
@@ -60,11 +85,11 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner,
 std::shared_ptr<tarvenik::FileTree> scanOrReport(const std::string& path,
                                                  const tarvenik::ProgressCallback& progress = nullptr);
 
-// The start of a scan's JSON line: "path", the final counts of `last` ("files", "directories",
-// "bytes", "errors") and, with `tree`, "nodes": the number of nodes in it (a walk over the
-// whole tree).
+// The start of a scan's summary line: "command", "path", the final counts of `last` ("files",
+// "directories", "bytes", "errors") and, with `tree`, "nodes": the number of nodes in it (a
+// walk over the whole tree).
 JsonLine scanCountsJson(const std::string& path, const tarvenik::ScanProgress& last,
-                        const tarvenik::FileTree* tree);
+                        const tarvenik::FileTree* tree, std::string_view command);
 
 // One JSON line per node in pre-order: "depth", "kind" (directory, file, symlink, other,
 // hidden), "unreadable", "size", "itemCount", "modified", "name".

@@ -99,7 +99,7 @@ if [ $have_ncdu -eq 1 ]; then names+=("ncdu"); commands+=("ncdu -x -0 -o /dev/nu
 if [ $have_gdu -eq 1 ]; then names+=("gdu"); commands+=("gdu -x --ignore-dirs= -n -p -s @"); fi
 names+=("bare fts walk" "tarvenik fts" "bare parallel walk" "tarvenik parallel" "tarvenik load")
 commands+=("$bench barewalk @ --one-file-system" "$bench scan @ --walk fts"
-    "$bench bareparallel @ --one-file-system" "$bench scan @ --walk parallel" "$bench load % --time --no-tree")
+    "$bench bareparallel @ --one-file-system" "$bench scan @ --walk parallel" "$bench load % --no-tree")
 
 # tarvenik-bench prints JSON lines; the summary is its first line, one object with plain
 # numbers and strings. Prints the number under `key` in that line.

@@ -2501,7 +2501,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvenik is running but does not answer.</source>
+        <source>Tarvenik is already running with the data folder %1 but does not answer; this start ends and changes nothing.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,7 +2,9 @@
 // The reference the parallel scan is measured against: the same pool, folder buffer and
 // descriptor-relative reads (openat, getdents64, fstatat) that only sum allocated blocks and
 // build nothing. --one-file-system stays on PATH's device as du -x does: a folder on another
-// device (a mount point) is neither entered nor counted.
+// device (a mount point) is neither entered nor counted. Prints one JSON line: "command",
+// "path", "threads", "entries", "bytes", "errors", "seconds", "peakRssBytes". A PATH that
+// cannot be opened as a folder ends with status 1.
 #include "Bench.h"
 
 #include "TarvenikCore/ParallelWalk.h"
@@ -11,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -50,21 +54,18 @@ int bareParallelCommand(const bench::Args& args) {
     std::string path = args.positional[0];
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    // 0: as many as suit the folder's storage.
     unsigned requested = 0;
-    if (auto threads = args.get("threads")) {
-        try {
-            requested = static_cast<unsigned>(std::stoul(*threads));
-        } catch (const std::exception&) {
-            return args.refuse("--threads takes a number");
-        }
-    }
+    if (int refused = args.integer("threads", 0u, tarvenik::parallel::maxThreads, requested))
+        return refused;
     const bool oneFileSystem = args.has("one-file-system");
 
     std::int64_t start = bench::nowNanos();
     struct stat rootStat;
     int rootFd = open(path.c_str(), folderFlags);
     if (rootFd < 0 || fstat(rootFd, &rootStat) != 0) {
-        std::perror("open");
+        std::fprintf(stderr, "bareparallel: cannot open the folder “%s”: %s\n",
+                     bench::escapeBytes(args.positional[0]).c_str(), std::strerror(errno));
         return 1;
     }
     const unsigned threads = tarvenik::parallel::walkThreadCount(rootFd, requested);
@@ -131,7 +132,8 @@ int bareParallelCommand(const bench::Args& args) {
         errors += worker->errors;
     }
     double seconds = bench::secondsSince(start);
-    std::printf("{\"path\": %s, \"threads\": %u, \"entries\": %lld, \"bytes\": %lld, \"errors\": %lld, "
+    std::printf("{\"command\": \"bareparallel\", \"path\": %s, \"threads\": %u, \"entries\": %lld, "
+                "\"bytes\": %lld, \"errors\": %lld, "
                 "\"seconds\": %.6f, \"peakRssBytes\": %lld}\n",
                 bench::jsonName(args.positional[0]).c_str(), threads, static_cast<long long>(entries),
                 static_cast<long long>(bytes), static_cast<long long>(errors), seconds,

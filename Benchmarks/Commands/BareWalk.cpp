@@ -2,7 +2,8 @@
 // The reference the scanner is measured against: the same fts walk (physical, no change of
 // directory, no sorting) that only sums allocated blocks and builds nothing.
 // --one-file-system stays on PATH's device as du -x does: a folder on another device (a mount
-// point) is neither entered nor counted.
+// point) is neither entered nor counted. Prints one JSON line: "command", "path", "entries",
+// "bytes", "errors", "seconds", "peakRssBytes". A PATH that cannot be read ends with status 1.
 #include "Bench.h"
 
 #include <fts.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,10 +26,13 @@ int bareWalkCommand(const bench::Args& args) {
     const bool oneFileSystem = args.has("one-file-system");
     char* roots[] = {path.data(), nullptr};
     FTS* fts = fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | (oneFileSystem ? FTS_XDEV : 0), nullptr);
-    if (!fts) {
-        std::perror("fts_open");
+    auto cannotRead = [&](int cause) {
+        std::fprintf(stderr, "barewalk: cannot read “%s”: %s\n",
+                     bench::escapeBytes(args.positional[0]).c_str(), std::strerror(cause));
         return 1;
-    }
+    };
+    if (!fts)
+        return cannotRead(errno);
     std::int64_t entries = 0, bytes = 0, errors = 0;
     dev_t rootDevice = 0;
     for (;;) {
@@ -35,6 +40,13 @@ int bareWalkCommand(const bench::Args& args) {
         FTSENT* entry = fts_read(fts);
         if (!entry)
             break;
+        // The walk has nothing to measure when PATH itself cannot be read.
+        if (entry->fts_level == FTS_ROOTLEVEL &&
+            (entry->fts_info == FTS_NS || entry->fts_info == FTS_ERR || entry->fts_info == FTS_DNR)) {
+            const int cause = entry->fts_errno;
+            fts_close(fts);
+            return cannotRead(cause);
+        }
         switch (entry->fts_info) {
         case FTS_D:
             // FTS_XDEV keeps fts out of a mount point but still reports the folder itself.
@@ -63,12 +75,11 @@ int bareWalkCommand(const bench::Args& args) {
     }
     int walkError = errno;
     fts_close(fts);
-    if (walkError) {
-        std::fprintf(stderr, "barewalk: the walk failed (errno %d)\n", walkError);
-        return 1;
-    }
+    if (walkError)
+        return cannotRead(walkError);
     double seconds = bench::secondsSince(start);
-    std::printf("{\"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"errors\": %lld, \"seconds\": %.6f, "
+    std::printf("{\"command\": \"barewalk\", \"path\": %s, \"entries\": %lld, \"bytes\": %lld, \"errors\": "
+                "%lld, \"seconds\": %.6f, "
                 "\"peakRssBytes\": %lld}\n",
                 bench::jsonName(args.positional[0]).c_str(), static_cast<long long>(entries),
                 static_cast<long long>(bytes), static_cast<long long>(errors), seconds,

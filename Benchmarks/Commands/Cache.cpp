@@ -1,15 +1,15 @@
 // tarvenik-bench save PATH --cache-dir DIR
 //   Scans PATH with the disk scanner and its default exclusions, then rotates and stores the
-//   result in DIR as the model does; prints the scan's JSON line ("path", "files",
+//   result in DIR as the model does; prints the scan's JSON line ("command", "path", "files",
 //   "directories", "bytes", "errors", "nodes", "seconds", "peakRssBytes") with "saveSeconds"
-//   and "cacheFile" added.
-// tarvenik-bench load FILE [--time] [--no-tree]
-//   Reads one cache file (any name; the expected path is its own header's); prints the header
-//   as one JSON line ("version", "path", "name", "date", "expectedBytes", "isVolume",
-//   "errorCount", "scannedBytes"), then one JSON line per node as `scan --tree` does. --time
-//   adds "seconds" (the read alone) and "peakRssBytes" to the header line; --no-tree leaves the
+//   and "cacheFile" added. Exit status 1, naming the file, when it cannot be written.
+// tarvenik-bench load FILE [--no-tree]
+//   Reads one cache file (any name; the expected path is its own header's); prints its summary
+//   line ("command", the header's "version", "path", "name", "date", "expectedBytes",
+//   "isVolume", "errorCount", "scannedBytes", then "nodes", "seconds" (the read alone) and
+//   "peakRssBytes"), then one JSON line per node as `scan --tree` does; --no-tree leaves the
 //   node lines out.
-//   Exit status: 2 for a corrupt file ("corrupt" on stderr), 1 when missing or unreadable.
+//   Exit status 1, naming the file, when it is missing, unreadable or corrupt.
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -50,13 +50,14 @@ int saveCommand(const bench::Args& args) {
     std::int64_t saveStart = bench::nowNanos();
     ScanCache::rotateToPrevious(path);
     if (std::error_code ec = ScanCache::save(*tree->root(), info)) {
-        std::fprintf(stderr, "save: %s\n", ec.message().c_str());
+        std::fprintf(stderr, "save: cannot write “%s”: %s\n",
+                     bench::escapeBytes(ScanCache::filePath(path)).c_str(), ec.message().c_str());
         return 1;
     }
     double saveSeconds = bench::secondsSince(saveStart);
     std::int64_t peak = bench::peakRssBytes();
 
-    bench::scanCountsJson(path, last, tree.get())
+    bench::scanCountsJson(path, last, tree.get(), "save")
         .fixed("seconds", seconds, 6)
         .integer("peakRssBytes", peak)
         .fixed("saveSeconds", saveSeconds, 6)
@@ -74,19 +75,21 @@ int loadCommand(const bench::Args& args) {
     try {
         loaded = ScanCache::loadFile(file, std::nullopt);
     } catch (const ScanCacheError&) {
-        std::fprintf(stderr, "corrupt\n");
-        return 2;
+        std::fprintf(stderr, "load: “%s” is corrupt\n", bench::escapeBytes(file).c_str());
+        return 1;
     } catch (const std::system_error& error) {
-        std::fprintf(stderr, "load: %s\n", error.what());
+        std::fprintf(stderr, "load: cannot read “%s”: %s\n", bench::escapeBytes(file).c_str(), error.what());
         return 1;
     }
     double seconds = bench::secondsSince(start);
     if (!loaded) {
-        std::fprintf(stderr, "load: no such file: %s\n", bench::escapeBytes(file).c_str());
+        std::fprintf(stderr, "load: cannot read “%s”: no such file\n", bench::escapeBytes(file).c_str());
         return 1;
     }
     const ScanSnapshotInfo& info = loaded->info;
-    bench::JsonLine header;
+    std::int64_t nodes = 0;
+    forEachPreOrder(loaded->root(), [&](FileNode*) { return ++nodes, true; });
+    bench::JsonLine header = bench::summaryLine("load");
     header.integer("version", loaded->version)
         .name("path", info.path)
         .name("name", info.name)
@@ -94,10 +97,11 @@ int loadCommand(const bench::Args& args) {
         .integer("expectedBytes", info.expectedBytes)
         .flag("isVolume", info.isVolume)
         .integer("errorCount", info.errorCount)
-        .integer("scannedBytes", info.scannedBytes);
-    if (args.has("time"))
-        header.fixed("seconds", seconds, 6).integer("peakRssBytes", bench::peakRssBytes());
-    header.print();
+        .integer("scannedBytes", info.scannedBytes)
+        .integer("nodes", nodes)
+        .fixed("seconds", seconds, 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
     if (!args.has("no-tree"))
         bench::printTreeLines(loaded->root());
     return 0;
@@ -105,7 +109,6 @@ int loadCommand(const bench::Args& args) {
 
 const bench::Registration saveRegistration("save", "save PATH --cache-dir DIR", {"cache-dir"}, {},
                                            saveCommand);
-const bench::Registration loadRegistration("load", "load FILE [--time] [--no-tree]", {}, {"time", "no-tree"},
-                                           loadCommand);
+const bench::Registration loadRegistration("load", "load FILE [--no-tree]", {}, {"no-tree"}, loadCommand);
 
 } // namespace

@@ -1,15 +1,19 @@
 // tarvenik-bench cleanup PATH [--home H] [--rules FILE] [--minimum-size N]
-//   Scans PATH and prints the merged cleanup suggestions as JSON lines: per category one with
+//   Scans PATH and prints the merged cleanup suggestions as JSON lines: first the summary
+//   ("command", "categories", "items", "seconds" for the scan and the suggestions,
+//   "peakRssBytes"), also when there is nothing to suggest; then per category one with
 //   "category" (its id), "totalSize" and "items" (the count), then per item one with
 //   "category", "size" and "path". Rules come from FILE in the rule file's format; the user's
 //   home folder (a home wherever it lies, and where "~" of the rules points) from H, by default
-//   as the program finds it: $HOME, else the password database.
+//   as the program finds it: $HOME, else the password database. A rule file that cannot be
+//   read or decoded ends with status 1.
 // tarvenik-bench cleanupbench [--nodes 2000000] [--seed 1] [--repeat 5]
 //   In-memory timings on a synthetic home folder with realistic names (projects with
 //   node_modules, build outputs and virtual environments, Library caches and logs, downloads,
 //   documents, media): a plain explicit-stack traversal that reads every name, the built-in
 //   suggestions, the rule suggestions with five rules, and the merged list. One JSON line with
-//   the best of --repeat runs of each and the ratios to the traversal.
+//   the best of --repeat runs of each and the ratios to the traversal, "seconds" (the whole
+//   command) and "peakRssBytes".
 #include "Bench.h"
 
 #include "TarvenikCore/CleanupAdvisor.h"
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,23 +40,24 @@ int cleanupCommand(const bench::Args& args) {
     if (args.positional.size() != 1)
         return args.refuse("expected one PATH");
     std::int64_t minimumSize = CleanupAdvisor::defaultMinimumSize;
-    try {
-        minimumSize = std::stoll(args.getOr("minimum-size", std::to_string(minimumSize)));
-    } catch (const std::exception&) {
-        return args.refuse("--minimum-size takes an integer");
-    }
+    if (int refused = args.integer("minimum-size", std::int64_t{0}, std::numeric_limits<std::int64_t>::max(),
+                                   minimumSize))
+        return refused;
+    std::int64_t start = bench::nowNanos();
     std::vector<CleanupRule> rules;
     if (auto file = args.get("rules")) {
         std::string bytes;
         if (std::error_code ec = readRegularFile(*file, bytes)) {
-            std::fprintf(stderr, "cleanup: cannot read %s: %s\n", file->c_str(), ec.message().c_str());
+            std::fprintf(stderr, "cleanup: cannot read “%s”: %s\n", bench::escapeBytes(*file).c_str(),
+                         ec.message().c_str());
             return 1;
         }
         auto list = CleanupRuleList::decode(bytes);
-        if (!list)
-            std::fprintf(stderr, "cleanup: %s does not decode; no rules\n", file->c_str());
-        else
-            rules = std::move(list->rules);
+        if (!list) {
+            std::fprintf(stderr, "cleanup: “%s” is not a rule file\n", bench::escapeBytes(*file).c_str());
+            return 1;
+        }
+        rules = std::move(list->rules);
     }
     const std::string home = args.getOr("home", paths::homeFolder());
     const std::string& path = args.positional[0];
@@ -64,6 +70,15 @@ int cleanupCommand(const bench::Args& args) {
         std::fprintf(stderr, "cleanup: interrupted\n");
         return 1;
     }
+    std::int64_t items = 0;
+    for (const CleanupCategory& category : *categories)
+        items += static_cast<std::int64_t>(category.items.size());
+    bench::summaryLine("cleanup")
+        .integer("categories", static_cast<std::int64_t>(categories->size()))
+        .integer("items", items)
+        .fixed("seconds", bench::secondsSince(start), 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
     for (const CleanupCategory& category : *categories) {
         const std::string id = category.id();
         bench::JsonLine()
@@ -372,13 +387,8 @@ int cleanupBenchCommand(const bench::Args& args) {
     std::size_t nodes = 2'000'000;
     std::uint64_t seed = 1;
     int repeat = 5;
-    try {
-        nodes = static_cast<std::size_t>(std::stoull(args.getOr("nodes", "2000000")));
-        seed = std::stoull(args.getOr("seed", "1"));
-        repeat = std::max(1, std::stoi(args.getOr("repeat", "5")));
-    } catch (const std::exception&) {
-        return args.refuse("--nodes, --seed and --repeat take integers");
-    }
+    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
+        return refused;
     std::int64_t buildStart = bench::nowNanos();
     auto tree = HomeGenerator(nodes, seed).build();
     double buildSeconds = bench::secondsSince(buildStart);
@@ -415,14 +425,15 @@ int cleanupBenchCommand(const bench::Args& args) {
         mergedCategories = result->size();
     });
     std::printf(
-        "{\"command\": \"cleanupbench\", \"nodes\": %zu, \"buildSeconds\": %.3f, \"traversal\": %.6f, "
+        "{\"command\": \"cleanupbench\", \"nodes\": %zu, \"seconds\": %.6f, \"buildSeconds\": %.3f, "
+        "\"traversal\": %.6f, "
         "\"skimmingTraversal\": %.6f, \"suggestions\": %.6f, \"ruleSuggestions\": %.6f, \"merged\": %.6f, "
         "\"suggestionsRatio\": %.3f, \"ruleSuggestionsRatio\": %.3f, \"mergedRatio\": %.3f, "
         "\"builtInCategories\": %zu, \"builtInItems\": %zu, \"ruleCategories\": %zu, \"ruleItems\": %zu, "
         "\"mergedCategories\": %zu, \"peakRssBytes\": %lld, \"checksum\": %llu}\n",
-        counted, buildSeconds, traversal, skimming, builtIn, byRules, merged, builtIn / traversal,
-        byRules / traversal, merged / traversal, builtInCategories, builtInItems, ruleCategories, ruleItems,
-        mergedCategories, static_cast<long long>(bench::peakRssBytes()),
+        counted, bench::secondsSince(buildStart), buildSeconds, traversal, skimming, builtIn, byRules, merged,
+        builtIn / traversal, byRules / traversal, merged / traversal, builtInCategories, builtInItems,
+        ruleCategories, ruleItems, mergedCategories, static_cast<long long>(bench::peakRssBytes()),
         static_cast<unsigned long long>(checksum % 1000));
     return 0;
 }

@@ -1,9 +1,9 @@
 // tarvenik-bench guide PATH [--home H]
-// Walks PATH with the disk scanner, then prints one JSON line for every folder in pre-order:
-// "path" and its detailed guide entry's "topic", "role", "owner", "inside" and "share", each
-// null where there is none (all five when the folder has no entry). Then one JSON line with
-// the counts and timings: "folders", "recognised", "scanSeconds", "guideSeconds",
-// "peakRssBytes".
+// Walks PATH with the disk scanner and asks the guide about every folder. Prints first the
+// summary: "command", "folders", "recognised", "scanSeconds", "guideSeconds" (the guide alone),
+// "peakRssBytes"; then one JSON line for every folder in pre-order: "path" and its detailed
+// guide entry's "topic", "role", "owner", "inside" and "share", each null where there is none
+// (all five when the folder has no entry).
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
@@ -11,7 +11,10 @@
 #include "TarvenikCore/Platform/AppPaths.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,16 +32,28 @@ int guideCommand(const bench::Args& args) {
     double scanSeconds = bench::secondsSince(start);
 
     start = bench::nowNanos();
-    std::int64_t folders = 0;
+    std::vector<std::pair<FileNode*, std::optional<FolderGuideEntry>>> folders;
     std::int64_t recognised = 0;
     forEachPreOrder(tree->root(), [&](FileNode* node) {
         if (node->kind() != FileNode::Kind::directory)
             return true;
-        ++folders;
+        folders.emplace_back(node, FolderGuide::entry(*node, home, true));
+        recognised += folders.back().second ? 1 : 0;
+        return true;
+    });
+    double guideSeconds = bench::secondsSince(start);
+
+    bench::summaryLine("guide")
+        .integer("folders", static_cast<std::int64_t>(folders.size()))
+        .integer("recognised", recognised)
+        .fixed("scanSeconds", scanSeconds, 6)
+        .fixed("guideSeconds", guideSeconds, 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
+    for (const auto& [node, entry] : folders) {
         bench::JsonLine line;
         line.name("path", node->path());
-        if (auto entry = FolderGuide::entry(*node, home, true)) {
-            ++recognised;
+        if (entry) {
             line.text("topic", rawValue(entry->topic))
                 .text("role", rawValue(entry->role()))
                 .name("owner", entry->owner)
@@ -48,17 +63,7 @@ int guideCommand(const bench::Args& args) {
             line.null("topic").null("role").null("owner").null("inside").null("share");
         }
         line.print();
-        return true;
-    });
-    double guideSeconds = bench::secondsSince(start);
-
-    bench::JsonLine()
-        .integer("folders", folders)
-        .integer("recognised", recognised)
-        .fixed("scanSeconds", scanSeconds, 6)
-        .fixed("guideSeconds", guideSeconds, 6)
-        .integer("peakRssBytes", bench::peakRssBytes())
-        .print();
+    }
     return 0;
 }
 

@@ -1,14 +1,16 @@
 // tarvenik-bench layout PATH [--max-depth 6] [--min-angle 0.006]
-// Scans PATH and lays out its root as ring segments; prints one JSON line per segment in list
+// Scans PATH and lays out its root as ring segments (at most --max-depth rings, 1 to 100;
+// --min-angle in radians, 0 to 2π). Prints first the summary: "command", "segments",
+// "scanSeconds", "layoutSeconds", "peakRssBytes"; then one JSON line per segment in list
 // order: "id", "depth", "startAngle" and "endAngle" (9 decimals), "size", "aggregatedCount"
-// and "name": the node's name, or null for an aggregate. Then one JSON line with the timings:
-// "segments", "scanSeconds", "layoutSeconds".
+// and "name": the node's name, or null for an aggregate.
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/SunburstLayout.h"
 
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -20,12 +22,10 @@ int layoutCommand(const bench::Args& args) {
         return args.refuse("expected one PATH");
     int maxDepth = 6;
     double minAngle = 0.006;
-    try {
-        maxDepth = std::stoi(args.getOr("max-depth", "6"));
-        minAngle = std::stod(args.getOr("min-angle", "0.006"));
-    } catch (const std::exception&) {
-        return args.refuse("--max-depth takes an integer, --min-angle a number");
-    }
+    if (int refused = args.integer("max-depth", 1, 100, maxDepth))
+        return refused;
+    if (int refused = args.real("min-angle", 0, 2 * std::numbers::pi, minAngle))
+        return refused;
     const std::string& path = args.positional[0];
 
     std::int64_t start = bench::nowNanos();
@@ -37,6 +37,12 @@ int layoutCommand(const bench::Args& args) {
     start = bench::nowNanos();
     auto segments = SunburstLayout::segments(tree->root(), maxDepth, minAngle);
     double layoutSeconds = bench::secondsSince(start);
+    bench::summaryLine("layout")
+        .integer("segments", static_cast<std::int64_t>(segments.size()))
+        .fixed("scanSeconds", scanSeconds, 6)
+        .fixed("layoutSeconds", layoutSeconds, 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
 
     for (const auto& s : segments) {
         bench::JsonLine line;
@@ -52,11 +58,6 @@ int layoutCommand(const bench::Args& args) {
             line.null("name");
         line.print();
     }
-    bench::JsonLine()
-        .integer("segments", static_cast<std::int64_t>(segments.size()))
-        .fixed("scanSeconds", scanSeconds, 6)
-        .fixed("layoutSeconds", layoutSeconds, 6)
-        .print();
     return 0;
 }
 

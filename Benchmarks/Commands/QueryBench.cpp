@@ -1,8 +1,10 @@
 // tarvenik-bench querybench [--nodes 2000000] [--seed 1] [--repeat 5]
 // In-memory timings of the tree queries on synthetic trees: the search with an ASCII needle
 // and with only a kind, the comparison of two trees that differ in 1 % of their folders, and
-// the layout of the root at the model's depth and angle. One JSON line per measurement; each
-// is the best of --repeat runs, with the median beside it.
+// the layout of the root at the model's depth and angle. Prints first the summary ("command",
+// "nodes", "measures", "seconds" for the whole command, "peakRssBytes"), then one JSON line per
+// measurement; each is the best of --repeat runs, with the median beside it. --nodes 1 to a
+// billion, --repeat 1 to 1,000.
 #include "Bench.h"
 
 #include "TarvenikCore/FileKind.h"
@@ -172,14 +174,22 @@ std::size_t searchVisits(const FileNode* root) {
     return visits;
 }
 
-void printSearch(const char* label, const SearchQuery& query, const FileNode* root, int repeat) {
+// printf's formatting into a string.
+template <typename... Values> std::string format(const char* pattern, Values... values) {
+    const int size = std::snprintf(nullptr, 0, pattern, values...);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, values...);
+    return text;
+}
+
+std::string searchLine(const char* label, const SearchQuery& query, const FileNode* root, int repeat) {
     std::size_t results = 0;
     Timing t = timeIt(repeat, [&] {
         auto found = TreeSearch::run(query, root, 300, [] { return false; });
         results = found ? found->size() : 0;
     });
     const double visits = static_cast<double>(searchVisits(root));
-    std::printf(
+    return format(
         "{\"measure\": \"%s\", \"results\": %zu, \"visited\": %.0f, \"seconds\": %.6f, \"medianSeconds\": "
         "%.6f, \"nodesPerSecond\": %.0f}\n",
         label, results, visits, t.best, t.median, visits / t.best);
@@ -189,26 +199,25 @@ int queryBench(const bench::Args& args) {
     std::size_t nodes = 2'000'000;
     std::uint64_t seed = 1;
     int repeat = 5;
-    try {
-        nodes = std::stoull(args.getOr("nodes", "2000000"));
-        seed = std::stoull(args.getOr("seed", "1"));
-        repeat = std::max(1, std::stoi(args.getOr("repeat", "5")));
-    } catch (const std::exception&) {
-        return args.refuse("--nodes, --seed and --repeat take integers");
-    }
+    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
+        return refused;
+    // The summary comes first: the measurements wait for it.
+    std::vector<std::string> measures;
 
     std::int64_t start = bench::nowNanos();
     Generated current = generate(nodes, seed, true);
     Generated previous = generate(nodes, seed, false);
-    std::printf("{\"measure\": \"generate\", \"nodes\": %zu, \"folders\": %zu, \"changedFolders\": %zu, "
-                "\"seconds\": %.6f}\n",
-                current.nodes, current.folders, current.changedFolders, bench::secondsSince(start));
+    measures.push_back(
+        format("{\"measure\": \"generate\", \"nodes\": %zu, \"folders\": %zu, \"changedFolders\": %zu, "
+               "\"seconds\": %.6f}\n",
+               current.nodes, current.folders, current.changedFolders, bench::secondsSince(start)));
     FileNode* root = current.tree->root();
 
-    printSearch("search-ascii-needle", SearchQuery{"report", 0, std::nullopt}, root, repeat);
-    printSearch("search-kind-only", SearchQuery{"", 0, FileKind::images}, root, repeat);
-    printSearch("search-non-ascii-needle", SearchQuery{"R\xc3\xa9sum\xc3\xa9", 0, std::nullopt}, root,
-                repeat);
+    measures.push_back(
+        searchLine("search-ascii-needle", SearchQuery{"report", 0, std::nullopt}, root, repeat));
+    measures.push_back(searchLine("search-kind-only", SearchQuery{"", 0, FileKind::images}, root, repeat));
+    measures.push_back(searchLine("search-non-ascii-needle",
+                                  SearchQuery{"R\xc3\xa9sum\xc3\xa9", 0, std::nullopt}, root, repeat));
 
     std::size_t entries = 0;
     Timing compare = timeIt(repeat, [&] {
@@ -216,14 +225,15 @@ int queryBench(const bench::Args& args) {
                                          [] { return false; });
         entries = c ? c->previous().size() : 0;
     });
-    std::printf("{\"measure\": \"compare\", \"entries\": %zu, \"seconds\": %.6f, \"medianSeconds\": %.6f}\n",
-                entries, compare.best, compare.median);
+    measures.push_back(
+        format("{\"measure\": \"compare\", \"entries\": %zu, \"seconds\": %.6f, \"medianSeconds\": %.6f}\n",
+               entries, compare.best, compare.median));
 
     std::size_t segments = 0;
     Timing layout = timeIt(repeat, [&] { segments = SunburstLayout::segments(root, 6, 0.006).size(); });
-    std::printf(
+    measures.push_back(format(
         "{\"measure\": \"layout-root\", \"segments\": %zu, \"seconds\": %.6f, \"medianSeconds\": %.6f}\n",
-        segments, layout.best, layout.median);
+        segments, layout.best, layout.median));
 
     // The widest folder of the tree laid out as the open folder.
     FileNode* widest = root;
@@ -233,9 +243,10 @@ int queryBench(const bench::Args& args) {
         return true;
     });
     Timing wide = timeIt(repeat, [&] { segments = SunburstLayout::segments(widest, 6, 0.006).size(); });
-    std::printf("{\"measure\": \"layout-widest\", \"children\": %u, \"segments\": %zu, \"seconds\": %.6f, "
-                "\"medianSeconds\": %.6f}\n",
-                widest->childCount(), segments, wide.best, wide.median);
+    measures.push_back(
+        format("{\"measure\": \"layout-widest\", \"children\": %u, \"segments\": %zu, \"seconds\": %.6f, "
+               "\"medianSeconds\": %.6f}\n",
+               widest->childCount(), segments, wide.best, wide.median));
     // One folder of a million files: the most a single open folder asks of the layout.
     {
         FileTree wideTree;
@@ -250,12 +261,19 @@ int queryBench(const bench::Args& args) {
         folder->finalize();
         Timing million =
             timeIt(repeat, [&] { segments = SunburstLayout::segments(folder, 6, 0.006).size(); });
-        std::printf("{\"measure\": \"layout-million-children\", \"segments\": %zu, \"seconds\": %.6f, "
-                    "\"medianSeconds\": %.6f}\n",
-                    segments, million.best, million.median);
+        measures.push_back(
+            format("{\"measure\": \"layout-million-children\", \"segments\": %zu, \"seconds\": %.6f, "
+                   "\"medianSeconds\": %.6f}\n",
+                   segments, million.best, million.median));
     }
-    std::printf("{\"measure\": \"peak\", \"peakRssBytes\": %lld}\n",
-                static_cast<long long>(bench::peakRssBytes()));
+    bench::summaryLine("querybench")
+        .integer("nodes", static_cast<std::int64_t>(current.nodes))
+        .integer("measures", static_cast<std::int64_t>(measures.size()))
+        .fixed("seconds", bench::secondsSince(start), 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
+        .print();
+    for (const std::string& line : measures)
+        std::fputs(line.c_str(), stdout);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // tarvenik-bench scan PATH [--tree] [--nodes] [--walk fts|parallel] [--threads N]
-// Walks PATH with the disk scanner and its default exclusions; prints one JSON line: "path",
+// Walks PATH with the disk scanner and its default exclusions; prints one JSON line: "command",
+// "path",
 // "files", "directories", "bytes", "errors", with --nodes "nodes" (the count of the tree's
 // nodes, a walk over it that the timing leaves out but the process's own time does not),
 // "seconds" and "peakRssBytes"; then with --tree one JSON line per node in pre-order:
@@ -7,6 +8,7 @@
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ParallelWalk.h"
 
 #include <cstdio>
 #include <string>
@@ -28,13 +30,11 @@ int scanCommand(const bench::Args& args) {
     } else if (!walk.empty()) {
         return args.refuse("--walk is fts or parallel");
     }
-    if (auto threads = args.get("threads")) {
-        try {
-            scanner.setThreadCount(static_cast<unsigned>(std::stoul(*threads)));
-        } catch (const std::exception&) {
-            return args.refuse("--threads takes a number");
-        }
-    }
+    // 0: as many as suit the folder's storage.
+    unsigned threads = 0;
+    if (int refused = args.integer("threads", 0u, tarvenik::parallel::maxThreads, threads))
+        return refused;
+    scanner.setThreadCount(threads);
 
     PathSet exclusions = DiskScanner::defaultExclusions(path);
     ScanProgress last;
@@ -46,7 +46,7 @@ int scanCommand(const bench::Args& args) {
     double seconds = bench::secondsSince(start);
     std::int64_t peak = bench::peakRssBytes();
 
-    bench::scanCountsJson(path, last, args.has("nodes") ? tree.get() : nullptr)
+    bench::scanCountsJson(path, last, args.has("nodes") ? tree.get() : nullptr, "scan")
         .fixed("seconds", seconds, 6)
         .integer("peakRssBytes", peak)
         .print();

@@ -1,12 +1,14 @@
 // tarvenik-bench search PATH [--text T] [--min-size N] [--kind K] [--limit N]
-// Scans PATH and searches below its root; prints one JSON line with "results" and "seconds"
-// (the search alone), then one JSON line per result in order: "size", "path".
+// Scans PATH and searches below its root (--min-size in bytes, --limit 1 to a billion
+// results); prints first the summary: "command", "results", "seconds" (the search alone),
+// "peakRssBytes"; then one JSON line per result in order: "size", "path".
 #include "Bench.h"
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/TreeSearch.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -18,15 +20,14 @@ int searchCommand(const bench::Args& args) {
         return args.refuse("expected one PATH");
     SearchQuery query;
     query.text = args.getOr("text", "");
-    long long limit = 300;
-    try {
-        query.minSize = std::stoll(args.getOr("min-size", "0"));
-        limit = std::stoll(args.getOr("limit", "300"));
-    } catch (const std::exception&) {
-        return args.refuse("--min-size and --limit take integers");
-    }
-    if (limit < 0)
-        return args.refuse("--limit must not be negative");
+    std::size_t limit = 300;
+    std::int64_t minSize = 0;
+    if (int refused =
+            args.integer("min-size", std::int64_t{0}, std::numeric_limits<std::int64_t>::max(), minSize))
+        return refused;
+    if (int refused = args.integer("limit", std::size_t{1}, std::size_t{1'000'000'000}, limit))
+        return refused;
+    query.minSize = minSize;
     if (auto kind = args.get("kind")) {
         query.kind = FileKind::fromRawValue(*kind);
         if (!query.kind)
@@ -38,16 +39,16 @@ int searchCommand(const bench::Args& args) {
         return 1;
 
     std::int64_t start = bench::nowNanos();
-    auto results =
-        TreeSearch::run(query, tree->root(), static_cast<std::size_t>(limit), [] { return false; });
+    auto results = TreeSearch::run(query, tree->root(), limit, [] { return false; });
     double seconds = bench::secondsSince(start);
     if (!results) {
         std::fprintf(stderr, "search: interrupted\n");
         return 1;
     }
-    bench::JsonLine()
+    bench::summaryLine("search")
         .integer("results", static_cast<std::int64_t>(results->size()))
         .fixed("seconds", seconds, 6)
+        .integer("peakRssBytes", bench::peakRssBytes())
         .print();
     for (const FileNode* node : *results)
         bench::JsonLine().integer("size", node->size()).name("path", node->path()).print();

@@ -41,14 +41,6 @@ double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
-std::string option(const std::vector<std::string>& args, const std::string& name,
-                   const std::string& fallback) {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == name)
-            return args[i + 1];
-    return fallback;
-}
-
 // A home of its own: the program's settings, scans and Trash stay out of the user's.
 std::string useTemporaryHome() {
     char pattern[] = "/tmp/tarvenik-uibench-XXXXXX";
@@ -131,8 +123,10 @@ std::string prepareStartupHome(int stored) {
 
 // Measured in a process of its own, started on a prepared home, so that nothing of the
 // preparation counts.
-TARVENIK_UIBENCH(startup, "[--stored N]") {
-    if (const std::string home = option(args, "--home", ""); !home.empty()) {
+TARVENIK_UIBENCH(startup, "[--stored N]", {}, 0,
+                 {{"--stored", 0, 1000}, tarvenik::uibench::textValue("--home")}) {
+    const int stored = static_cast<int>(args.number("--stored", 0));
+    if (const std::string home = args.text("--home"); !home.empty()) {
         ::setenv("HOME", (home + "/home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
@@ -144,26 +138,25 @@ TARVENIK_UIBENCH(startup, "[--stored N]") {
         app.showMainWindow();
         if (!runUntil([&] { return paint.painted(); }))
             return 1;
-        std::printf("{\"command\": \"startup\", \"storedScans\": %s, \"processToWindowMs\": %.1f, "
+        std::printf("{\"command\": \"startup\", \"storedScans\": %d, \"processToWindowMs\": %.1f, "
                     "\"appToWindowMs\": %.1f, \"peakRssBytes\": %lld}\n",
-                    option(args, "--stored", "0").c_str(),
-                    std::chrono::duration<double, std::milli>(paint.when() - processStart).count(),
+                    stored, std::chrono::duration<double, std::milli>(paint.when() - processStart).count(),
                     std::chrono::duration<double, std::milli>(paint.when() - commandStart).count(),
                     tarvenik::uibench::peakRssBytes());
         std::fflush(stdout);
         return 0;
     }
-    const std::string stored = option(args, "--stored", "0");
-    const std::string root = prepareStartupHome(std::stoi(stored));
+    const std::string root = prepareStartupHome(stored);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string command = "'" + self + "' startup --stored " + stored + " --home '" + root + "'";
+    const std::string command =
+        "'" + self + "' startup --stored " + std::to_string(stored) + " --home '" + root + "'";
     const int status = std::system(command.c_str());
     std::filesystem::remove_all(root);
     return status == 0 ? 0 : 1;
 }
 
-TARVENIK_UIBENCH(openstored, "[--entries N]") {
-    const std::size_t entries = std::stoul(option(args, "--entries", "1500000"));
+TARVENIK_UIBENCH(openstored, "[--entries N]", {}, 0, {{"--entries", 2, 50'000'000}}) {
+    const auto entries = static_cast<std::size_t>(args.number("--entries", 1'500'000));
     const std::string root = useTemporaryHome();
     using namespace tarvenik;
     const std::string path = root + "/home/Big";
@@ -171,8 +164,12 @@ TARVENIK_UIBENCH(openstored, "[--entries N]") {
     ScanCache::setDirectory(root + "/data/Tarvenik/Scans");
     {
         auto tree = storedTree(entries, path);
-        if (ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "Big", 1000.0, std::nullopt, false, 0)))
+        if (std::error_code failed = ScanCache::save(
+                *tree->root(), ScanSnapshotInfo(path, "Big", 1000.0, std::nullopt, false, 0))) {
+            std::fprintf(stderr, "openstored: cannot write “%s”: %s\n", ScanCache::filePath(path).c_str(),
+                         failed.message().c_str());
             return 1;
+        }
     }
     TarvenikApp app(makeSystemServices());
     app.showMainWindow();
@@ -193,11 +190,10 @@ TARVENIK_UIBENCH(openstored, "[--entries N]") {
     return 0;
 }
 
-TARVENIK_UIBENCH(scanpaint, "PATH [--runs N]") {
-    if (args.empty())
-        return 64;
-    const std::string target = args[0];
-    const int runs = std::stoi(option(args, "--runs", "3"));
+TARVENIK_UIBENCH(scanpaint, "PATH [--runs N]", {tarvenik::uibench::textValue("PATH")}, 1,
+                 {{"--runs", 1, 1000}}) {
+    const std::string target = args.text("PATH");
+    const int runs = static_cast<int>(args.number("--runs", 3));
     const std::string root = useTemporaryHome();
     using namespace tarvenik;
     std::vector<double> bare, program;
@@ -207,7 +203,8 @@ TARVENIK_UIBENCH(scanpaint, "PATH [--runs N]") {
         try {
             (void)scanner.scan(target, std::nullopt, DiskScanner::defaultExclusions(target), nullptr);
         } catch (const ScanError& error) {
-            std::fprintf(stderr, "%s\n", error.description().c_str());
+            std::fprintf(stderr, "scanpaint: the scan of “%s” failed: %s\n", target.c_str(),
+                         error.description().c_str());
             return 1;
         }
         bare.push_back(msSince(start));
@@ -221,8 +218,15 @@ TARVENIK_UIBENCH(scanpaint, "PATH [--runs N]") {
         FirstPaint paint(&window, "tarvenik::SunburstView");
         const Steady::time_point start = Steady::now();
         model.startScan(ScanTarget{target, "Target", std::nullopt, false});
-        if (!runUntil([&] { return paint.painted() && model.phase() == AppModel::Phase::results; }))
+        // A failed scan ends the wait at once.
+        if (!runUntil([&] {
+                return model.phase() == AppModel::Phase::results ? paint.painted()
+                                                                 : model.phase() != AppModel::Phase::scanning;
+            }) ||
+            model.phase() != AppModel::Phase::results) {
+            std::fprintf(stderr, "scanpaint: the scan of “%s” through the program failed\n", target.c_str());
             return 1;
+        }
         program.push_back(std::chrono::duration<double, std::milli>(paint.when() - start).count());
         model.waitForBackgroundWork();
         model.goHome();

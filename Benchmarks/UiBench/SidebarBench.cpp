@@ -77,17 +77,15 @@ double repaintMs(QWidget* viewport, int reps) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / reps;
 }
 
-int argInt(const std::vector<std::string>& args, std::size_t i, int fallback) {
-    return args.size() > i ? std::stoi(args[i]) : fallback;
-}
-
 } // namespace
 
 TARVENIK_UIBENCH(sidebar_paint,
-                 "[LIST_ROWS=1000] [TREE_ROWS=500] [REPS=200]: repaint ~30 visible list and tree rows") {
-    const int listRows = argInt(args, 0, 1000);
-    const int treeRows = argInt(args, 1, 500);
-    const int reps = argInt(args, 2, 200);
+                 "[LIST_ROWS=1000] [TREE_ROWS=500] [REPS=200]: repaint ~30 visible list and tree rows",
+                 {{"LIST_ROWS", 1, 10'000'000}, {"TREE_ROWS", 1, 10'000'000}, {"REPS", 1, 1'000'000}}, 0,
+                 {}) {
+    const int listRows = static_cast<int>(args.number("LIST_ROWS", 1000));
+    const int treeRows = static_cast<int>(args.number("TREE_ROWS", 500));
+    const int reps = static_cast<int>(args.number("REPS", 200));
     {
         Bench bench(benchTree(listRows));
         bench.model->focus(bench.child("a"), false);
@@ -116,9 +114,10 @@ TARVENIK_UIBENCH(sidebar_paint,
     return 0;
 }
 
-TARVENIK_UIBENCH(sidebar_open, "[CHILDREN=100000] [REPS=20]: open a folder of many children in list mode") {
-    const int children = argInt(args, 0, 100000);
-    const int reps = argInt(args, 1, 20);
+TARVENIK_UIBENCH(sidebar_open, "[CHILDREN=100000] [REPS=20]: open a folder of many children in list mode",
+                 {{"CHILDREN", 1, 10'000'000}, {"REPS", 1, 1'000'000}}, 0, {}) {
+    const int children = static_cast<int>(args.number("CHILDREN", 100000));
+    const int reps = static_cast<int>(args.number("REPS", 20));
     Bench bench(benchTree(children));
     ChildrenList list(*bench.model, 1000);
     list.resize(380, 800);

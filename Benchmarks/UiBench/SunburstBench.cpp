@@ -216,9 +216,10 @@ int measure(AppModel& model, const char* label) {
 
 } // namespace
 
-TARVENIK_UIBENCH(chart_synthetic, "[NODES=1000000]  chart base and hover repaint on a synthetic tree") {
+TARVENIK_UIBENCH(chart_synthetic, "[NODES=1000000]  chart base and hover repaint on a synthetic tree",
+                 {{"NODES", 2, 100'000'000}}, 0, {}) {
     fixtures::SyntheticOptions options;
-    options.nodeCount = args.empty() ? 1'000'000 : std::stoull(args[0]);
+    options.nodeCount = static_cast<std::size_t>(args.number("NODES", 1'000'000));
     BenchModel bench;
     auto tree = fixtures::syntheticTree(options);
     const std::string path(*tree->root()->rootPath());
@@ -232,13 +233,21 @@ TARVENIK_UIBENCH(chart_synthetic, "[NODES=1000000]  chart base and hover repaint
     return measure(*bench.model, "synthetic");
 }
 
-TARVENIK_UIBENCH(chart_path, "PATH  chart base and hover repaint on a scan of PATH") {
-    if (args.empty())
-        return 2;
+TARVENIK_UIBENCH(chart_path, "PATH  chart base and hover repaint on a scan of PATH",
+                 {tarvenik::uibench::textValue("PATH")}, 1, {}) {
+    const std::string path = args.text("PATH");
     BenchModel bench;
-    bench.model->startScan(ScanTarget{args[0], args[0], std::nullopt, false});
-    if (!bench.waitFor([&] { return bench.model->phase() == AppModel::Phase::results; }, 1'800'000) ||
-        !bench.model->root())
+    bench.model->startScan(ScanTarget{path, path, std::nullopt, false});
+    // A scan that fails ends the wait at once, with the model's message.
+    if (!bench.waitFor([&] { return bench.model->phase() != AppModel::Phase::scanning; }, 1'800'000)) {
+        std::fprintf(stderr, "chart_path: the scan of “%s” did not end\n", path.c_str());
         return 1;
-    return measure(*bench.model, args[0].c_str());
+    }
+    if (bench.model->phase() != AppModel::Phase::results || !bench.model->root()) {
+        const std::optional<QString>& alert = bench.model->alertMessage();
+        std::fprintf(stderr, "chart_path: the scan of “%s” failed: %s\n", path.c_str(),
+                     alert ? qPrintable(*alert) : "no results");
+        return 1;
+    }
+    return measure(*bench.model, path.c_str());
 }

@@ -1,5 +1,6 @@
 #include "UiBench/UiBench.h"
 
+#include "NumberArgument.h"
 #include "Tarvenik/Texts.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
@@ -10,9 +11,12 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace tarvenik::uibench {
@@ -21,6 +25,9 @@ namespace {
 struct Entry {
     const char* usage;
     Command command;
+    std::vector<Value> inPlace;
+    std::size_t required;
+    std::vector<Value> options;
 };
 std::map<std::string, Entry>& commands() {
     static std::map<std::string, Entry> all;
@@ -28,8 +35,20 @@ std::map<std::string, Entry>& commands() {
 }
 } // namespace
 
-CommandRegistrar::CommandRegistrar(const char* name, const char* usage, Command command) {
-    commands()[name] = Entry{usage, command};
+CommandRegistrar::CommandRegistrar(const char* name, const char* usage, Command command,
+                                   std::vector<Value> inPlace, std::size_t required,
+                                   std::vector<Value> options) {
+    commands()[name] = Entry{usage, command, std::move(inPlace), required, std::move(options)};
+}
+
+long long Args::number(const std::string& name, long long fallback) const {
+    auto it = values.find(name);
+    return it == values.end() ? fallback : std::stoll(it->second); // checked when read
+}
+
+std::string Args::text(const std::string& name, const std::string& fallback) const {
+    auto it = values.find(name);
+    return it == values.end() ? fallback : it->second;
 }
 
 long long peakRssBytes() {
@@ -42,11 +61,13 @@ long long peakRssBytes() {
 
 namespace {
 
+using tarvenik::uibench::commands;
+
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage: tarvenik-uibench [--ratio R] COMMAND [ARGS…]\n"
-                      "Prints JSON lines with counts, milliseconds and peak memory; --ratio R draws every\n"
-                      "window at pixel ratio R. Commands:\n");
-    for (const auto& [name, entry] : tarvenik::uibench::commands())
+                      "Prints JSON lines with counts, milliseconds and peak memory; --ratio R (0.25 to 8)\n"
+                      "draws every window at pixel ratio R. Commands:\n");
+    for (const auto& [name, entry] : commands())
         std::fprintf(out, "  %s %s\n", name.c_str(), entry.usage);
 }
 
@@ -54,6 +75,56 @@ int refuse(const std::string& problem) {
     std::fprintf(stderr, "tarvenik-uibench: %s\n", problem.c_str());
     printUsage(stderr);
     return 2;
+}
+
+// A command's word that it cannot take: the problem and the command's usage, status 2.
+int refuseFor(const std::string& command, const std::string& problem) {
+    std::fprintf(stderr, "tarvenik-uibench %s: %s\nusage: tarvenik-uibench %s %s\n", command.c_str(),
+                 problem.c_str(), command.c_str(), commands().at(command).usage);
+    return 2;
+}
+
+// Whether `word` is a value `value` takes; the refusal's text when not.
+std::optional<std::string> check(const tarvenik::uibench::Value& value, const std::string& word) {
+    if (value.min > value.max)
+        return word.empty() ? std::optional<std::string>(std::string(value.name) + " is empty")
+                            : std::nullopt;
+    if (bench::parseInteger<long long>(word, value.min, value.max))
+        return std::nullopt;
+    return bench::integerRange(value.name, value.min, value.max) + ", not \"" + word + "\"";
+}
+
+// The command's words checked against what it takes; the refusal's status when one does not fit.
+std::optional<int> readWords(const std::string& command, const std::vector<std::string>& words,
+                             tarvenik::uibench::Args& args) {
+    const auto& entry = commands().at(command);
+    std::size_t place = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        // A word in place may be a negative number, refused by its range below.
+        if (word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]))) {
+            const tarvenik::uibench::Value* option = nullptr;
+            for (const auto& candidate : entry.options)
+                if (word == candidate.name)
+                    option = &candidate;
+            if (!option)
+                return refuseFor(command, "unknown option " + word);
+            if (i + 1 >= words.size())
+                return refuseFor(command, word + " needs a value");
+            if (auto problem = check(*option, words[++i]))
+                return refuseFor(command, *problem);
+            args.values[option->name] = words[i];
+            continue;
+        }
+        if (place >= entry.inPlace.size())
+            return refuseFor(command, "unexpected word " + word);
+        if (auto problem = check(entry.inPlace[place], word))
+            return refuseFor(command, *problem);
+        args.values[entry.inPlace[place++].name] = word;
+    }
+    if (place < entry.required)
+        return refuseFor(command, std::string("no ") + entry.inPlace[place].name);
+    return std::nullopt;
 }
 
 } // namespace
@@ -69,26 +140,40 @@ int main(int argc, char** argv) {
         }
         if (option == "--ratio" && first + 1 < argc) {
             // Every window and widget at pixel ratio R.
-            ::setenv("QT_SCALE_FACTOR", argv[++first], 1);
+            const std::string ratio = argv[++first];
+            if (!bench::parseReal(ratio, 0.25, 8))
+                return refuse(bench::realRange("--ratio", "0.25", "8") + ", not \"" + ratio + "\"");
+            ::setenv("QT_SCALE_FACTOR", ratio.c_str(), 1);
             continue;
         }
         return refuse(option == "--ratio" ? "--ratio needs a value" : "unknown option " + option);
     }
-    auto& all = tarvenik::uibench::commands();
+    auto& all = commands();
     if (first >= argc || !all.count(argv[first]))
         return refuse(first >= argc ? "no COMMAND" : "unknown command " + std::string(argv[first]));
-    const auto& entry = all[argv[first]];
-    const std::vector<std::string> args(argv + first + 1, argv + argc);
-    for (const std::string& arg : args)
-        if (arg == "--help" || arg == "-h") {
-            std::printf("usage: tarvenik-uibench %s %s\n", argv[first], entry.usage);
+    const std::string command = argv[first];
+    const auto& entry = all[command];
+    const std::vector<std::string> words(argv + first + 1, argv + argc);
+    for (const std::string& word : words)
+        if (word == "--help" || word == "-h") {
+            std::printf("usage: tarvenik-uibench %s %s\n", command.c_str(), entry.usage);
             return 0;
         }
+    tarvenik::uibench::Args args;
+    if (std::optional<int> refused = readWords(command, words, args))
+        return *refused;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     int qtArgc = 1; // the tool's own words are not Qt's
     QApplication application(qtArgc, argv);
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    return entry.command(args);
+    const int status = entry.command(args);
+    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-uibench",
+                     std::strerror(errno));
+        return 1;
+    }
+    return status;
 }

@@ -15,7 +15,12 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
+#include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/Platform/AppPaths.h"
+
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QProcess>
@@ -24,6 +29,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
 
 namespace tarvenik::testing {
 namespace {
@@ -235,34 +245,205 @@ TEST_F(ShellAppTest, AFeedStartsTheUpdaterAndItsCheck) {
     EXPECT_EQ(platform.updater->checks, 1);
 }
 
-TEST_F(ShellAppTest, ASecondStartBringsTheFirstForwardAndEnds) {
-    const std::string runtime = dir / "runtime";
-    fixtures::makeDirs(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    SingleInstance first(QString::fromStdString(runtime));
-    ASSERT_TRUE(first.claim()) << first.error().toStdString();
-    EXPECT_FALSE(SingleInstance(QString::fromStdString(runtime)).claim()) << "the lock is held";
+// Every entry below `folder` with its kind, size, time of change and, for a file, its bytes:
+// a start that touched anything there shows.
+std::map<std::string, std::string> folderState(const std::string& folder) {
+    std::map<std::string, std::string> state;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string path = it->path();
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        std::string& entry = state[path];
+        entry = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+        if (S_ISREG(st.st_mode)) {
+            QFile file(QString::fromStdString(path));
+            if (file.open(QIODevice::ReadOnly))
+                entry += " " + file.readAll().toStdString();
+        }
+    }
+    return state;
+}
+
+// A history of three moves, stored where the program keeps it.
+CleanupHistory storeThreeMoves(const std::string& programFolder) {
+    CleanupHistory history;
+    for (int i = 0; i < 3; ++i)
+        history.add(
+            CleanupRecord(Uuid::random(), 7.5e8 + i, 1000 * (i + 1), 1, {"moved-" + std::to_string(i)}));
+    EXPECT_FALSE(history.save(programFolder));
+    return history;
+}
+
+// The program's environment for a start with this home and data folder, from the session
+// `runtime` names (none: a session without XDG_RUNTIME_DIR, as after su or over ssh).
+QProcessEnvironment startEnvironment(const std::string& home, const std::string& data,
+                                     const std::optional<std::string>& runtime) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (runtime) {
+        fixtures::makeDirs(*runtime);
+        ::chmod(runtime->c_str(), 0700);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(*runtime));
+    }
+    return environment;
+}
+
+// Runs a start of the program to its end (at most 30 s); its status, and what it printed.
+struct Ended {
+    bool ended = false;
+    int status = -1;
+    std::string output;
+};
+Ended runToEnd(const QProcessEnvironment& environment) {
+    QProcess start;
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::MergedChannels);
+    start.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    Ended ended;
+    if (!start.waitForStarted())
+        return ended;
+    ended.ended = waitFor([&] { return start.state() == QProcess::NotRunning; }, 30000);
+    if (!ended.ended) {
+        start.kill();
+        start.waitForFinished();
+    }
+    ended.status = start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1;
+    ended.output = start.readAll().toStdString();
+    return ended;
+}
+
+// Two sessions of one user share the data folder but not their runtime folders: a second start
+// from another one, or from one without XDG_RUNTIME_DIR, brings the first forward and ends
+// without touching the data folder, so the history the first keeps loses nothing: after a move
+// in the first following each second start, the file holds every record.
+TEST_F(ShellAppTest, ASecondStartFromAnySessionBringsTheFirstForwardAndChangesNothing) {
+    const std::string programFolder = platform.folders.programFolder();
+    const CleanupHistory history = storeThreeMoves(programFolder);
+    SingleInstance byDefault;
+    EXPECT_EQ(byDefault.lockPath().toStdString(), paths::programFolder() + "/tarvenik.lock")
+        << "the lock lives beside the files it protects";
+    SingleInstance inDataFolder(QString::fromStdString(programFolder));
+    ASSERT_TRUE(inDataFolder.claim()) << inDataFolder.error().toStdString();
+    EXPECT_FALSE(SingleInstance(QString::fromStdString(programFolder)).claim()) << "the lock is held";
 
     TarvenikApp& shell = makeApp(true); // the tray keeps it running without a window
-    QObject::connect(&first, &SingleInstance::activationRequested, &shell, &TarvenikApp::reopen);
+    QObject::connect(&inDataFolder, &SingleInstance::activationRequested, &shell, &TarvenikApp::reopen);
     shell.launch();
-    shell.mainWindow().close();
-    QTest::qWait(1);
-    ASSERT_FALSE(shell.existingMainWindow());
+    AppModel& first = shell.model();
+    ASSERT_EQ(first.history(), history);
+    const std::string scanned = makeTree("scanned");
+    platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true); // it lies under /tmp
+    first.startScan(folderTarget(scanned));
+    ASSERT_TRUE(waitFor([&] { return first.phase() == AppModel::Phase::results; }));
+    first.waitForBackgroundWork();
+    std::vector<CleanupRecord> expected = history.records;
+    for (const std::optional<std::string>& runtime :
+         {std::optional<std::string>(dir / "runtime-other"), std::optional<std::string>()}) {
+        SCOPED_TRACE(runtime ? "XDG_RUNTIME_DIR=" + *runtime : "no XDG_RUNTIME_DIR");
+        shell.mainWindow().close();
+        QTest::qWait(1);
+        ASSERT_FALSE(shell.existingMainWindow());
+        const auto before = folderState(platform.folders.data);
+        const Ended second =
+            runToEnd(startEnvironment(platform.folders.home, platform.folders.data, runtime));
+        ASSERT_TRUE(second.ended) << "the second start did not end";
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_EQ(second.output.find("tarvenik:"), std::string::npos) << second.output;
+        ASSERT_TRUE(
+            waitFor([&] { return shell.existingMainWindow() && shell.existingMainWindow()->isVisible(); }));
+        EXPECT_EQ(QApplication::activeWindow(), shell.existingMainWindow()) << "raised and active";
+        EXPECT_EQ(folderState(platform.folders.data), before) << "the second start touched the data folder";
 
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    ASSERT_TRUE(
-        waitFor([&] { return shell.existingMainWindow() && shell.existingMainWindow()->isVisible(); }));
-    EXPECT_EQ(QApplication::activeWindow(), shell.existingMainWindow()) << "raised and active";
+        FileNode* item = first.root()->descendant(scanned + "/sub/f" + std::to_string(expected.size() - 3));
+        ASSERT_TRUE(item);
+        first.addToCollector(item, true);
+        ASSERT_EQ(first.collector().size(), 1u) << first.alertMessage().value_or(QString()).toStdString();
+        first.trashCollected();
+        first.waitForBackgroundWork();
+        ASSERT_TRUE(first.lastTrash()) << first.alertMessage().value_or(QString()).toStdString();
+        expected.push_back(first.lastTrash()->record);
+        EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
+    }
+}
+
+// The same with the program on both sides: the second start ends at once, whatever its
+// session, and the history file stays as it was, byte for byte. A lock left by a start that was
+// killed does not hold the next one off.
+TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
+    const std::string home = platform.folders.home, data = platform.folders.data;
+    const std::string programFolder = platform.folders.programFolder();
+    const CleanupHistory history = storeThreeMoves(programFolder);
+    const std::string historyPath = CleanupHistory::filePath(programFolder);
+    const auto historyBytes = folderState(historyPath);
+    const QString socket = QString::fromStdString(programFolder + "/tarvenik.socket");
+
+    QProcess first;
+    first.setProcessEnvironment(startEnvironment(home, data, dir / "runtime-first"));
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted());
+    waitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 15000);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "no socket beside the data it guards";
+    settle(500); // the first start's own start-up writes
+    for (const std::optional<std::string>& runtime :
+         {std::optional<std::string>(dir / "runtime-second"), std::optional<std::string>()}) {
+        SCOPED_TRACE(runtime ? "XDG_RUNTIME_DIR=" + *runtime : "no XDG_RUNTIME_DIR");
+        const auto before = folderState(data);
+        const Ended second = runToEnd(startEnvironment(home, data, runtime));
+        ASSERT_TRUE(second.ended) << "the second start did not end";
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_EQ(first.state(), QProcess::Running) << "the first start ended";
+        EXPECT_EQ(folderState(data), before) << "the second start touched the data folder";
+    }
+    EXPECT_EQ(folderState(historyPath), historyBytes);
+    EXPECT_EQ(CleanupHistory::load(programFolder), history);
+
+    // Killed, it leaves its lock and socket behind: the next start takes over.
+    first.kill();
+    first.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(programFolder + "/tarvenik.lock")));
+    QProcess next;
+    next.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
+    next.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(next.waitForStarted());
+    settle(3000);
+    EXPECT_EQ(next.state(), QProcess::Running)
+        << "a stale lock held the next start off: " << next.readAll().toStdString();
+    SingleInstance probe(QString::fromStdString(programFolder));
+    EXPECT_FALSE(probe.claim());
+    EXPECT_TRUE(probe.activateRunning()) << probe.error().toStdString();
+    next.terminate();
+    next.waitForFinished();
+    EXPECT_EQ(CleanupHistory::load(programFolder), history);
+}
+
+// A data folder deeper than a socket address holds (107 bytes): the socket is still made
+// there and reached.
+TEST_F(ShellAppTest, TheInstanceAnswersInADataFolderLongerThanASocketAddress) {
+    const std::string folder = dir / (std::string(60, 'l') + "/" + std::string(60, 'm') + "/Tarvenik");
+    ASSERT_GT(folder.size() + sizeof("/tarvenik.socket"), 108u);
+    auto first = std::make_unique<SingleInstance>(QString::fromStdString(folder));
+    ASSERT_TRUE(first->claim());
+    EXPECT_TRUE(first->error().isEmpty()) << first->error().toStdString();
+    const QString socket = first->socketPath();
+    EXPECT_TRUE(QFileInfo(socket).exists());
+    QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+    SingleInstance second(QString::fromStdString(folder));
+    ASSERT_FALSE(second.claim());
+    EXPECT_TRUE(second.error().isEmpty());
+    EXPECT_TRUE(second.activateRunning()) << second.error().toStdString();
+    EXPECT_TRUE(asked.wait(5000) || asked.count() == 1);
+    first.reset();
+    EXPECT_FALSE(QFileInfo(socket).exists()) << "the socket stays after its instance ended";
+    EXPECT_TRUE(SingleInstance(QString::fromStdString(folder)).claim()) << "the next start takes over";
 }
 
 TEST_F(ShellAppTest, TheFolderDialogAnswersWithTheChosenFoldersOrNothing) {

@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
     tarvenik::fixtures::prepareTestEnvironment();
-    // The single-instance lock and socket of this process live in its own runtime folder.
+    // A private runtime folder of its own (0700), for what Qt keeps there.
     const std::string runtime = tarvenik::fixtures::testRoot() + "/runtime";
     tarvenik::fixtures::makeDirs(runtime);
     ::chmod(runtime.c_str(), 0700);

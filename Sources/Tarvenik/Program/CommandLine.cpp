@@ -17,11 +17,12 @@ constexpr const char* usage =
     "  -h, --help     show this help and end\n"
     "  -v, --version  show the version and end\n"
     "\n"
-    "Qt's own options are taken as Qt takes them, among them -platform NAME, -style NAME,\n"
-    "-display DISPLAY, -session ID and -reverse.\n";
+    "Qt's own options are taken as Qt takes them, with the value as the next word, among them\n"
+    "-platform NAME, -style NAME, -display DISPLAY, -session ID and -reverse.\n";
 
 // Qt's options (QGuiApplication, QApplication and the X11 platform), written with one dash or
-// two; the ones that take a value take it as the next word or after "=".
+// two; the ones that take a value take it as the next word. Qt does not read "-platform=NAME"
+// (it would go on to look for a display), so that form is refused here.
 constexpr std::string_view qtValueOptions[] = {"platform",
                                                "platformpluginpath",
                                                "platformtheme",
@@ -75,7 +76,10 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
             continue;
         if (!among(qtValueOptions, name))
             return refuse("unknown option " + std::string(word));
-        if (!hasValue && ++i >= argc)
+        if (hasValue)
+            return refuse(std::string(word) + ": give the value as the next word (-" + std::string(name) +
+                          " VALUE)");
+        if (++i >= argc)
             return refuse(std::string(word) + " needs a value");
     }
     return std::nullopt;

@@ -1,4 +1,4 @@
-// The tarvenik program: one instance per user; the system's services, the one model, the
+// The tarvenik program: one instance per data folder; the system's services, the one model, the
 // windows around it.
 #include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Program/CommandLine.h"
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
             return 1;
         }
-        // Without a usable runtime folder the program still runs, only not as the one instance.
+        // Without a lock that can be written the program still runs, only not as the one
+        // instance: a data folder it cannot write holds no history for two starts to rewrite.
         std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
     }
 

@@ -1,21 +1,54 @@
 #include "Tarvenik/Shell/SingleInstance.h"
 
+#include "TarvenikCore/Platform/AppPaths.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tarvenik {
 
 namespace {
+
 constexpr char activateMessage[] = "activate\n";
-}
+constexpr char socketName[] = "tarvenik.socket";
+
+} // namespace
+
+// The name to bind or connect the socket by. A socket address holds at most 107 bytes of
+// path; a longer one is reached through the folder's descriptor ("/proc/self/fd/N/…"), which
+// the kernel resolves to the same place.
+class SingleInstance::SocketAddress {
+public:
+    explicit SocketAddress(const QString& folder) {
+        const QString full = folder + QLatin1Char('/') + QLatin1String(socketName);
+        if (static_cast<std::size_t>(full.toUtf8().size()) < sizeof(sockaddr_un::sun_path)) {
+            name_ = full;
+            return;
+        }
+        fd_ = ::open(folder.toUtf8().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        name_ = fd_ < 0 ? full : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
+    }
+    ~SocketAddress() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+    const QString& name() const { return name_; }
+
+private:
+    int fd_ = -1;
+    QString name_;
+};
 
 QString SingleInstance::defaultFolder() {
-    // $XDG_RUNTIME_DIR, else a private folder of the user that Qt makes (0700).
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QString::fromStdString(paths::programFolder());
 }
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
@@ -31,16 +64,16 @@ QString SingleInstance::lockPath() const {
 }
 
 QString SingleInstance::socketPath() const {
-    return folder_ + QStringLiteral("/tarvenik.socket");
+    return folder_ + QLatin1Char('/') + QLatin1String(socketName);
 }
 
 bool SingleInstance::claim() {
-    if (folder_.isEmpty() || !QDir().mkpath(folder_)) {
+    if (folder_.isEmpty() || !paths::makeFolders(folder_.toStdString())) {
         error_ = tr("No folder for the program's lock: %1").arg(folder_);
         return false;
     }
     lock_ = std::make_unique<QLockFile>(lockPath());
-    // A lock is stale only when its process is gone, never by age.
+    // A lock is stale only when its process is gone (QLockFile checks that), never by age.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
         if (lock_->error() != QLockFile::LockFailedError)
@@ -49,11 +82,12 @@ bool SingleInstance::claim() {
         return false;
     }
     // A socket left by a crashed start is ours to replace now that we hold the lock.
-    QLocalServer::removeServer(socketPath());
+    address_ = std::make_unique<SocketAddress>(folder_);
+    QLocalServer::removeServer(address_->name());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath())) {
-        // The program still runs; a second start then just fails to reach it.
+    if (!server_->listen(address_->name())) {
+        // The program still runs; a second start then fails to reach it and says so.
         error_ = server_->errorString();
         return true;
     }
@@ -76,8 +110,9 @@ void SingleInstance::acceptConnections() {
 bool SingleInstance::activateRunning(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     do {
+        const SocketAddress address(folder_);
         QLocalSocket socket;
-        socket.connectToServer(socketPath());
+        socket.connectToServer(address.name());
         if (socket.waitForConnected(500)) {
             socket.write(activateMessage);
             const bool sent = socket.waitForBytesWritten(1000);
@@ -89,7 +124,9 @@ bool SingleInstance::activateRunning(int timeoutMs) {
         }
         QThread::msleep(100);
     } while (!deadline.hasExpired());
-    error_ = tr("Tarvenik is running but does not answer.");
+    error_ = tr("Tarvenik is already running with the data folder %1 but does not answer; this start "
+                "ends and changes nothing.")
+                 .arg(folder_);
     return false;
 }
 
