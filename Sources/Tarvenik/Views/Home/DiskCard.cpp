@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
 
@@ -191,6 +192,7 @@ void DiskCard::refresh() {
     static_cast<DiskIcon*>(icon_)->symbol = c.symbol;
     icon_->update();
     name_->setText(c.name);
+    name_->setMinimumWidth(textfit::leastWidth(name_->font(), c.name, Qt::ElideRight));
     kind_->setText(c.kind);
     ring_->setVisible(c.showsRing);
     ring_->setFraction(c.fraction);
