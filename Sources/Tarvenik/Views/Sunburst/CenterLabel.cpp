@@ -175,11 +175,23 @@ QFont shrunk(const QString& text, const QFont& font, const QRectF& row, const Ce
     return withPixelSize(font, floor);
 }
 
-// A one-line text shrinks within its room down to the floor, then is cut in the middle.
-void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame) {
+// A one-line text shrinks within its room down to the floor, then is cut in the middle. A name
+// (`keepsCharacters`) that would keep fewer than a few of its characters shrinks further, down to
+// the caption's unscaled size: the disk of the smallest window does not grow with the font.
+void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame,
+             bool keepsCharacters = false) {
     line.font = shrunk(line.full, line.font, row, frame);
-    const double room = roomIn(row, line.font, frame);
+    double room = roomIn(row, line.font, frame);
     line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
+    const int least = std::min(textfit::leastCharacters, textfit::characterCount(line.full));
+    const int smallest = static_cast<int>(TextStyles::basePixelSize(TextStyle::caption));
+    for (int pixels = pixelSize(line.font) - 1;
+         keepsCharacters && pixels >= smallest && textfit::keptCharacters(line.text, line.full) < least;
+         --pixels) {
+        line.font = withPixelSize(line.font, pixels);
+        room = roomIn(row, line.font, frame);
+        line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
+    }
     line.rect = QRectF(frame.centre.x() - room / 2, row.top(), room, row.height());
 }
 
@@ -488,7 +500,7 @@ std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const
             break;
         case Role::title: {
             if (titleRooms.size() == 1) {
-                fitText(line, rect, frame);
+                fitText(line, rect, frame, true);
                 break;
             }
             if (titleTexts.empty())
