@@ -32,7 +32,7 @@ void SettingsWindow::fitPage() {
     const int least = view_->minimumSizeHint().width();
     setMinimumWidth(least);
     setMaximumWidth(QWIDGETSIZE_MAX);
-    const int width = std::max(least, isVisible() ? this->width() : view_->sizeHint().width());
+    const int width = std::max(least, view_->sizeHint().width());
     setFixedHeight(view_->heightForWidth(width));
     resize(width, height());
 }
