@@ -217,11 +217,13 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
     const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(&button)
                                             ? QStyle::SE_RadioButtonContents
                                             : QStyle::SE_CheckBoxContents;
-    const QRectF box = button.style()->subElementRect(contents, &option, &button);
+    const auto* wrapping = qobject_cast<const WrappingCheckBox*>(&button);
+    const QRectF box = wrapping ? QRectF(wrapping->textRect(button.width()))
+                                : button.style()->subElementRect(contents, &option, &button);
     QString text = button.text();
     text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
     const QFontMetricsF metrics(button.font());
-    if (qobject_cast<const WrappingCheckBox*>(&button)) {
+    if (wrapping) {
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
                                                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
         checkExtent(out, button, root, box, needed.width(), Qt::AlignLeft, text, text);

@@ -13,6 +13,8 @@ namespace tarvenik {
 namespace {
 
 constexpr int wrapFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+// Kept clear right of the text for the focus ring round it.
+constexpr int ringRoom = 4;
 
 // The longest word: the box never gets narrower than it.
 int widestWord(const QFontMetrics& metrics, const QString& text) {
@@ -34,7 +36,7 @@ QRect WrappingCheckBox::textRect(int width) const {
     QStyleOptionButton option;
     initStyleOption(&option);
     option.rect = QRect(0, 0, width, std::max(height(), fontMetrics().height()));
-    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).adjusted(0, 0, -ringRoom, 0);
 }
 
 QRect WrappingCheckBox::textBounds(int width) const {
@@ -49,13 +51,13 @@ int WrappingCheckBox::rowCount() const {
 
 QSize WrappingCheckBox::sizeHint() const {
     // On one row when the width allows it.
-    const QSize oneRow = QCheckBox::sizeHint();
+    const QSize oneRow = QCheckBox::sizeHint() + QSize(ringRoom, 0);
     return {oneRow.width(), std::max(oneRow.height(), heightForWidth(oneRow.width()))};
 }
 
 QSize WrappingCheckBox::minimumSizeHint() const {
     const int indicator = QCheckBox::sizeHint().width() - fontMetrics().horizontalAdvance(text());
-    const int width = indicator + widestWord(fontMetrics(), text());
+    const int width = indicator + widestWord(fontMetrics(), text()) + ringRoom;
     return {width, heightForWidth(width)};
 }
 
@@ -84,7 +86,7 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
         const QRect bounds = fontMetrics().boundingRect(text, wrapFlags, this->text());
-        focus.rect = bounds.adjusted(-2, -1, 2, 1).intersected(rect());
+        focus.rect = bounds.adjusted(-2, -1, ringRoom - 1, 1).intersected(rect());
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
