@@ -367,6 +367,21 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
         EXPECT_EQ(found, c.expected) << c.what;
     }
 
+    // A folder card's name at a large desktop font, as it was seen: "P…" for "Projects" is cut.
+    {
+        QWidget root;
+        auto* name = new ElidedLabel(QStringLiteral("Projects"), TextStyle::callout, &root);
+        name->setFixedWidth(QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("P\u2026")) + 1);
+        root.show();
+        const std::vector<textfit::Finding> cut = textfit::check(root);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_EQ(cut[0].kind, Kind::tooFewCharacters);
+        EXPECT_EQ(cut[0].shown, QStringLiteral("P\u2026"));
+        EXPECT_TRUE(cut[0].describe().startsWith(
+            QStringLiteral("cut to fewer than 4 characters: \"P\u2026\" for \"Projects\"")))
+            << cut[0].describe().toStdString();
+    }
+
     // A painter's report: cut with room to spare, and wider than its room.
     QWidget root;
     auto* chip = new QWidget(&root);
