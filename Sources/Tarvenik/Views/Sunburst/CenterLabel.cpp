@@ -37,12 +37,13 @@ constexpr double upSymbolSize = 22; // the title style
 constexpr int smallestSizePixels = 6;
 // Kept clear between a line and the disk's edge.
 constexpr double chordInset = 3;
-// A title or a plain line is worth its row while its room shows this many of its characters.
-constexpr int readableCharacters = 4;
+// A title (a name, a count or the hint) is worth its row while its room shows this many of its
+// characters.
+constexpr int readableCharacters = textfit::leastCharacters;
 
 // What a line of the stack is. Images, then the percentage or count, then the change go first
 // when the disk is too small for the stack; the title and the size always stay.
-enum class Role { image, title, size, text, detail, delta };
+enum class Role { image, title, size, detail, delta };
 constexpr Role dropOrder[] = {Role::image, Role::detail, Role::delta};
 
 struct Slot {
@@ -215,8 +216,8 @@ std::vector<Slot> stack(const std::vector<Slot>& items, int titleRows, const Cen
 }
 
 // The least room a row needs to be worth showing: an image whole, the size whole at its floor
-// (it may take the chord), the percentage, count and change whole at the floor, a title or a
-// plain text a few of its characters.
+// (it may take the chord), the percentage, count and change whole at the floor, a title a few of
+// its characters.
 bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
     const CenterLabel::Line& line = row.line;
     if (row.role == Role::image)
