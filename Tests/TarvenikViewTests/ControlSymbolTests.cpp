@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,26 @@ TEST(ControlSymbols, ANameWithANewlineShowsAVisibleSymbolInEveryNameFont) {
         EXPECT_NE(symbol, drawn(missing, c.font)) << c.where << ": ␊ is drawn as the missing-glyph box";
         EXPECT_NE(symbol, drawn(QString(), c.font)) << c.where << ": ␊ is not drawn at all";
     }
+}
+
+// Where the system has no font with the pictures, the one made in memory draws each of them, as a
+// shape of its own (its abbreviation).
+TEST(ControlSymbols, TheLastResortFontDrawsEveryPicture) {
+    const QRawFont raw(ControlSymbols::lastResortFont(QStringLiteral("Test Pictures")), 20);
+    ASSERT_TRUE(raw.isValid());
+    EXPECT_EQ(raw.familyName(), QStringLiteral("Test Pictures"));
+    QList<QPainterPath> shapes;
+    for (char32_t symbol = U'\u2400'; symbol <= U'\u2421'; ++symbol) {
+        ASSERT_TRUE(raw.supportsCharacter(symbol)) << std::hex << static_cast<unsigned>(symbol);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString::fromUcs4(&symbol, 1));
+        ASSERT_EQ(glyphs.size(), 1);
+        const QPainterPath shape = raw.pathForGlyph(glyphs.front());
+        EXPECT_FALSE(shape.isEmpty()) << std::hex << static_cast<unsigned>(symbol);
+        EXPECT_FALSE(shapes.contains(shape))
+            << std::hex << static_cast<unsigned>(symbol) << " looks like another";
+        shapes << shape;
+    }
+    EXPECT_FALSE(raw.supportsCharacter(U'A'));
 }
 
 } // namespace
