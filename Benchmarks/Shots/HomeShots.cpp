@@ -1,6 +1,8 @@
 // The home screen and the scan progress screen.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/Home/AddFolderCard.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryFooter.h"
@@ -51,6 +53,16 @@ TARVENIK_SHOT(home_cards) {
     furnish(env);
     HomeView view(env.model());
     env.save(view, QStringLiteral("home-cards"), QSize(1100, 900));
+}
+
+TARVENIK_SHOT(home_window_three_folders) {
+    // The main window as a desktop with a large font first shows it: three saved folders (one
+    // scanned, with a change), the names and paths of each still telling them apart.
+    env.platform.settings->setValue(SettingsKey::onboardingDone, true);
+    furnish(env);
+    AppCommands commands(env.model(), {});
+    MainWindow window(env.model(), &commands);
+    env.save(window, QStringLiteral("home-window-three-folders-1100x720"), QSize(1100, 720));
 }
 
 TARVENIK_SHOT(home_narrow) {

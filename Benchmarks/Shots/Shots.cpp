@@ -13,10 +13,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QWidget>
 
@@ -24,18 +28,37 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarvenik::shots {
 
+const char* const usage =
+    "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n"
+    "Renders every screen state into OUTDIR as PNG files, in both palettes; with NAME-PARTs only the\n"
+    "states whose names contain one of them.\n"
+    "  --check  list every text cut although it would fit, cut to fewer than four characters, or\n"
+    "           running past its box, and fail on any\n"
+    "Environment: TARVENIK_SHOTS_FONT_PX=N sets the application font as a desktop does, in points\n"
+    "that come to N pixels; TARVENIK_SHOTS_FONT_SCALE=F makes it F times larger instead;\n"
+    "QT_SCALE_FACTOR=R renders at a device pixel ratio of R.\n"
+    "Exit status: 0 done, 1 text cut (with --check) or a picture or a temporary home under\n"
+    "$HOME/.cache that cannot be written, 2 a bad argument or setting.\n";
+
 namespace {
+
+[[noreturn]] void refuseSetting(const std::string& problem) {
+    std::fprintf(stderr, "tarvenik-shots: %s\n%s", problem.c_str(), usage);
+    std::exit(2);
+}
 
 std::map<std::string, ShotFunction>& registry() {
     static std::map<std::string, ShotFunction> shots;
@@ -72,21 +95,41 @@ void writeFile(const std::string& path, std::int64_t bytes) {
 
 } // namespace
 
+CannotWrite::CannotWrite(const std::string& path, const std::string& reason)
+    : std::runtime_error("cannot write " + path + ": " + reason) {}
+
 QString applyScales() {
     // Qt itself scales by QT_SCALE_FACTOR (the device pixel ratio).
     QString mode = QStringLiteral("ratio %1").arg(qApp->devicePixelRatio());
+    const QByteArray fontPixels = qgetenv("TARVENIK_SHOTS_FONT_PX");
     const QByteArray fontScale = qgetenv("TARVENIK_SHOTS_FONT_SCALE");
+    if (!fontPixels.isEmpty() && !fontScale.isEmpty())
+        refuseSetting("TARVENIK_SHOTS_FONT_PX and TARVENIK_SHOTS_FONT_SCALE together");
+    if (!fontPixels.isEmpty()) {
+        bool valid = false;
+        const int pixels = fontPixels.toInt(&valid);
+        if (!valid || pixels < 6 || pixels > 72)
+            refuseSetting("TARVENIK_SHOTS_FONT_PX=" + fontPixels.toStdString() +
+                          " is not a pixel size from 6 to 72");
+        // As a desktop sets it: a size in points, which the screens read back in pixels.
+        QFont font = QApplication::font();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        font.setPointSizeF(pixels * 72.0 / (screen ? screen->logicalDotsPerInchY() : 96.0));
+        QApplication::setFont(font);
+        mode += QStringLiteral(", font %1 pt (%2 px)")
+                    .arg(font.pointSizeF(), 0, 'f', 2)
+                    .arg(QFontInfo(QApplication::font()).pixelSize());
+        return mode;
+    }
     bool valid = false;
     const double factor = fontScale.toDouble(&valid);
-    if (valid && factor > 0 && factor != 1) {
+    if (valid && std::isfinite(factor) && factor > 0 && factor != 1) {
         QFont font = QApplication::font();
         font.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * factor)));
         QApplication::setFont(font);
         mode += QStringLiteral(", font %1 px (×%2)").arg(font.pixelSize()).arg(factor);
-    } else if (!fontScale.isEmpty() && (!valid || factor <= 0)) {
-        std::fprintf(stderr, "tarvenik-shots: TARVENIK_SHOTS_FONT_SCALE=%s is not a positive number\n",
-                     fontScale.constData());
-        std::exit(2);
+    } else if (!fontScale.isEmpty() && (!valid || !std::isfinite(factor) || factor <= 0)) {
+        refuseSetting("TARVENIK_SHOTS_FONT_SCALE=" + fontScale.toStdString() + " is not a positive number");
     }
     return mode;
 }
@@ -147,14 +190,18 @@ ShotEnv::ShotEnv(QString outDir, bool dark) : outDir_(std::move(outDir)), dark_(
     // Not under /tmp: that is a system area, and every item there would show as protected.
     const char* userHome = std::getenv("HOME");
     const std::string base = std::string(userHome && *userHome ? userHome : "/tmp") + "/.cache";
-    std::filesystem::create_directories(base);
+    std::error_code error;
+    std::filesystem::create_directories(base, error);
     std::string pattern = base + "/tarvenik-shot-XXXXXX";
-    root_ = ::mkdtemp(pattern.data()) ? pattern : base + "/tarvenik-shot";
+    if (error || !::mkdtemp(pattern.data()))
+        throw CannotWrite(base, error ? error.message() : std::string(std::strerror(errno)));
+    root_ = pattern;
     home_ = root_ + "/home";
     platform.folders.home = home_;
     platform.folders.data = root_ + "/data";
-    std::filesystem::create_directories(home_);
-    std::filesystem::create_directories(platform.folders.data);
+    for (const std::string& folder : {home_, platform.folders.data})
+        if (std::filesystem::create_directories(folder, error); error)
+            throw CannotWrite(folder, error.message());
     ScanCache::setDirectory(platform.folders.programFolder() + "/Scans");
     platform.timings = Timings::standard();
 }
@@ -259,9 +306,8 @@ void ShotEnv::save(QWidget& widget, const QString& name, QSize size, QWidget* fo
     const QString file = outDir_ + "/" + name + (dark_ ? QStringLiteral("-dark") : QString()) + ".png";
     const QPixmap grabbed = check(widget, name);
     if (!grabbed.save(file))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
+        throw CannotWrite(file.toStdString(), "the picture could not be saved");
+    std::printf("%s\n", qPrintable(file));
 }
 
 QPixmap ShotEnv::check(QWidget& widget, const QString& name) {
@@ -275,13 +321,17 @@ QPixmap ShotEnv::check(QWidget& widget, const QString& name) {
 
 namespace {
 
-constexpr const char* usage =
-    "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n"
-    "Renders every screen state into OUTDIR as PNG files, in both palettes; with NAME-PARTs only the\n"
-    "states whose names contain one of them.\n"
-    "  --check  list every text cut although it would fit, or running past its box, and fail on any\n"
-    "Environment: TARVENIK_SHOTS_FONT_SCALE=F makes the application font F times larger;\n"
-    "QT_SCALE_FACTOR=R renders at a device pixel ratio of R.\n";
+using tarvenik::shots::usage;
+
+// Why OUTDIR cannot take the pictures (made when missing), if it cannot.
+std::optional<std::string> unwritable(const QString& outDir) {
+    if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir())
+        return std::string(QFileInfo(outDir).exists() ? "it is not a folder" : "it cannot be made");
+    QTemporaryFile probe(QDir(outDir).filePath(QStringLiteral(".tarvenik-shots-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString().toStdString();
+    return std::nullopt;
+}
 
 int refuse(const std::string& problem) {
     std::fprintf(stderr, "tarvenik-shots: %s\n%s", problem.c_str(), usage);
@@ -327,7 +377,10 @@ int main(int argc, char** argv) {
     tarvenik::Anim::setEnabled(false);
     const QString scales = tarvenik::shots::applyScales();
     const QString outDir = QString::fromLocal8Bit(argv[first]);
-    QDir().mkpath(outDir);
+    if (const std::optional<std::string> problem = unwritable(outDir)) {
+        std::fprintf(stderr, "tarvenik-shots: cannot write %s: %s\n", argv[first], problem->c_str());
+        return 1;
+    }
     QStringList only;
     for (int i = first + 1; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
@@ -342,8 +395,13 @@ int main(int argc, char** argv) {
             if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
                                                 [&](const QString& part) { return shotName.contains(part); }))
                 continue;
-            tarvenik::shots::ShotEnv env(outDir, dark);
-            function(env);
+            try {
+                tarvenik::shots::ShotEnv env(outDir, dark);
+                function(env);
+            } catch (const std::exception& failure) {
+                std::fprintf(stderr, "tarvenik-shots: %s: %s\n", name.c_str(), failure.what());
+                return 1;
+            }
             ++taken;
         }
     }

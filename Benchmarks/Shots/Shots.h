@@ -4,8 +4,9 @@
 // folder; `tarvenik-shots OUTDIR` renders each of them into OUTDIR/<name>.png, once in the
 // light palette and once in the dark one (<name>-dark.png). Every saved state is checked for
 // clipped text (Kit/ClippingCheck.h); `--check` makes any finding fail the run. Larger desktop
-// settings: TARVENIK_SHOTS_FONT_SCALE=1.3 makes the application font 1.3 times larger, Qt's own
-// QT_SCALE_FACTOR=1.5 gives a device pixel ratio of 1.5.
+// settings: TARVENIK_SHOTS_FONT_PX=17 sets the application font as a desktop does (in points, 17
+// pixels), TARVENIK_SHOTS_FONT_SCALE=1.3 makes it 1.3 times larger, Qt's own QT_SCALE_FACTOR=1.5
+// gives a device pixel ratio of 1.5. A picture or temporary home it cannot write fails the run.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
@@ -19,12 +20,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 class QWidget;
 
 namespace tarvenik::shots {
+
+// A picture or a temporary home that cannot be written; the message names the path.
+class CannotWrite : public std::runtime_error {
+public:
+    CannotWrite(const std::string& path, const std::string& reason);
+};
+
+// The tool's usage text.
+extern const char* const usage;
 
 // What a shot works with: a model on fake services in a temporary home of its own.
 class ShotEnv {
@@ -83,8 +94,8 @@ void storeHomeScans(ShotEnv& env, const std::string& unscanned);
 CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
                             std::vector<std::string> names);
 
-// Applies TARVENIK_SHOTS_FONT_SCALE to the application font (exits on a bad value); returns the
-// scales in force, as the summary names them.
+// Applies TARVENIK_SHOTS_FONT_PX or TARVENIK_SHOTS_FONT_SCALE to the application font (exits with
+// status 2 on a bad value); returns the scales in force, as the summary names them.
 QString applyScales();
 
 using ShotFunction = void (*)(ShotEnv&);

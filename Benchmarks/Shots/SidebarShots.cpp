@@ -1,6 +1,8 @@
 // The sidebar: list, tree, search with a filter, and the node menu.
 #include "Shots/Shots.h"
 
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
 #include "Tarvenik/Views/Explorer/NodeMenu.h"
@@ -11,6 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -141,4 +147,31 @@ TARVENIK_SHOT(sidebar_tree_listed_deep) {
     }
     tarvenik::SidebarView view(m);
     env.save(view, QStringLiteral("sidebar-tree-listed-deep"), QSize(360, 480));
+}
+
+TARVENIK_SHOT(window_control_symbols) {
+    // Names with control characters show their symbols (a newline as ␊, a tab as ␉) in the list,
+    // the tree and the Delete List, drawn from a font that has them.
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    env.platform.settings->setValue(tarvenik::SettingsKey::coachMarksDone, true);
+    const std::string folder = env.home() + "/Notes";
+    std::filesystem::create_directories(folder + "/old\nversions");
+    for (const char* name : {"two\nlines.txt", "tab\there.txt", "plain.txt", "old\nversions/draft.txt"}) {
+        std::ofstream(folder + "/" + name) << std::string(40'000, 'x');
+    }
+    AppModel& m = env.model();
+    m.services().settings->setValue(tarvenik::SettingsKey::allowSystemFolderDeletion, true);
+    m.startScan(tarvenik::ScanTarget{folder, "Notes", std::nullopt, false});
+    env.waitFor([&] { return m.phase() == AppModel::Phase::results; });
+    m.waitForBackgroundWork();
+    env.settle();
+    if (FileNode* root = m.root())
+        for (FileNode* child : root->children())
+            if (child->name() == "two\nlines.txt")
+                m.addToCollector({child});
+    tarvenik::AppCommands commands(m, {});
+    tarvenik::MainWindow window(m, &commands);
+    env.save(window, QStringLiteral("window-control-symbols"), QSize(1100, 700));
+    m.setSidebarMode(AppModel::SidebarMode::tree);
+    env.save(window, QStringLiteral("window-control-symbols-tree"), QSize(1100, 700));
 }

@@ -60,3 +60,14 @@ TARVENIK_SHOT(settings) {
         env.save(window, QStringLiteral("settings-cleanup-rules"));
     }
 }
+
+TARVENIK_SHOT(settings_widths) {
+    // The general tab from the window's least width to a wide one: the switches and notes wrap
+    // to the width, never cut.
+    tarvenik::SettingsWindow window(env.model());
+    const int least = window.minimumWidth();
+    for (int width : {least, least + 40, least + 120, 800, 1000, 1200, 1600})
+        if (width >= least)
+            env.save(window, QStringLiteral("settings-width-%1").arg(width, 4, 10, QLatin1Char('0')),
+                     QSize(width, window.height()));
+}

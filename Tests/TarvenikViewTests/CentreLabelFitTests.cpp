@@ -9,7 +9,11 @@
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
+
+#include <optional>
 
 #include <cmath>
 
@@ -191,6 +195,101 @@ TEST_F(CentreLabelFit, AChartWithRoomShowsEveryLine) {
     EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(),
               "(icon) | Exported Albums for the | Family | 26 MB | " + content.detail.toStdString() +
                   " | New");
+}
+
+// A title breaks only between words, a number with its separators being one word; a hint takes
+// a second row before it is cut, the icon giving up its room first. At the smallest window, at
+// the default font and at the fonts desktops set.
+TEST_F(CentreLabelFit, TitlesBreakBetweenWordsAndNeverInsideANumber) {
+    struct Setting {
+        const char* what;
+        int pixels; // 0: as set up
+    };
+    for (const Setting setting : {Setting{"default", 0}, Setting{"17 px", 17}, Setting{"18 px", 18}}) {
+        std::optional<DesktopFont> font;
+        if (setting.pixels)
+            font.emplace(setting.pixels);
+        model->setCurrent(model->root());
+        AppCommands commands(*model, {});
+        MainWindow window(*model, &commands);
+        window.resize(window.minimumSize());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* chart = window.findChild<SunburstView*>();
+        ASSERT_TRUE(chart && chart->isVisible());
+        const CenterLabel::Frame frame = SunburstView::centerFrame(chart->geometry());
+
+        CenterLabel::Content group;
+        group.state = CenterLabel::State::smallItems;
+        group.title = CenterLabel::tr("%1 small items").arg(QLocale().toString(3200));
+        group.size = QStringLiteral("12.4 MB");
+        group.detail = QStringLiteral("3%");
+        CenterLabel::Content up;
+        up.state = CenterLabel::State::upOneLevel;
+        up.title = CenterLabel::tr("Up One Level");
+        for (const CenterLabel::Content& content : {group, up}) {
+            const std::string where = std::string(setting.what) + ", " + content.title.toStdString();
+            QStringList rows, stands;
+            for (const CenterLabel::Line& line : CenterLabel::layout(content, frame, QPalette())) {
+                if (line.isSize)
+                    break;
+                if (!line.drawImage) {
+                    rows << line.text;
+                    stands << line.full;
+                }
+            }
+            const std::string shown = rows.join(QStringLiteral(" / ")).toStdString();
+            // At the desktops' fonts the disk of the smallest window may leave the group's count
+            // one row, cut in the middle (the size stays whole), but never a number split in two.
+            if (setting.pixels && content.state == CenterLabel::State::smallItems && rows.size() == 1)
+                continue;
+            ASSERT_EQ(rows.size(), 2) << where << ": " << shown;
+            EXPECT_EQ(stands.join(u' '), content.title) << where << ": " << shown;
+            // The first row whole; the number in it whole.
+            EXPECT_EQ(rows.front(), stands.front()) << where << ": " << shown;
+            if (content.state == CenterLabel::State::smallItems) {
+                EXPECT_TRUE(rows.front().startsWith(QLocale().toString(3200) + u' ') ||
+                            rows.front() == QLocale().toString(3200))
+                    << where << ": " << shown;
+            } else if (!setting.pixels) { // a short hint whole where two rows hold it
+                EXPECT_EQ(rows.join(u' '), content.title) << where << ": " << shown;
+            }
+        }
+    }
+}
+
+// The break rule by itself: between words at the last place the first row holds, never inside a
+// number (grouping comma, point or narrow space), and one row cut in the middle when not even
+// the first word fits.
+TEST_F(CentreLabelFit, TitleRowsBreakOnlyBetweenWords) {
+    const QFont font = TextStyles::font(TextStyle::callout, QFont::DemiBold);
+    auto width = [&](const QString& text) { return QFontMetricsF(font).horizontalAdvance(text) + 1; };
+    struct Case {
+        QString title;
+        QString roomFor; // the rows' width: this text's
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {QStringLiteral("3,200 small items"), QStringLiteral("3,200 sm"), QStringLiteral("3,200")},
+        {QStringLiteral("3,200 small items"), QStringLiteral("3,200 small"), QStringLiteral("3,200 small")},
+        {QStringLiteral("3.200 small items"), QStringLiteral("3.200 s"), QStringLiteral("3.200")},
+        {QStringLiteral("3\u202F200 small items"), QStringLiteral("3\u202F200 s"),
+         QStringLiteral("3\u202F200")},
+        {QStringLiteral("12,345,678 files"), QStringLiteral("12,345,678 f"), QStringLiteral("12,345,678")},
+        {QStringLiteral("Up One Level"), QStringLiteral("Up One L"), QStringLiteral("Up One")},
+    };
+    for (const Case& c : cases) {
+        const QStringList rows = CenterLabel::titleLines(c.title, width(c.roomFor));
+        ASSERT_EQ(rows.size(), 2) << c.title.toStdString() << ": "
+                                  << rows.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(rows.front(), c.firstRow)
+            << c.title.toStdString() << " at the width of \"" << c.roomFor.toStdString() << "\"";
+    }
+    // Narrower than the number: one row, cut in the middle, the number never split over two.
+    const QStringList one =
+        CenterLabel::titleLines(QStringLiteral("3,200 small items"), width(QStringLiteral("3,2")));
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one.front().contains(QStringLiteral("…")));
 }
 
 } // namespace

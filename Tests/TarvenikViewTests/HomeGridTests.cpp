@@ -1,8 +1,10 @@
 // The home screen's card grid, capacity gauges and glyph: pure metrics and colours.
+#include "FontScale.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
 #include "Tarvenik/Views/Home/CapacityRing.h"
 #include "Tarvenik/Views/Home/CardGrid.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>
@@ -41,7 +43,7 @@ TEST(CardGrid, MetricsForWidthsAroundEachColumnBreak) {
         {-50, 2, 270, 18, 1, 0, 2},     // negative: cards of no width
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.count << " cards");
+        SCOPED_TRACE(::testing::Message() << c.width << " wide, " << c.count << " cards");
         std::vector<double> asked;
         const CardGridMetrics m =
             CardGrid::metrics(c.width, c.count, c.minWidth, c.spacing, [&](int, double w) {
@@ -63,6 +65,28 @@ TEST(CardGrid, ARowIsAsTallAsItsTallestCard) {
     ASSERT_EQ(m.cols, 3);
     EXPECT_EQ(m.rowHeights, (std::vector<double>{80, 120}));
     EXPECT_EQ(m.height(10), 210);
+}
+
+// The minimum card width grows with the desktop's font, and with the widest card's own minimum
+// (its fixed parts and a few characters of its texts): the grid takes fewer columns first.
+TEST(CardGrid, TheMinimumCardWidthGrowsWithTheFontAndTheWidestCard) {
+    QWidget host;
+    auto* grid = new CardGrid(320, 10, &host);
+    std::vector<QWidget*> cards;
+    for (int i = 0; i < 3; ++i) {
+        cards.push_back(new QWidget(&host));
+        grid->addWidget(cards.back());
+    }
+    EXPECT_NEAR(grid->effectiveMinCardWidth(), 320 * TextStyles::scale(), 1e-9);
+    EXPECT_EQ(grid->metricsFor(1028).cols, 3);
+    {
+        const testing::DesktopFont font(18);
+        EXPECT_NEAR(grid->effectiveMinCardWidth(), 320 * 18 / 13.0, 1e-9);
+        EXPECT_EQ(grid->metricsFor(1028).cols, 2);
+    }
+    cards[1]->setMinimumWidth(600);
+    EXPECT_EQ(grid->effectiveMinCardWidth(), 600);
+    EXPECT_EQ(grid->metricsFor(1028).cols, 1);
 }
 
 // The layout places from the same metrics: a short last row keeps its cards at the left, and

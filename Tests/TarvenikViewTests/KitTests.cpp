@@ -11,6 +11,7 @@
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -324,6 +325,28 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
         {"an elided label that is too narrow",
          [&](QWidget& root) { (new ElidedLabel(longText, TextStyle::body, &root))->setFixedWidth(60); },
          {}},
+        {"an elided label cut to fewer than four characters",
+         [&](QWidget& root) {
+             auto* label = new ElidedLabel(longText, TextStyle::body, &root);
+             label->setFixedWidth(QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("Ab\u2026")) +
+                                  1);
+         },
+         {Kind::tooFewCharacters}},
+        {"a check box whose text runs past its edge, cut without an ellipsis",
+         [&](QWidget& root) { (new QCheckBox(longText, &root))->setFixedWidth(int(longWidth / 2)); },
+         {Kind::overflows}},
+        {"a wrapping check box as tall as its rows",
+         [&](QWidget& root) {
+             auto* box = new WrappingCheckBox(longText, &root);
+             box->setFixedSize(int(longWidth / 2), box->heightForWidth(int(longWidth / 2)));
+         },
+         {}},
+        {"a wrapping check box shorter than its rows",
+         [&](QWidget& root) {
+             auto* box = new WrappingCheckBox(longText, &root);
+             box->setFixedSize(int(longWidth / 2), box->fontMetrics().height() + 4);
+         },
+         {Kind::overflows}},
         {"an elided label cut by its parent",
          [&](QWidget& root) {
              auto* box = new QWidget(&root);
@@ -344,6 +367,21 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
         EXPECT_EQ(found, c.expected) << c.what;
     }
 
+    // A folder card's name at a large desktop font, as it was seen: "P…" for "Projects" is cut.
+    {
+        QWidget root;
+        auto* name = new ElidedLabel(QStringLiteral("Projects"), TextStyle::callout, &root);
+        name->setFixedWidth(QFontMetrics(name->font()).horizontalAdvance(QStringLiteral("P\u2026")) + 1);
+        root.show();
+        const std::vector<textfit::Finding> cut = textfit::check(root);
+        ASSERT_EQ(cut.size(), 1u);
+        EXPECT_EQ(cut[0].kind, Kind::tooFewCharacters);
+        EXPECT_EQ(cut[0].shown, QStringLiteral("P\u2026"));
+        EXPECT_TRUE(cut[0].describe().startsWith(
+            QStringLiteral("cut to fewer than 4 characters: \"P\u2026\" for \"Projects\"")))
+            << cut[0].describe().toStdString();
+    }
+
     // A painter's report: cut with room to spare, and wider than its room.
     QWidget root;
     auto* chip = new QWidget(&root);
@@ -357,13 +395,15 @@ TEST(ClippingCheck, FindsTextCutThoughItFitsAndTextRunningPastItsRoom) {
         {chip, QStringLiteral("ph\u2026"), QStringLiteral("photos"), photos - 6, photos, photos - 8},
     };
     const std::vector<textfit::Finding> found = textfit::check(root, drawn);
-    ASSERT_EQ(found.size(), 3u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].kind, Kind::elidedThoughItFits);
     EXPECT_EQ(found[1].kind, Kind::elidedThoughItFits);
     EXPECT_EQ(found[0].shown, QStringLiteral("p\u2026s"));
     EXPECT_TRUE(found[0].describe().contains(QStringLiteral("\"p\u2026s\" for \"photos\"")))
         << found[0].describe().toStdString();
     EXPECT_EQ(found[2].kind, Kind::overflows);
+    // Cut within its room, but to two of its characters: a name no longer told apart.
+    EXPECT_EQ(found[3].kind, Kind::tooFewCharacters);
 
     // A text that must stay inside a shape (the chart's centre disk): found when its glyphs leave
     // it by more than a pixel, whatever its room.

@@ -33,7 +33,7 @@ TEST_F(SettingsViewTest, SwitchesFollowTheStoreBothWays) {
     EXPECT_TRUE(general.lowSpaceSwitch()->isChecked());
     EXPECT_FALSE(general.systemDeletionSwitch()->isChecked());
 
-    general.show();
+    view.show();
     QTest::mouseClick(general.menuBarSwitch(), Qt::LeftButton);
     EXPECT_FALSE(platform.settings->boolValue(SettingsKey::showMenuBarExtra, true));
     platform.settings->setValue(SettingsKey::lowSpaceWarning, false);

@@ -205,7 +205,8 @@ TEST_F(ChartTest, TheCardAndTheChangesKeyReportTheirTextsToTheClippingCheck) {
         QStringList cut; // sorted
     };
     for (const Case& c :
-         {Case{400, {}}, Case{150, {path, QStringLiteral("Grew"), QStringLiteral("Unchanged")}}}) {
+         {Case{400, {}},
+          Case{150, {path, QStringLiteral("Grew"), QStringLiteral("Unchanged"), QStringLiteral("…")}}}) {
         column.resize(c.width, 400);
         chart->setGeometry(0, 0, c.width, 400);
         QStringList reported;
@@ -309,11 +310,18 @@ TEST(CentreLabel, TheSizeShrinksThenTakesTheDisksChordButIsNeverCut) {
 }
 
 TEST(CentreLabel, LongTitlesTakeTwoLinesCutInTheMiddle) {
-    const QString name = QString(200, QLatin1Char('n')) + QStringLiteral("END");
+    const QString name = QStringLiteral("Start ") + QString(200, QLatin1Char('n')) + QStringLiteral(" END");
     const QStringList lines = CenterLabel::titleLines(name, 80);
     ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Start"));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("END")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("…")));
+    // One long word is never broken inside: one row, cut in the middle.
+    const QStringList word =
+        CenterLabel::titleLines(QString(200, QLatin1Char('n')) + QStringLiteral("END"), 80);
+    ASSERT_EQ(word.size(), 1);
+    EXPECT_TRUE(word[0].endsWith(QStringLiteral("END")));
+    EXPECT_TRUE(word[0].contains(QStringLiteral("…")));
     EXPECT_EQ(CenterLabel::titleLines(QStringLiteral("A"), 80), QStringList{QStringLiteral("A")});
 }
 

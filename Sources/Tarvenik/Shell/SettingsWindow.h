@@ -1,7 +1,8 @@
 #pragma once
 
 // The settings window: a window of its own titled "Settings", holding SettingsView. Escape
-// closes it, and so does Ctrl+W (the shell gives it the command).
+// closes it, and so does Ctrl+W (the shell gives it the command). On the general tab it takes any
+// width from the tab's least, as tall as the wrapped texts are at that width.
 
 #include <QWidget>
 
@@ -24,8 +25,12 @@ protected:
     // Escape that no control inside took closes the window (an alert or a rule sheet over it
     // takes its own Escape first).
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Sizes the window to the tab shown.
+    void fitPage();
+
     SettingsView* view_ = nullptr;
 };
 

@@ -5,9 +5,13 @@
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvenik {
@@ -57,8 +61,33 @@ void CapacityRing::paintEvent(QPaintEvent*) {
     }
     painter.setPen(palette().color(QPalette::WindowText));
     const QString text = percentText(fraction_);
-    textfit::report(this, font(), text, text, width() - 2 * lineWidth);
+    const double holeRadius = std::min(width(), height()) / 2.0 - lineWidth;
+    const QFont figure = figureFont(text, font(), holeRadius);
+    painter.setFont(figure);
+    QPainterPath hole;
+    hole.addEllipse(QRectF(rect()).center(), holeRadius, holeRadius);
+    textfit::reportInside(this, figure, text, text, QRectF(rect()), 2 * holeRadius, hole);
     painter.drawText(rect(), Qt::AlignCenter, text);
+}
+
+QFont CapacityRing::figureFont(const QString& text, const QFont& font, double holeRadius) {
+    constexpr double spare = 1;
+    constexpr int smallest = 6;
+    const int own = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    QFont sized = font;
+    for (int pixels = own; pixels >= smallest; --pixels) {
+        sized.setPixelSize(pixels);
+        // Where drawText puts the ink of one line centred both ways on the hole's centre.
+        const QFontMetricsF metrics(sized);
+        const QPointF origin(-metrics.horizontalAdvance(text) / 2, -metrics.height() / 2 + metrics.ascent());
+        const QRectF ink = metrics.tightBoundingRect(text).translated(origin);
+        const double reach =
+            std::max({std::hypot(ink.left(), ink.top()), std::hypot(ink.right(), ink.top()),
+                      std::hypot(ink.left(), ink.bottom()), std::hypot(ink.right(), ink.bottom())});
+        if (reach <= holeRadius - spare)
+            break;
+    }
+    return sized;
 }
 
 } // namespace tarvenik

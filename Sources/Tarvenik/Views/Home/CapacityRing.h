@@ -22,6 +22,10 @@ public:
     // The whole-number percentage in the current locale ("46%").
     static QString percentText(double fraction);
     static constexpr double lineWidth = 6;
+    // The largest size up to `font`'s own at which the glyphs of `text`, centred, lie inside the
+    // ring's hole of `holeRadius` with a pixel to spare (as the chart's centre label shrinks its
+    // lines to its disk).
+    static QFont figureFont(const QString& text, const QFont& font, double holeRadius);
 
     QSize sizeHint() const override { return {44, 44}; }
 

@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Home/CardGrid.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -48,14 +49,23 @@ CardGridMetrics CardGrid::metrics(double width, int count, double minCardWidth, 
     return m;
 }
 
+double CardGrid::effectiveMinCardWidth() const {
+    double least = minCardWidth_ * TextStyles::scale();
+    for (const QLayoutItem* item : items_)
+        if (!item->isEmpty())
+            least = std::max(least, static_cast<double>(item->minimumSize().width()));
+    return least;
+}
+
 CardGridMetrics CardGrid::metricsFor(double width) const {
-    return metrics(width, static_cast<int>(items_.size()), minCardWidth_, spacing_, [this](int i, double w) {
-        QLayoutItem* item = items_[i];
-        const int cardWidth = static_cast<int>(std::floor(w));
-        if (item->hasHeightForWidth())
-            return static_cast<double>(item->heightForWidth(cardWidth));
-        return static_cast<double>(item->sizeHint().height());
-    });
+    return metrics(width, static_cast<int>(items_.size()), effectiveMinCardWidth(), spacing_,
+                   [this](int i, double w) {
+                       QLayoutItem* item = items_[i];
+                       const int cardWidth = static_cast<int>(std::floor(w));
+                       if (item->hasHeightForWidth())
+                           return static_cast<double>(item->heightForWidth(cardWidth));
+                       return static_cast<double>(item->sizeHint().height());
+                   });
 }
 
 std::vector<QRect> CardGrid::placements(const QRect& bounds) const {

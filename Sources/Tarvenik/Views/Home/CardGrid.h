@@ -2,7 +2,9 @@
 
 // The home screen's card layout: equal-width cards in rows, as many columns as fit at a minimum
 // card width, every card of a row as tall as the row's tallest. One pure function decides the
-// metrics; the layout places its items from it and can slide them to new places.
+// metrics; the layout places its items from it and can slide them to new places. The minimum
+// card width grows with the desktop's font (TextStyles::scale), and is never less than what the
+// widest card needs to show its fixed parts and a few characters of its texts.
 
 #include "Tarvenik/ChangeAnimation.h"
 
@@ -42,6 +44,9 @@ public:
     static constexpr double unboundedWidth = 900;
 
     CardGridMetrics metricsFor(double width) const;
+    // The minimum card width in force: the base width at the desktop's font scale, or the
+    // largest minimum width of a card when that is more.
+    double effectiveMinCardWidth() const;
     // The rectangle of each item, inside `bounds`, in order.
     std::vector<QRect> placements(const QRect& bounds) const;
 
@@ -52,6 +57,7 @@ public:
     // Whether cards are on their way to new places.
     bool isMoving() const;
 
+    // The base minimum card width, at a scale of 1.
     double minCardWidth() const { return minCardWidth_; }
     double gridSpacing() const { return spacing_; }
 

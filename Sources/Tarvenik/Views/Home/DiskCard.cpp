@@ -10,6 +10,7 @@
 #include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
 
@@ -195,6 +196,7 @@ void DiskCard::refresh() {
     static_cast<DiskIcon*>(icon_)->symbol = c.symbol;
     icon_->update();
     name_->setText(c.name);
+    name_->setMinimumWidth(textfit::leastWidth(name_->font(), c.name, Qt::ElideRight));
     kind_->setText(c.kind);
     ring_->setVisible(c.showsRing);
     ring_->setFraction(c.fraction);

@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/SymbolLabel.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
 #include "Tarvenik/Wording.h"
@@ -204,6 +205,10 @@ void FolderCard::refresh() {
     icon->update();
     name_->setText(c.name);
     path_->setText(c.shortPath);
+    // The card is never narrower than its name and path need to keep a few characters each: the
+    // grid takes fewer columns first.
+    name_->setMinimumWidth(textfit::leastWidth(name_->font(), c.name, Qt::ElideRight));
+    path_->setMinimumWidth(textfit::leastWidth(path_->font(), c.shortPath, Qt::ElideMiddle));
     path_->setColor(Theme::secondaryLabel(palette()));
     setToolTip(plainToolTip(c.toolTip));
     notFound_->setVisible(c.status == Status::notFound);

@@ -1,14 +1,18 @@
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 
 #include <cmath>
@@ -23,6 +27,11 @@ constexpr qreal overflowSlack = 1.0;
 // Text cut although less than a pixel more would show it whole was given a width rounded down
 // from its exact one (whole-pixel metrics): that counts as fitting.
 constexpr qreal fitSlack = 1.0;
+
+// A text cut to fewer of its characters than tell it apart (a shorter one may lose none).
+bool tooFew(const QString& shown, const QString& full) {
+    return shown != full && keptCharacters(shown, full) < std::min(leastCharacters, characterCount(full));
+}
 
 bool isUnder(const QWidget* widget, const QWidget& root) {
     return widget == &root || (widget && root.isAncestorOf(widget));
@@ -197,6 +206,35 @@ void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& r
                               label.text(), label.text(), measured.height, box.height()});
 }
 
+// A check box's or radio button's text beside its indicator: on one row, or wrapped to the
+// room (WrappingCheckBox); what runs past the room or below the box is cut.
+void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const QWidget& root) {
+    if (button.text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(&button)
+                                            ? QStyle::SE_RadioButtonContents
+                                            : QStyle::SE_CheckBoxContents;
+    const auto* wrapping = qobject_cast<const WrappingCheckBox*>(&button);
+    const QRectF box = wrapping ? QRectF(wrapping->textRect(button.width()))
+                                : button.style()->subElementRect(contents, &option, &button);
+    QString text = button.text();
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    const QFontMetricsF metrics(button.font());
+    if (wrapping) {
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
+                                                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        checkExtent(out, button, root, box, needed.width(), Qt::AlignLeft, text, text);
+        if (needed.height() > button.height() + overflowSlack && !visiblePart(&button, root).isEmpty())
+            out.push_back(Finding{Finding::Kind::overflows, where(&button, root), place(&button, root), text,
+                                  text, needed.height(), qreal(button.height())});
+        return;
+    }
+    checkExtent(out, button, root, box, metrics.horizontalAdvance(text), Qt::AlignLeft, text, text);
+}
+
 void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const QWidget& root) {
     if (label.text().isEmpty())
         return;
@@ -206,6 +244,9 @@ void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const
     if (shownText != label.text() && fullWidth < label.width() + fitSlack &&
         !visiblePart(&label, root).isEmpty())
         out.push_back(Finding{Finding::Kind::elidedThoughItFits, where(&label, root), place(&label, root),
+                              shownText, label.text(), fullWidth, qreal(label.width())});
+    else if (tooFew(shownText, label.text()) && !visiblePart(&label, root).isEmpty())
+        out.push_back(Finding{Finding::Kind::tooFewCharacters, where(&label, root), place(&label, root),
                               shownText, label.text(), fullWidth, qreal(label.width())});
     checkExtent(out, label, root, QRectF(label.rect()), metrics.horizontalAdvance(shownText),
                 label.alignment(), shownText, label.text());
@@ -234,8 +275,10 @@ std::optional<qreal> outsideShape(const DrawnText& text) {
 
 QString Finding::describe() const {
     const QString what = kind == Kind::elidedThoughItFits ? QStringLiteral("elided although it fits")
-                         : kind == Kind::overflows        ? QStringLiteral("overflows")
-                                                          : QStringLiteral("outside its shape");
+                         : kind == Kind::tooFewCharacters
+                             ? QStringLiteral("cut to fewer than %1 characters").arg(leastCharacters)
+                         : kind == Kind::overflows ? QStringLiteral("overflows")
+                                                   : QStringLiteral("outside its shape");
     QString text = QStringLiteral("%1: \"%2\"").arg(what, shown);
     if (shown != full)
         text += QStringLiteral(" for \"%1\"").arg(full);
@@ -274,6 +317,9 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
         if (text.shown != text.full && text.fullWidth < text.room + fitSlack)
             found.push_back(Finding{Finding::Kind::elidedThoughItFits, at, place(widget, root), text.shown,
                                     text.full, text.fullWidth, text.room});
+        else if (tooFew(text.shown, text.full))
+            found.push_back(Finding{Finding::Kind::tooFewCharacters, at, place(widget, root), text.shown,
+                                    text.full, text.fullWidth, text.room});
         else if (text.shownWidth > text.room + overflowSlack)
             found.push_back(Finding{Finding::Kind::overflows, at, place(widget, root), text.shown, text.full,
                                     text.shownWidth, text.room});
@@ -289,6 +335,10 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
     for (const ElidedLabel* label : root.findChildren<ElidedLabel*>())
         if (isUnder(label, root) && shown(label, root))
             checkElidedLabel(found, *label, root);
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
+        if ((qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) &&
+            isUnder(button, root) && shown(button, root))
+            checkButton(found, *button, root);
     // A widget painted twice, or both painted and walked, is one finding.
     QSet<QString> seen;
     std::vector<Finding> unique;

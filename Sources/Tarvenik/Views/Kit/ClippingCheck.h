@@ -1,8 +1,11 @@
 #pragma once
 
-// Finds text that a screen shows cut although it would fit, that runs past the box it was
-// given, or that is painted outside the shape it must stay inside: the visible labels under a widget (QLabel
-// and ElidedLabel) and the texts painters report through TextFit while the widget is drawn. The screenshot
+// Finds text that a screen shows cut although it would fit, cut to fewer than
+// textfit::leastCharacters of its characters (a name or path that no longer tells items apart),
+// that runs past the box it was given (a sentence cut without an ellipsis), or that is painted
+// outside the shape it must stay inside: the visible labels under a widget (QLabel, ElidedLabel),
+// the texts of check boxes and radio buttons, and the texts painters report through TextFit while
+// the widget is drawn. The screenshot
 // tool runs it over every state it renders; tests use it on single widgets.
 
 #include "Tarvenik/Views/Kit/TextFit.h"
@@ -16,7 +19,7 @@ class QWidget;
 namespace tarvenik::textfit {
 
 struct Finding {
-    enum class Kind { elidedThoughItFits, overflows, outsideItsShape };
+    enum class Kind { elidedThoughItFits, tooFewCharacters, overflows, outsideItsShape };
     Kind kind = Kind::overflows;
     QString where; // the widget's class and its nearest named ancestors
     QRect place;   // the widget in the checked widget's coordinates

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 
+#include "Tarvenik/Views/Kit/ControlSymbols.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -130,6 +132,8 @@ const SymbolRow* find(std::string_view name) {
 
 QString fontFamily() {
     static const QString family = [] {
+        // Every entry point loads the screens' fonts here: names' control pictures need one too.
+        ControlSymbols::install();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(
             "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -194,7 +198,8 @@ public:
         : name_(name), share_(share), colour_(std::move(colour)) {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const double side = std::min(rect.width(), rect.height()) * share_;
-        const QRectF glyph(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side, side);
+        const QRectF glyph(rect.center().x() + 0.5 - side / 2, rect.center().y() + 0.5 - side / 2, side,
+                           side);
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(painter->opacity() * 0.5);

@@ -1,8 +1,11 @@
 #include "Tarvenik/Views/Kit/TextFit.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace tarvenik::textfit {
 
@@ -67,6 +70,58 @@ QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt:
     const QString shown = fit(font, full, mode, room);
     report(widget, font, shown, full, room);
     return shown;
+}
+
+namespace {
+
+const QString ellipsis = QStringLiteral("…");
+
+// The offsets of `text`'s grapheme boundaries, 0 and its length included.
+std::vector<qsizetype> boundaries(const QString& text) {
+    std::vector<qsizetype> at{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary())
+        at.push_back(next);
+    if (at.back() != text.size())
+        at.push_back(text.size());
+    return at;
+}
+
+} // namespace
+
+int characterCount(const QString& text) {
+    return static_cast<int>(boundaries(text).size()) - 1;
+}
+
+int keptCharacters(const QString& shown, const QString& full) {
+    if (shown == full)
+        return characterCount(full);
+    QString kept = shown;
+    kept.remove(ellipsis);
+    return characterCount(kept.trimmed());
+}
+
+int leastWidth(const QFont& font, const QString& full, Qt::TextElideMode mode) {
+    const std::vector<qsizetype> at = boundaries(full);
+    const int count = static_cast<int>(at.size()) - 1;
+    QString least = full;
+    if (count > leastCharacters) {
+        const auto head = [&](int n) { return full.left(at[static_cast<std::size_t>(n)]); };
+        const auto tail = [&](int n) { return full.mid(at[static_cast<std::size_t>(count - n)]); };
+        switch (mode) {
+        case Qt::ElideLeft:
+            least = ellipsis + tail(leastCharacters);
+            break;
+        case Qt::ElideMiddle:
+            least = head(leastCharacters / 2) + ellipsis + tail(leastCharacters - leastCharacters / 2);
+            break;
+        default:
+            least = head(leastCharacters) + ellipsis;
+            break;
+        }
+    }
+    // One pixel over the exact width: fit() keeps whatever runs less than a pixel past its room.
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(least))) + 1;
 }
 
 } // namespace tarvenik::textfit

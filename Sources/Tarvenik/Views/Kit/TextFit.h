@@ -50,4 +50,15 @@ QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qrea
 QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
               qreal room);
 
+// A name or path cut to fewer characters than this no longer tells items apart.
+constexpr int leastCharacters = 4;
+
+// The characters (graphemes) of `text`.
+int characterCount(const QString& text);
+// How many characters of `full` a cut `shown` still holds (all of them when it is not cut).
+int keptCharacters(const QString& shown, const QString& full);
+// The width `full` needs in `font` to keep at least `leastCharacters` of its characters when cut
+// by `mode` (all of it when it is no longer), rounded up.
+int leastWidth(const QFont& font, const QString& full, Qt::TextElideMode mode);
+
 } // namespace tarvenik::textfit

@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
+#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
 #include "Tarvenik/Wording.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -38,20 +40,22 @@ QLabel* note(const QString& text, QWidget* parent) {
 } // namespace
 
 QSize GeneralSettingsView::sizeHint() const {
-    // A layout's own hint takes each note at its preferred width, fewer lines than at the page's:
-    // at a large font the window would cut the last ones.
-    const QSize hint = QWidget::sizeHint();
-    return {hint.width(), std::max(hint.height(), layout()->totalHeightForWidth(width()))};
+    // At its least width, as tall as the wrapped switches and notes are there (a layout's own
+    // hint takes each at its preferred width, in fewer rows).
+    const int width = minimumWidth();
+    return {width, std::max(QWidget::sizeHint().height(), layout()->totalHeightForWidth(width))};
 }
 
 GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     : QWidget(parent), settings_(*model.services().settings) {
-    setFixedWidth(440);
+    // 440 points at the desktop's font scale, or wider: the switches and notes wrap to the width
+    // the window gives them.
+    setMinimumWidth(static_cast<int>(std::lround(440 * TextStyles::scale())));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(6);
 
-    menuBar_ = new QCheckBox(linuxWording(tr("Show free space in the menu bar")), this);
+    menuBar_ = new WrappingCheckBox(linuxWording(tr("Show free space in the menu bar")), this);
     CheckBoxLook::apply(*menuBar_);
     // The switches act on `toggled`, which a screen reader's toggle sends as well as a click;
     // refresh() sets them without signals.
@@ -62,7 +66,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
         note(tr("While it is shown, Tarvenik keeps running after you close its window."), this));
     column->addSpacing(10);
 
-    lowSpace_ = new QCheckBox(tr("Notify me when the startup disk is almost full"), this);
+    lowSpace_ = new WrappingCheckBox(tr("Notify me when the startup disk is almost full"), this);
     CheckBoxLook::apply(*lowSpace_);
     connect(lowSpace_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.setValue(SettingsKey::lowSpaceWarning, on); });
@@ -76,7 +80,7 @@ GeneralSettingsView::GeneralSettingsView(AppModel& model, QWidget* parent)
     row->setSpacing(6);
     warningSymbol_ = new QLabel(danger);
     row->addWidget(warningSymbol_);
-    systemDeletion_ = new QCheckBox(tr("Allow deleting system folders"), danger);
+    systemDeletion_ = new WrappingCheckBox(tr("Allow deleting system folders"), danger);
     CheckBoxLook::apply(*systemDeletion_);
     // Only the user asks (a click, a key, a screen reader's toggle); the settings store moves it
     // without signals.

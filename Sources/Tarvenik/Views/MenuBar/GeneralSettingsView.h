@@ -20,7 +20,7 @@ class GeneralSettingsView : public QWidget {
 public:
     explicit GeneralSettingsView(AppModel& model, QWidget* parent = nullptr);
 
-    // As tall as the wrapped notes are at the page's fixed width.
+    // At the page's least width, as tall as the wrapped switches and notes are there.
     QSize sizeHint() const override;
 
     QCheckBox* menuBarSwitch() const { return menuBar_; }

@@ -43,18 +43,50 @@ void SettingsView::sizeToPage() {
     emit pageChanged();
 }
 
-QSize SettingsView::sizeHint() const {
-    // The tabs ask for their largest page; the shown page's size with the same frame around.
+QSize SettingsView::frame() const {
+    // The tabs ask for their largest page; the frame is what they add to it.
     QSize largest;
     for (int i = 0; i < tabs_->count(); ++i)
         largest = largest.expandedTo(tabs_->widget(i)->sizeHint());
+    const QMargins margins = layout()->contentsMargins();
+    return tabs_->sizeHint() - largest +
+           QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+QSize SettingsView::sizeHint() const {
     const QWidget* page = tabs_->currentWidget();
     const QSize shown = page ? page->sizeHint() : QSize();
-    const QSize frame = tabs_->sizeHint() - largest;
     const QMargins margins = layout()->contentsMargins();
-    return {std::max(shown.width() + frame.width(), tabs_->tabBar()->sizeHint().width()) + margins.left() +
-                margins.right(),
-            shown.height() + frame.height() + margins.top() + margins.bottom()};
+    return {std::max(shown.width() + frame().width(),
+                     tabs_->tabBar()->sizeHint().width() + margins.left() + margins.right()),
+            shown.height() + frame().height()};
+}
+
+QSize SettingsView::minimumSizeHint() const {
+    const QWidget* page = tabs_->currentWidget();
+    if (!page || !pageFollowsWidth())
+        return sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int least = std::max(page->minimumSizeHint().width(), page->minimumWidth());
+    const int width = std::max(least + frame().width(),
+                               tabs_->tabBar()->sizeHint().width() + margins.left() + margins.right());
+    return {width, heightForWidth(width)};
+}
+
+bool SettingsView::pageFollowsWidth() const {
+    const QWidget* page = tabs_->currentWidget();
+    return page && page->hasHeightForWidth();
+}
+
+int SettingsView::heightForWidth(int width) const {
+    const QWidget* page = tabs_->currentWidget();
+    if (!page)
+        return sizeHint().height();
+    const int pageWidth = width - frame().width();
+    const int pageHeight = pageFollowsWidth()
+                               ? std::max(page->heightForWidth(pageWidth), page->minimumHeight())
+                               : page->sizeHint().height();
+    return pageHeight + frame().height();
 }
 
 } // namespace tarvenik

@@ -19,6 +19,13 @@ public:
     GeneralSettingsView* general() const { return general_; }
     // The size of the tab shown.
     QSize sizeHint() const override;
+    // The least size of the tab shown.
+    QSize minimumSizeHint() const override;
+    // Whether the tab shown takes any width (its text wraps to it); else it has one size.
+    bool pageFollowsWidth() const;
+    bool hasHeightForWidth() const override { return true; }
+    // The height the tab shown takes at `width`.
+    int heightForWidth(int width) const override;
 
 signals:
     // Another tab is shown: its size is the view's size now.
@@ -26,6 +33,8 @@ signals:
 
 private:
     void sizeToPage();
+    // The tab widget's frame and the view's margins round the page.
+    QSize frame() const;
 
     AppModel& model_;
     QTabWidget* tabs_ = nullptr;

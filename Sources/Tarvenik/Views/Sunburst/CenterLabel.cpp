@@ -17,11 +17,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QTextLayout>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarvenik {
@@ -36,12 +37,13 @@ constexpr double upSymbolSize = 22; // the title style
 constexpr int smallestSizePixels = 6;
 // Kept clear between a line and the disk's edge.
 constexpr double chordInset = 3;
-// A title or a plain line is worth its row while its room shows this many of its characters.
-constexpr int readableCharacters = 4;
+// A title (a name, a count or the hint) is worth its row while its room shows this many of its
+// characters.
+constexpr int readableCharacters = textfit::leastCharacters;
 
 // What a line of the stack is. Images, then the percentage or count, then the change go first
 // when the disk is too small for the stack; the title and the size always stay.
-enum class Role { image, title, size, text, detail, delta };
+enum class Role { image, title, size, detail, delta };
 constexpr Role dropOrder[] = {Role::image, Role::detail, Role::delta};
 
 struct Slot {
@@ -89,27 +91,56 @@ double roomIn(const QRectF& row, const QFont& font, const CenterLabel::Frame& fr
     return std::min(frame.width, chordWidth(row, font, frame));
 }
 
-// The title broken at word boundaries into rows of `widths` (one or two), cut in the middle on
-// its last row when longer; each row as shown and the text it stands for.
+// A separator inside a number: grouping and decimal marks, and the narrow and no-break spaces
+// some locales group digits with.
+bool isNumberSeparator(QChar c) {
+    return c == u',' || c == u'.' || c == u'\'' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009' ||
+           c == u'\u066B' || c == u'\u066C' || c == u'\u2019';
+}
+
+// Whether offset `at` lies inside a number ("3,|200", "1|024").
+bool insideNumber(const QString& text, qsizetype at) {
+    if (at <= 0 || at >= text.size() || !text.at(at).isDigit())
+        return false;
+    const QChar before = text.at(at - 1);
+    return before.isDigit() || (isNumberSeparator(before) && at >= 2 && text.at(at - 2).isDigit());
+}
+
+// The title split into a first row that fits `width` and the rest, at a line break that leaves
+// the first row whole: never inside a word, nor inside a number with its separators. The last
+// such break whose rest fits `restWidth` when there is one, else the last. None when not even
+// the first word fits.
+std::optional<std::pair<QString, QString>> splitTitle(const QString& title, const QFont& font, double width,
+                                                      double restWidth = -1) {
+    std::optional<std::pair<QString, QString>> last, whole;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, title);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < title.size(); at = finder.toNextBoundary()) {
+        if (!(finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity) || insideNumber(title, at))
+            continue;
+        const QString head = title.left(at).trimmed();
+        if (advance(font, head) > width)
+            break;
+        last = std::pair{head, title.mid(at).trimmed()};
+        if (advance(font, last->second) <= restWidth)
+            whole = last;
+    }
+    return whole ? whole : last;
+}
+
+// The title in rows of `widths` (one or two): broken between words when it is longer than the
+// first, cut in the middle on its last row when longer still; each row as shown and the text it
+// stands for.
 std::vector<std::pair<QString, QString>> fitTitle(const QString& title, const QFont& font,
                                                   const std::vector<double>& widths) {
-    if (advance(font, title) <= widths.front() || widths.size() < 2) {
+    const std::optional<std::pair<QString, QString>> split =
+        advance(font, title) <= widths.front() || widths.size() < 2
+            ? std::nullopt
+            : splitTitle(title, font, widths[0], widths[1]);
+    if (!split) {
         const QString shown = textfit::fit(font, title, Qt::ElideMiddle, widths.front());
         return {{shown, title}};
     }
-    QTextLayout layout(title, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(widths[0]);
-    const bool more = layout.createLine().isValid();
-    layout.endLayout();
-    const QString head = title.left(first.textLength()).trimmed();
-    if (!more)
-        return {{head, head}};
-    const QString rest = title.mid(first.textLength()).trimmed();
+    const auto& [head, rest] = *split;
     return {{head, head}, {textfit::fit(font, rest, Qt::ElideMiddle, widths[1]), rest}};
 }
 
@@ -145,11 +176,23 @@ QFont shrunk(const QString& text, const QFont& font, const QRectF& row, const Ce
     return withPixelSize(font, floor);
 }
 
-// A one-line text shrinks within its room down to the floor, then is cut in the middle.
-void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame) {
+// A one-line text shrinks within its room down to the floor, then is cut in the middle. A name
+// (`keepsCharacters`) that would keep fewer than a few of its characters shrinks further, down to
+// the caption's unscaled size: the disk of the smallest window does not grow with the font.
+void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame,
+             bool keepsCharacters = false) {
     line.font = shrunk(line.full, line.font, row, frame);
-    const double room = roomIn(row, line.font, frame);
+    double room = roomIn(row, line.font, frame);
     line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
+    const int least = std::min(textfit::leastCharacters, textfit::characterCount(line.full));
+    const int smallest = static_cast<int>(TextStyles::basePixelSize(TextStyle::caption));
+    for (int pixels = pixelSize(line.font) - 1;
+         keepsCharacters && pixels >= smallest && textfit::keptCharacters(line.text, line.full) < least;
+         --pixels) {
+        line.font = withPixelSize(line.font, pixels);
+        room = roomIn(row, line.font, frame);
+        line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
+    }
     line.rect = QRectF(frame.centre.x() - room / 2, row.top(), room, row.height());
 }
 
@@ -173,8 +216,8 @@ std::vector<Slot> stack(const std::vector<Slot>& items, int titleRows, const Cen
 }
 
 // The least room a row needs to be worth showing: an image whole, the size whole at its floor
-// (it may take the chord), the percentage, count and change whole at the floor, a title or a
-// plain text a few of its characters.
+// (it may take the chord), the percentage, count and change whole at the floor, a title a few of
+// its characters.
 bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
     const CenterLabel::Line& line = row.line;
     if (row.role == Role::image)
@@ -198,17 +241,9 @@ bool rowFits(const Slot& row, const CenterLabel::Frame& frame) {
     }
 }
 
-// Whether the first row of `title` broken at `width` ends between words.
+// Whether `title` has a break between words that leaves a first row of `width` whole.
 bool breaksBetweenWords(const QString& title, const QFont& font, double width) {
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(width);
-    layout.endLayout();
-    return first.naturalTextWidth() <= width;
+    return splitTitle(title, font, width).has_value();
 }
 
 // The stack with the title on one row when it fits there, else on two (at most `titleRows`):
@@ -237,6 +272,48 @@ std::vector<Slot> arrange(const std::vector<Slot>& items, int titleRows, const C
 
 bool fits(const std::vector<Slot>& rows, const CenterLabel::Frame& frame) {
     return std::all_of(rows.begin(), rows.end(), [&](const Slot& row) { return rowFits(row, frame); });
+}
+
+// The font for a title over the two rows `first` and `second`: the largest from its own down to
+// the floor at which it breaks between words with both rows whole (as a single row shrinks
+// before it is cut); its own when none does. `whole` tells which.
+QFont twoRowFont(const QString& title, const QFont& font, const QRectF& first, const QRectF& second,
+                 const CenterLabel::Frame& frame, bool& whole) {
+    const int size = pixelSize(font);
+    const int floor = std::min(size, CenterLabel::sizeFloor());
+    for (int pixels = size; pixels >= floor; --pixels) {
+        const QFont smaller = withPixelSize(font, pixels);
+        const double rest = roomIn(second, smaller, frame);
+        const auto split = splitTitle(title, smaller, roomIn(first, smaller, frame), rest);
+        if (split && advance(smaller, split->second) <= rest) {
+            whole = true;
+            return smaller;
+        }
+    }
+    whole = false;
+    return font;
+}
+
+// How well the stack shows its title: 2 whole (on its one row at a size down to the floor, or
+// broken between words over its two), 1 broken between words with its second row cut, 0 on one
+// row cut (or no title: nothing to gain).
+int titleShown(const std::vector<Slot>& rows, const CenterLabel::Frame& frame) {
+    std::vector<const Slot*> title;
+    for (const Slot& row : rows)
+        if (row.role == Role::title)
+            title.push_back(&row);
+    if (title.empty())
+        return 2;
+    const CenterLabel::Line& top = title.front()->line;
+    if (title.size() == 1) {
+        const QFont font = shrunk(top.full, top.font, top.rect, frame);
+        return advance(font, top.full) <= roomIn(top.rect, font, frame) ? 2 : 0;
+    }
+    bool whole = false;
+    twoRowFont(top.full, top.font, top.rect, title[1]->line.rect, frame, whole);
+    if (whole)
+        return 2;
+    return splitTitle(top.full, top.font, roomIn(top.rect, top.font, frame)) ? 1 : 0;
 }
 
 } // namespace
@@ -336,7 +413,8 @@ std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const
         const QColor tint = Theme::accent(palette);
         addImage(upSymbolSize * TextStyles::scale(),
                  [tint](QPainter& p, const QRectF& r) { Symbols::draw(p, r, "arrow.up.circle.fill", tint); });
-        addText(Role::text, content.title, titleFont(), primary);
+        // A hint, like a title, takes a second row before it is cut.
+        addText(Role::title, content.title, titleFont(), primary);
         break;
     }
     case State::openFolder:
@@ -370,12 +448,47 @@ std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const
     }
     if (!fits(rows, frame))
         rows = arrange(items, 1, frame);
+    // A title or hint cut where the icon, the percentage or the change would make room for it
+    // (whole, or at least on its two rows): they go first, in the same order.
+    if (const int shown = titleShown(rows, frame); shown < 2) {
+        std::vector<Slot> fewer = items;
+        std::optional<std::vector<Slot>> better;
+        for (const Role drop : dropOrder) {
+            const auto gone =
+                std::remove_if(fewer.begin(), fewer.end(), [&](const Slot& s) { return s.role == drop; });
+            if (gone == fewer.end())
+                continue;
+            fewer.erase(gone, fewer.end());
+            std::vector<Slot> candidate = arrange(fewer, 2, frame);
+            if (!fits(candidate, frame))
+                continue;
+            const int now = titleShown(candidate, frame);
+            if (now == 2) {
+                better = std::move(candidate);
+                break;
+            }
+            if (now > shown && !better)
+                better = std::move(candidate);
+        }
+        if (better)
+            rows = std::move(*better);
+    }
 
     // Each row fitted to its room.
-    std::vector<double> titleRooms;
-    for (const Slot& row : rows)
+    std::vector<Slot*> titleSlots;
+    for (Slot& row : rows)
         if (row.role == Role::title)
-            titleRooms.push_back(roomIn(row.line.rect, row.line.font, frame));
+            titleSlots.push_back(&row);
+    if (titleSlots.size() == 2) {
+        bool whole = false;
+        const QFont font = twoRowFont(titleSlots[0]->line.full, titleSlots[0]->line.font,
+                                      titleSlots[0]->line.rect, titleSlots[1]->line.rect, frame, whole);
+        for (Slot* slot : titleSlots)
+            slot->line.font = font;
+    }
+    std::vector<double> titleRooms;
+    for (const Slot* row : titleSlots)
+        titleRooms.push_back(roomIn(row->line.rect, row->line.font, frame));
     std::vector<std::pair<QString, QString>> titleTexts;
     std::size_t titleRow = 0;
     for (Slot& row : rows) {
@@ -388,7 +501,7 @@ std::vector<CenterLabel::Line> CenterLabel::layout(const Content& content, const
             break;
         case Role::title: {
             if (titleRooms.size() == 1) {
-                fitText(line, rect, frame);
+                fitText(line, rect, frame, true);
                 break;
             }
             if (titleTexts.empty())
