@@ -145,7 +145,10 @@ void CoachBubble::setStep(CoachStep step) {
     text_->setText(text(step));
     next_->setText(step == CoachStep::collector ? tr("Done") : tr("Next"));
     // As tall as the wrapped lines are at the bubble's width: adjustSize() measures a child by its
-    // lines' preferred widths, and cuts the text's last line at a large font.
+    // lines' preferred widths, and cuts the text's last line at a large font. The spoken group's
+    // height is asked afresh: its parent layout still holds the previous step's.
+    live_->layout()->invalidate();
+    live_->updateGeometry();
     layout()->activate();
     resize(width(), layout()->totalHeightForWidth(width()));
 }
