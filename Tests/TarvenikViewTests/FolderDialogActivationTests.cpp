@@ -17,12 +17,6 @@ namespace {
 
 class FolderDialogActivation : public JourneyTest {
 protected:
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* target = QGuiApplication::focusWindow();
-        ASSERT_TRUE(target) << "no window has the keyboard";
-        QTest::keyClick(target, key, modifiers);
-        QCoreApplication::processEvents();
-    }
     FolderDialog* openDialog() {
         press(Qt::Key_O, Qt::ControlModifier);
         FolderDialog* shown = nullptr;

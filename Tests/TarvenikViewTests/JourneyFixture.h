@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,6 +47,15 @@ protected:
         fixtures::makeDirs(dir / "config");
     }
     ~JourneyTest() override { quit(); }
+
+    // One key press to the window that has the keyboard (a dialog's while it is open), as the
+    // window system delivers it.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWindow* target = QGuiApplication::focusWindow();
+        ASSERT_TRUE(target) << "no window has the keyboard";
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents();
+    }
 
     // Starts the program as the user does: the model on the stored settings, then the window.
     void start() {

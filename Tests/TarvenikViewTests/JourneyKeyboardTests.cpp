@@ -26,13 +26,6 @@ namespace {
 
 class KeyboardJourney : public JourneyTest {
 protected:
-    // One key press to the window that has the focus now (a dialog's while it is open).
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* target = QGuiApplication::focusWindow();
-        ASSERT_TRUE(target) << "no window has the keyboard";
-        QTest::keyClick(target, key, modifiers);
-        QCoreApplication::processEvents();
-    }
     void type(const QString& text) {
         for (QChar c : text) {
             QWindow* target = QGuiApplication::focusWindow();

@@ -37,13 +37,6 @@ protected:
             std::vector<VolumeValues>{volumeValues("/", "System", 1'000'000'000, 400'000'000)};
     }
 
-    // A key press to the window that has the keyboard, as the window system delivers it.
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* target = QGuiApplication::focusWindow();
-        ASSERT_TRUE(target) << "no window has the keyboard";
-        QTest::keyClick(target, key, modifiers);
-        QCoreApplication::processEvents();
-    }
     // A press and release of `key` sent to the control with the keyboard, the event loop left
     // still: a scan started or cancelled by it has not ended meanwhile.
     static void pressInPlace(Qt::Key key) {

@@ -30,13 +30,6 @@ namespace {
 
 class ShellKeysTest : public JourneyTest {
 protected:
-    // One key press to the window that has the keyboard (a dialog's while it is open).
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* target = QGuiApplication::focusWindow();
-        ASSERT_TRUE(target) << "no window has the keyboard";
-        QTest::keyClick(target, key, modifiers);
-        QCoreApplication::processEvents();
-    }
     static void activate(QWidget* window) {
         ASSERT_TRUE(window);
         window->activateWindow();
