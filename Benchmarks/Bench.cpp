@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "ToolOutput.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 
@@ -284,12 +285,5 @@ int main(int argc, char** argv) {
     args.usage = entry.usage;
     if (std::optional<int> answered = parse(entry, argc, argv, args))
         return *answered;
-    const int status = entry.command(args);
-    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-bench",
-                     std::strerror(errno));
-        return 1;
-    }
-    return status;
+    return bench::finishOutput("tarvenik-bench", entry.command(args));
 }

@@ -6,6 +6,7 @@
 // Anything it cannot write ends it with status 1, naming the path.
 #include "JsonLine.h"
 #include "NumberArgument.h"
+#include "ToolOutput.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -192,11 +193,5 @@ int main(int argc, char** argv) {
         .fixed("seconds", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6)
         .integer("peakRssBytes", static_cast<std::int64_t>(usage.ru_maxrss) * 1024)
         .print();
-    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-maketree",
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return bench::finishOutput("tarvenik-maketree", 0);
 }

@@ -2,6 +2,7 @@
 
 #include "NumberArgument.h"
 #include "Tarvenik/Texts.h"
+#include "ToolOutput.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
@@ -168,12 +169,5 @@ int main(int argc, char** argv) {
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    const int status = entry.command(args);
-    // Lines that could not be written (a full disk, a closed pipe) are a failure too.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", "tarvenik-uibench",
-                     std::strerror(errno));
-        return 1;
-    }
-    return status;
+    return bench::finishOutput("tarvenik-uibench", entry.command(args));
 }
