@@ -2,8 +2,6 @@
 // with the application font 1.3 times larger and at a device pixel ratio of 1.5.
 #include "FontScale.h"
 #include "SunburstFixture.h"
-#include "Tarvenik/Shell/AppCommands.h"
-#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
@@ -104,14 +102,10 @@ TEST_F(CentreLabelFit, EveryLineStaysInsideTheDiskAtTheSmallestWindowLargeFontsA
          {Setting{"default", 1, 1}, Setting{"font x1.3", 1.3, 1}, Setting{"ratio 1.5", 1, 1.5}}) {
         const FontScale scale(setting.font);
         model->setCurrent(model->root());
-        AppCommands commands(*model, {});
-        MainWindow window(*model, &commands);
-        window.resize(window.minimumSize());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EQ(window.size(), QSize(960, 640));
-        auto* chart = window.findChild<SunburstView*>();
-        ASSERT_TRUE(chart && chart->isVisible());
+        SmallestWindow smallest(*model);
+        ASSERT_TRUE(smallest.ready());
+        ASSERT_EQ(smallest.window.size(), QSize(960, 640));
+        SunburstView* chart = smallest.chart;
         for (const State& state : states) {
             const std::string where = std::string(setting.what) + ", " + state.what;
             model->setCurrent(state.upOneLevel ? node("Movies") : model->root());
@@ -210,13 +204,9 @@ TEST_F(CentreLabelFit, TitlesBreakBetweenWordsAndNeverInsideANumber) {
         if (setting.pixels)
             font.emplace(setting.pixels);
         model->setCurrent(model->root());
-        AppCommands commands(*model, {});
-        MainWindow window(*model, &commands);
-        window.resize(window.minimumSize());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        auto* chart = window.findChild<SunburstView*>();
-        ASSERT_TRUE(chart && chart->isVisible());
+        SmallestWindow smallest(*model);
+        ASSERT_TRUE(smallest.ready());
+        SunburstView* chart = smallest.chart;
         const CenterLabel::Frame frame = SunburstView::centerFrame(chart->geometry());
 
         CenterLabel::Content group;

@@ -105,15 +105,7 @@ TEST_F(SidebarTest, RowContentTextsMarkersAndControls) {
 }
 
 TEST_F(SidebarTest, ChangeBadgeAndHue) {
-    TreeBuilder now("/d", "d");
-    now.file(now.root(), "grew.bin", 5'000'000);
-    now.file(now.root(), "same.bin", 1'000'000);
-    TreeBuilder before("/d", "d");
-    before.file(before.root(), "grew.bin", 2'000'000);
-    before.file(before.root(), "same.bin", 1'000'000);
-    makeTrashModel();
-    openTree(now.finish(), before.finish());
-    ASSERT_TRUE(waitFor([&] { return model->comparison() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWithChanges(false));
     const RowContent grew = RowContent::make(*model, node("grew.bin"), model->root()->size());
     EXPECT_EQ(grew.delta.text(), QStringLiteral("+3 MB"));
     EXPECT_TRUE(grew.hue.has_value());
@@ -127,16 +119,7 @@ TEST_F(SidebarTest, ChangeBadgeAndHue) {
 // A row read by a screen reader says the change badge it draws ("+3 MB", "New"), in the list,
 // the tree and the search results alike.
 TEST_F(SidebarTest, EveryRowReadsTheChangeBadgeItDraws) {
-    TreeBuilder now("/d", "d");
-    now.file(now.root(), "grew.bin", 5'000'000);
-    now.file(now.root(), "same.bin", 1'000'000);
-    now.file(now.root(), "fresh.bin", 2'000'000);
-    TreeBuilder before("/d", "d");
-    before.file(before.root(), "grew.bin", 2'000'000);
-    before.file(before.root(), "same.bin", 1'000'000);
-    makeTrashModel();
-    openTree(now.finish(), before.finish());
-    ASSERT_TRUE(waitFor([&] { return model->comparison() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(openWithChanges(true));
     show();
     using Mode = AppModel::SidebarMode;
     for (const auto& [what, mode, search] :

@@ -19,12 +19,7 @@ class FolderDialogActivation : public JourneyTest {
 protected:
     FolderDialog* openDialog() {
         press(Qt::Key_O, Qt::ControlModifier);
-        FolderDialog* shown = nullptr;
-        EXPECT_TRUE(waitFor([&] {
-            shown = window().findChild<FolderDialog*>();
-            return shown && shown->isVisible() && QGuiApplication::focusWindow() == shown->windowHandle();
-        })) << "the folder dialog did not open with the keyboard";
-        return shown;
+        return shownFolderDialog();
     }
     bool mainWindowActive() {
         return waitFor([&] {

@@ -17,6 +17,7 @@
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Home/AddFolderCard.h"
 #include "Tarvenik/Views/Home/HomeView.h"
+#include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 #include "TarvenikCore/Platform/Trash.h"
@@ -55,6 +56,16 @@ protected:
         ASSERT_TRUE(target) << "no window has the keyboard";
         QTest::keyClick(target, key, modifiers);
         QCoreApplication::processEvents();
+    }
+
+    // The folder dialog once it is shown with the keyboard in it.
+    FolderDialog* shownFolderDialog() {
+        FolderDialog* shown = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            shown = window().findChild<FolderDialog*>();
+            return shown && shown->isVisible() && QGuiApplication::focusWindow() == shown->windowHandle();
+        })) << "the folder dialog did not open with the keyboard";
+        return shown;
     }
 
     // Starts the program as the user does: the model on the stored settings, then the window.

@@ -125,14 +125,6 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
     folderPicker = picker;
     start();
 
-    const auto dialog = [&]() -> FolderDialog* {
-        FolderDialog* shown = nullptr;
-        EXPECT_TRUE(waitFor([&] {
-            shown = window().findChild<FolderDialog*>();
-            return shown && shown->isVisible() && QGuiApplication::focusWindow() == shown->windowHandle();
-        })) << "the folder dialog did not open with the keyboard";
-        return shown;
-    };
     const std::vector<Route> routes{
         {"start-up", Landing::home, [] {}},
         {"the getting-started card's Hide pressed with Space", Landing::home,
@@ -244,13 +236,13 @@ TEST_F(ScreenLanding, EveryRouteToAScreenLandsTheKeyboardOnItsLanding) {
          [&] {
              toHome();
              press(Qt::Key_O, Qt::ControlModifier);
-             ASSERT_TRUE(dialog());
+             ASSERT_TRUE(shownFolderDialog());
              press(Qt::Key_Escape);
          }},
         {"the folder dialog accepted with Return", Landing::rows,
          [&] {
              press(Qt::Key_O, Qt::ControlModifier);
-             FolderDialog* shown = dialog();
+             FolderDialog* shown = shownFolderDialog();
              ASSERT_TRUE(shown);
              auto* path = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
              ASSERT_TRUE(path && path->hasFocus());

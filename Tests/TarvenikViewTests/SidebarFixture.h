@@ -78,6 +78,22 @@ protected:
         return m;
     }
 
+    // "/d" compared with the scan before it: grew.bin went from 2 MB to 5 MB, same.bin stayed at
+    // 1 MB and, `withNew`, fresh.bin (2 MB) is new. Waits for the comparison.
+    void openWithChanges(bool withNew) {
+        TreeBuilder now("/d", "d");
+        now.file(now.root(), "grew.bin", 5'000'000);
+        now.file(now.root(), "same.bin", 1'000'000);
+        if (withNew)
+            now.file(now.root(), "fresh.bin", 2'000'000);
+        TreeBuilder before("/d", "d");
+        before.file(before.root(), "grew.bin", 2'000'000);
+        before.file(before.root(), "same.bin", 1'000'000);
+        makeTrashModel();
+        openTree(now.finish(), before.finish());
+        ASSERT_TRUE(waitFor([&] { return model->comparison() != nullptr; }));
+    }
+
     // Shows a sidebar of the model at 380 by `height`.
     SidebarView& show(int height = 600) {
         sidebar = std::make_unique<SidebarView>(*model);

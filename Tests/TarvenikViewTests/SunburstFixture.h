@@ -4,6 +4,8 @@
 // of the chart, opened in a model on fakes, and a chart of it at a fixed size.
 
 #include "ModelTreeFixture.h"
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/Sunburst/SunburstAngles.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
@@ -89,6 +91,22 @@ protected:
     }
 
     std::unique_ptr<SunburstView> view;
+};
+
+// The real main window, menu bar included, shown at its minimum size over `model`, and its chart.
+struct SmallestWindow {
+    explicit SmallestWindow(AppModel& model) : commands(model, {}), window(model, &commands) {
+        window.resize(window.minimumSize());
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window))
+            chart = window.findChild<SunburstView*>();
+    }
+    // Shown, with its chart shown.
+    bool ready() const { return chart && chart->isVisible(); }
+
+    AppCommands commands;
+    MainWindow window;
+    SunburstView* chart = nullptr;
 };
 
 } // namespace tarvenik::testing

@@ -1,8 +1,6 @@
 // The chart's path card and centre label.
 #include "SunburstFixture.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Shell/AppCommands.h"
-#include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
@@ -236,14 +234,9 @@ TEST_F(ChartTest, TheCentreSizeIsShownWholeAtTheWindowsMinimumSize) {
     const QString size = ByteCount::format(model->root()->size());
     ASSERT_EQ(size, QStringLiteral("119.7 MB"));
 
-    // The real window, menu bar included, at its minimum size.
-    AppCommands commands(*model, {});
-    MainWindow window(*model, &commands);
-    window.resize(window.minimumSize());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* chart = window.findChild<SunburstView*>();
-    ASSERT_TRUE(chart && chart->isVisible());
+    SmallestWindow smallest(*model);
+    ASSERT_TRUE(smallest.ready());
+    SunburstView* chart = smallest.chart;
     std::vector<textfit::DrawnText> drawn;
     textfit::setRecorder([&](const textfit::DrawnText& text) {
         if (text.widget == chart)
