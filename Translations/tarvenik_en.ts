@@ -2165,6 +2165,25 @@
             <numerusform>Put back %Ln items (%1) from the Trash.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Added %Ln item(s) to the Delete List</source>
+        <translation>
+            <numerusform>Added %Ln item to the Delete List</numerusform>
+            <numerusform>Added %Ln items to the Delete List</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cleared the Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview closed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::ResultsToolbar</name>

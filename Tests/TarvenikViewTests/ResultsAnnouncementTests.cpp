@@ -4,8 +4,8 @@
 // sees every event the screen sends.) Each key-driven action that changes what is shown is heard
 // once: the folder opened from the list, the screen appearing, the search ended, the Delete List
 // changed by key, the notice of a move to the Trash, a put-back, a folder of the tree opened or
-// closed. A client that caches row names is told when rows are remade under it, and the chart's
-// description changes once per key.
+// closed, the preview coming and going. A client that caches row names is told when rows are
+// remade under it, and the chart's description changes once per key.
 
 #include "ResultsFixture.h"
 
@@ -227,6 +227,15 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
          inList("banana"),
          press(Qt::Key_Backspace, Qt::ControlModifier),
          {"Removed banana from the Delete List, now empty"}},
+        {"Clear by its button",
+         [&] {
+             inList(nullptr)();
+             m.addToCollector(node("apple"), true);
+             m.addToCollector(node("zeta"), true);
+             settle();
+         },
+         pressButton([this] { return view->deleteListBar()->clearButton(); }),
+         {"Cleared the Delete List", "scan, 6 items"}},
         {"Move to Trash with no row selected",
          [&] {
              inList(nullptr)();
@@ -246,6 +255,10 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
          press(Qt::Key_Right),
          {"expanded, 2 items"}},
         {"Left on an open folder of the tree", [] {}, press(Qt::Key_Left), {"collapsed"}},
+        // The folder opened in the chart stays the selected row of the tree, which is told.
+        {"Return on a closed folder of the tree", [] {}, press(Qt::Key_Return), {"expanded, 2 items"}},
+        {"Space previewing the selected row", inList("banana"), press(Qt::Key_Space), {"Preview: banana"}},
+        {"Escape closing the preview", [] {}, press(Qt::Key_Escape), {"Preview closed"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

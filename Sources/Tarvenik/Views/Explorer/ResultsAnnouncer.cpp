@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/LiveStatus.h"
@@ -83,6 +84,10 @@ ResultsAnnouncer::ResultsAnnouncer(AppModel& model, QWidget* screen)
     });
     connect(&model_, &AppModel::rootChanged, this, [this] {
         treeChanged_ = true;
+        schedule();
+    });
+    connect(&model_, &AppModel::quickLookURLChanged, this, [this] {
+        previewChanged_ = true;
         schedule();
     });
     connect(&model_, &AppModel::lastTrashChanged, this, &ResultsAnnouncer::trashChanged);
@@ -167,6 +172,8 @@ void ResultsAnnouncer::speak() {
         said << *change;
     if (std::optional<QString> change = expansionChange())
         said << *change;
+    if (std::optional<QString> change = previewChange())
+        said << *change;
     if (std::optional<QString> folder = folderToSay()) {
         // Said once, though the keyboard's move to the new rows may come a turn after the change.
         const FolderSaid now{model_.current(), screen_->window()->focusWidget()};
@@ -182,7 +189,7 @@ void ResultsAnnouncer::speak() {
     if (expansionChanged_ || treeChanged_)
         rememberExpansion();
     treeShown_ = model_.isTreeShown();
-    folderChanged_ = listChanged_ = expansionChanged_ = treeChanged_ = false;
+    folderChanged_ = listChanged_ = expansionChanged_ = treeChanged_ = previewChanged_ = false;
     if (!said.isEmpty())
         status_->say(said.join(QLatin1Char('\n')));
 }
@@ -212,7 +219,24 @@ std::optional<QString> ResultsAnnouncer::listChange() {
         return addedText(*added.front(), now);
     if (added.empty() && removed.size() == 1)
         return removedText(*removed.front(), now);
+    // Several at once: the cleanup sheet's picks, Clear.
+    if (added.size() > 1)
+        return tr("Added %Ln item(s) to the Delete List", nullptr, static_cast<int>(added.size()));
+    if (added.empty() && removed.size() > 1 && now.empty())
+        return tr("Cleared the Delete List");
     return std::nullopt;
+}
+
+std::optional<QString> ResultsAnnouncer::previewChange() {
+    if (!previewChanged_)
+        return std::nullopt;
+    const PreviewWindow* preview = screen_ ? screen_->findChild<PreviewWindow*>() : nullptr;
+    // The preview takes no keyboard, so nothing else says that it came or went.
+    const bool open = model_.quickLookURL() && preview && preview->isVisible();
+    if (open == previewOpen_)
+        return std::nullopt;
+    previewOpen_ = open;
+    return open ? tr("Preview: %1").arg(preview->nameText()) : tr("Preview closed");
 }
 
 std::optional<QString> ResultsAnnouncer::expansionChange() {

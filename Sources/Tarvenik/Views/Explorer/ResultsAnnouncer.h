@@ -3,8 +3,8 @@
 // What the results screen says through its live status when what it shows changes and no focus
 // or selection event tells it: the folder now shown while the keyboard is on rows with none of
 // them selected (a folder opened from the list, the screen appearing, the search ended), a
-// change of the Delete List by one item, the notice of a move to the Trash, a put-back, and a
-// folder of the tree opened or closed. It watches the model, so every route to a change (a key,
+// change of the Delete List, the notice of a move to the Trash, a put-back, a folder of the tree
+// opened or closed, and the preview coming or going. It watches the model, so every route to a change (a key,
 // a menu, a button) is heard, and it speaks once per turn of the event loop: what one action
 // changes in several steps is said once.
 
@@ -55,6 +55,7 @@ private:
     std::optional<QString> folderToSay() const;
     std::optional<QString> listChange();
     std::optional<QString> expansionChange();
+    std::optional<QString> previewChange();
     void rememberList();
     void rememberExpansion();
     void trashChanged();
@@ -69,6 +70,8 @@ private:
     bool listChanged_ = false;
     bool expansionChanged_ = false;
     bool treeChanged_ = false;
+    bool previewChanged_ = false;
+    bool previewOpen_ = false;
     std::optional<QString> trashMessage_;
     bool putBack_ = false;
     bool putBackFailed_ = false;
