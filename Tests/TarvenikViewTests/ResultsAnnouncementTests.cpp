@@ -227,6 +227,12 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
          inList("banana"),
          press(Qt::Key_Backspace, Qt::ControlModifier),
          {"Removed banana from the Delete List, now empty"}},
+        {"the cleanup sheet's Add to Delete List",
+         inList(nullptr),
+         [&] {
+             m.addCleanupPicks({node("apple"), node("zeta")});
+         },
+         {"Added 2 items to the Delete List"}},
         {"Clear by its button",
          [&] {
              inList(nullptr)();
