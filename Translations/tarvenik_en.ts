@@ -2121,6 +2121,71 @@
     </message>
 </context>
 <context>
+    <name>tarvenik::ResultsAnnouncer</name>
+    <message numerus="yes">
+        <source>%1, %Ln item(s)</source>
+        <translation>
+            <numerusform>%1, %Ln item</numerusform>
+            <numerusform>%1, %Ln items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %1 to the Delete List, %Ln item(s), %2</source>
+        <translation>
+            <numerusform>Added %1 to the Delete List, %Ln item, %2</numerusform>
+            <numerusform>Added %1 to the Delete List, %Ln items, %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Removed %1 from the Delete List, now empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %1 from the Delete List, %Ln item(s), %2</source>
+        <translation>
+            <numerusform>Removed %1 from the Delete List, %Ln item, %2</numerusform>
+            <numerusform>Removed %1 from the Delete List, %Ln items, %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>expanded, %Ln item(s)</source>
+        <translation>
+            <numerusform>expanded, %Ln item</numerusform>
+            <numerusform>expanded, %Ln items</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>collapsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Put back %Ln item(s) (%1) from the Trash.</source>
+        <translation>
+            <numerusform>Put back %Ln item (%1) from the Trash.</numerusform>
+            <numerusform>Put back %Ln items (%1) from the Trash.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %Ln item(s) to the Delete List</source>
+        <translation>
+            <numerusform>Added %Ln item to the Delete List</numerusform>
+            <numerusform>Added %Ln items to the Delete List</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cleared the Delete List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>tarvenik::ResultsToolbar</name>
     <message>
         <source>no change</source>

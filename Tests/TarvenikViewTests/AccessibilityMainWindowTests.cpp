@@ -10,13 +10,16 @@
 #include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Views/CoachMarks/CoachBubble.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
+#include "Tarvenik/Views/Explorer/ResultsAnnouncer.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Explorer/SearchBar.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -150,16 +153,17 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
          [&] { return treeRow("sub"); },
          {},
          {}},
+        // The row keeps the keyboard and its place: no focus again, the status tells the change.
         {"Right expands the folder",
          [&] { key(Qt::Key_Right); },
-         [&] { return treeRow("sub"); },
+         {},
          {{QStringLiteral("sub"), true}},
-         {}},
+         [] { return std::vector<QString>{QStringLiteral("expanded, 2 items")}; }},
         {"Left collapses it",
          [&] { key(Qt::Key_Left); },
-         [&] { return treeRow("sub"); },
+         {},
          {{QStringLiteral("sub"), false}},
-         {}},
+         [] { return std::vector<QString>{QStringLiteral("collapsed")}; }},
         {"Down moves to the next row",
          [&] { key(Qt::Key_Down); },
          [&] { return treeRow(walk::hostileName.c_str()); },
@@ -190,6 +194,52 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
          [&] { return treeRow(walk::hostileName.c_str()); },
          {},
          {}},
+        {"Ctrl+Backspace lists the row",
+         [&] { key(Qt::Key_Backspace, Qt::ControlModifier); },
+         {},
+         {},
+         [&] {
+             return std::vector<QString>{QStringLiteral("Added ") + trashedName +
+                                         QStringLiteral(" to the Delete List, 1 item, ")};
+         }},
+        {"Ctrl+Backspace takes it off the list",
+         [&] { key(Qt::Key_Backspace, Qt::ControlModifier); },
+         {},
+         {},
+         [&] {
+             return std::vector<QString>{QStringLiteral("Removed ") + trashedName +
+                                         QStringLiteral(" from the Delete List, now empty")};
+         }},
+        {"Return opens the folder",
+         [&] {
+             model().setSelected(node("sub"));
+             settle(20);
+             spy.heard.clear();
+             key(Qt::Key_Return);
+         },
+         {},
+         {},
+         [] { return std::vector<QString>{QStringLiteral("sub, 2 items")}; }},
+        {"Left goes back up", [&] { key(Qt::Key_Left); }, [&] { return treeRow("sub"); }, {}, {}},
+        {"Right opens the folder",
+         [&] { key(Qt::Key_Right); },
+         {},
+         {},
+         [] { return std::vector<QString>{QStringLiteral("sub, 2 items")}; }},
+        {"Left goes back up again", [&] { key(Qt::Key_Left); }, [&] { return treeRow("sub"); }, {}, {}},
+        {"Ctrl+Down opens the folder",
+         [&] { key(Qt::Key_Down, Qt::ControlModifier); },
+         {},
+         {},
+         [] { return std::vector<QString>{QStringLiteral("sub, 2 items")}; }},
+        {"Left goes back up once more",
+         [&] {
+             key(Qt::Key_Left);
+             key(Qt::Key_Down);
+         },
+         [&] { return treeRow(walk::hostileName.c_str()); },
+         {},
+         {}},
         {"a move to the Trash of the selected item",
          [&] {
              FileNode* gone = node(walk::hostileName);
@@ -215,7 +265,40 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
              ASSERT_FALSE(described.empty()) << "the chart's new description is told";
              EXPECT_FALSE(described.back().description.contains(trashedName))
                  << described.back().description.toStdString();
+             const std::map<std::string, int> said = spy.announcements();
+             EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const auto& s) {
+                 return s.first.find("Moved 1 item (") == 0 &&
+                        s.first.find(") to the Trash.") != std::string::npos;
+             })) << "the notice is not said";
          }},
+        {"Put Back by its keys",
+         [&] {
+             key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+             model().waitForBackgroundWork();
+         },
+         {},
+         {},
+         [] {
+             return std::vector<QString>{QStringLiteral("Put back 1 item ("),
+                                         QStringLiteral(") from the Trash.")};
+         },
+         [&] { EXPECT_TRUE(node(walk::hostileName)); }},
+        {"Escape from the search with no row selected",
+         [&] {
+             model().setSelected(nullptr);
+             key(Qt::Key_F, Qt::ControlModifier);
+             QLineEdit* field = sidebar()->searchBar()->field();
+             ASSERT_TRUE(field->hasFocus());
+             QTest::keyClicks(field, QStringLiteral("p"));
+             ASSERT_TRUE(
+                 waitFor([&] { return !model().isSearching() && model().searchQuery().text == "p"; }));
+             settle(20);
+             spy.heard.clear();
+             key(Qt::Key_Escape);
+         },
+         {},
+         {},
+         [&] { return std::vector<QString>{ResultsAnnouncer::folderText(*model().root())}; }},
         {"the home screen", [&] { click(buttonOf(results()->toolbar()->homeAction())); }, {}, {}, {}},
         {"a stored result opens",
          [&] {
@@ -226,7 +309,7 @@ TEST_F(AccessibilityMainWindowTest, ReadersHearEachChangeOnceAndWhereTheKeyboard
          },
          {},
          {},
-         {}},
+         [&] { return std::vector<QString>{ResultsAnnouncer::folderText(*model().root())}; }},
     };
 
     for (const Transition& t : transitions) {

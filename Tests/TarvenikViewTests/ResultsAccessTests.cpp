@@ -364,6 +364,7 @@ TEST_F(ResultsAccessTest, ScreenReadersHearWhereTheKeyboardMoves) {
     chart->setFocus(Qt::TabFocusReason);
     events.heard.clear();
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
+    QApplication::processEvents(); // told once the key's changes are all made
     ASSERT_EQ(model->selected(), node("alpha"));
     const std::vector<std::string> described = events.descriptions(QAccessible::DescriptionChanged, chart);
     ASSERT_FALSE(described.empty());

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/CoachMarks/CoachMarks.h"
 #include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Explorer/ResultsAnnouncer.h"
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
@@ -109,6 +110,8 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     layout->addWidget(bar_);
 
     keys_ = new ResultsKeyFilter(model_, this);
+    // Says what no focus or selection event tells.
+    new ResultsAnnouncer(model_, this);
     // The screen itself holds the keyboard while no control does (not a Tab stop): a window
     // that is activated with nothing focused would otherwise give it to the first button.
     setFocusPolicy(Qt::ClickFocus);

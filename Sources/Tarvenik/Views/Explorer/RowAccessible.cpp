@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/DeleteListButton.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Kit/Announce.h"
 
 #include "TarvenikCore/Outline.h"
 
@@ -14,7 +15,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace tarvenik::RowAccessible {
 
@@ -31,6 +34,11 @@ public:
         QAccessibleInterface* iface = make();
         ids_[key] = QAccessible::registerAccessibleInterface(iface);
         return iface;
+    }
+    template <typename Visit> void forEach(Visit visit) const {
+        for (const auto& [key, id] : ids_)
+            if (QAccessibleInterface* iface = QAccessible::accessibleInterface(id))
+                visit(key, iface);
     }
     void clear() {
         for (const auto& [key, id] : ids_)
@@ -162,18 +170,31 @@ public:
         return view_->outlineRowAt(row_) ? QAccessible::TreeItem : QAccessible::ListItem;
     }
     QString text(QAccessible::Text t) const override {
-        if (!view_)
-            return {};
+        const QString read = currentText(t);
+        // What a client now holds, to tell it when the row changes under it.
         if (t == QAccessible::Name)
-            return view_->accessibleTextAt(row_);
-        if (t != QAccessible::Description || !node())
-            return {};
-        const QString help = view_->toolTipAt(row_, RowRegion::body);
-        // Qt's bridge passes no level of its own: a tree row says it before its path.
-        if (const OutlineRow* r = view_->outlineRowAt(row_))
-            return QCoreApplication::translate("RowAccessible", "Level %1, %2")
-                .arg(QString::number(r->depth + 1), help);
-        return help;
+            readName_ = read;
+        else if (t == QAccessible::Description)
+            readDescription_ = read;
+        return read;
+    }
+    // Sends a change of the name and the description that a client has read and that no longer
+    // hold.
+    void tellChanges(int row) const {
+        if (!view_ || !isValid())
+            return;
+        const std::pair<QAccessible::Text, QAccessible::Event> texts[] = {
+            {QAccessible::Name, QAccessible::NameChanged},
+            {QAccessible::Description, QAccessible::DescriptionChanged}};
+        for (const auto& [which, change] : texts) {
+            std::optional<QString>& read = which == QAccessible::Name ? readName_ : readDescription_;
+            if (!read || *read == currentText(which))
+                continue;
+            read.reset(); // read again when the client asks
+            QAccessibleEvent event(view_.data(), change);
+            event.setChild(row);
+            Announce::send(event);
+        }
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -233,6 +254,20 @@ public:
     }
 
 private:
+    QString currentText(QAccessible::Text t) const {
+        if (!view_)
+            return {};
+        if (t == QAccessible::Name)
+            return view_->accessibleTextAt(row_);
+        if (t != QAccessible::Description || !node())
+            return {};
+        const QString help = view_->toolTipAt(row_, RowRegion::body);
+        // Qt's bridge passes no level of its own: a tree row says it before its path.
+        if (const OutlineRow* r = view_->outlineRowAt(row_))
+            return QCoreApplication::translate("RowAccessible", "Level %1, %2")
+                .arg(QString::number(r->depth + 1), help);
+        return help;
+    }
     FileNode* node() const { return view_ ? view_->nodeAt(row_) : nullptr; }
     std::vector<RowPart::Kind> parts() const {
         std::vector<RowPart::Kind> kinds;
@@ -247,6 +282,8 @@ private:
     QPointer<RowListView> view_;
     int row_;
     Children children_;
+    mutable std::optional<QString> readName_;
+    mutable std::optional<QString> readDescription_;
 };
 
 class RowListInterface final : public QAccessibleWidget {
@@ -278,6 +315,10 @@ public:
     QAccessibleInterface* focusChild() const override {
         const int row = view()->rowOf(view()->appModel().selected());
         return view()->hasFocus() && row >= 0 ? child(row) : nullptr;
+    }
+    void tellRowChanges() const {
+        rows_.forEach(
+            [](int row, QAccessibleInterface* item) { static_cast<RowItem*>(item)->tellChanges(row); });
     }
 
 private:
@@ -383,6 +424,14 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
 }
 
 } // namespace
+
+void rowsChanged(RowListView* view) {
+    // Only clients read rows: without one there is nothing to correct.
+    if (!view || !Announce::listening())
+        return;
+    if (auto* list = dynamic_cast<RowListInterface*>(QAccessible::queryAccessibleInterface(view)))
+        list->tellRowChanges();
+}
 
 void install() {
     static const bool installed = [] {

@@ -6,8 +6,15 @@
 // control as buttons; and the breadcrumb's home button and crumbs as buttons. Installed once,
 // as a factory of accessible interfaces.
 
+namespace tarvenik {
+class RowListView;
+}
+
 namespace tarvenik::RowAccessible {
 
 void install();
+// Tells screen readers of every row object they have met whose name or description is no longer
+// what they read: rows are known by their index, and remade rows put other items there.
+void rowsChanged(RowListView* view);
 
 } // namespace tarvenik::RowAccessible

@@ -64,7 +64,12 @@ RowListView::RowListView(AppModel& model, QWidget* parent) : QListView(parent), 
     connect(&model, &AppModel::rootChanged, this, [this] {
         collectedRows_.clear();
         fading_.clear();
+        focusedNode_ = nullptr;
+        focusedRow_ = -1;
     });
+    // A row's text gives its change since the previous scan.
+    for (auto signal : {&AppModel::comparisonChanged, &AppModel::showChangesChanged})
+        connect(&model, signal, this, [this] { RowAccessible::rowsChanged(this); });
     for (auto signal : {&AppModel::hoveredChanged, &AppModel::selectedChanged, &AppModel::hueByNodeChanged,
                         &AppModel::comparisonChanged, &AppModel::currentChanged})
         connect(&model, signal, viewport(), qOverload<>(&QWidget::update));
@@ -89,9 +94,17 @@ void RowListView::setItemModel(QAbstractItemModel* items) {
     connect(items, &QAbstractItemModel::modelReset, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::rememberCollectedRows);
     connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::rememberCollectedRows);
-    connect(items, &QAbstractItemModel::modelReset, this, &RowListView::announceFocusedRowSoon);
-    connect(items, &QAbstractItemModel::rowsInserted, this, &RowListView::announceFocusedRowSoon);
-    connect(items, &QAbstractItemModel::rowsRemoved, this, &RowListView::announceFocusedRowSoon);
+    // Rows remade under the same index: clients hear their new texts first, then the row with
+    // the keyboard if it moved.
+    auto remade = [this] {
+        RowAccessible::rowsChanged(this);
+        announceFocusedRowSoon(FocusNews::ifMoved);
+    };
+    connect(items, &QAbstractItemModel::modelReset, this, remade);
+    connect(items, &QAbstractItemModel::rowsInserted, this, remade);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, remade);
+    connect(items, &QAbstractItemModel::layoutChanged, this, remade);
+    connect(items, &QAbstractItemModel::dataChanged, this, [this] { RowAccessible::rowsChanged(this); });
 }
 
 void RowListView::rememberCollectedRows() {
@@ -106,6 +119,8 @@ void RowListView::rememberCollectedRows() {
 void RowListView::collectorChanged() {
     std::unordered_set<const FileNode*> before = std::move(collectedRows_);
     rememberCollectedRows();
+    // A row's text says whether it is on the list.
+    RowAccessible::rowsChanged(this);
     // Rows that went onto the list inside the model's animation bring their marks in with it.
     std::unordered_set<const FileNode*> added;
     for (const FileNode* node : collectedRows_)
@@ -149,20 +164,31 @@ void RowListView::announceFocus() {
         return;
     // Said now: a row focus still waiting would only repeat it.
     rowFocusPending_ = false;
+    focusedRow_ = row;
+    focusedNode_ = nodeAt(row);
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(row);
     Announce::send(focus);
 }
 
-void RowListView::announceFocusedRowSoon() {
-    if (rowFocusPending_ || !hasFocus() || !Announce::listening())
+void RowListView::announceFocusedRowSoon(FocusNews news) {
+    if (!hasFocus() || !Announce::listening())
+        return;
+    if (news == FocusNews::always)
+        focusedRow_ = -1;
+    if (rowFocusPending_)
         return;
     rowFocusPending_ = true;
     QTimer::singleShot(0, this, [this] {
         if (!rowFocusPending_)
             return;
-        announceFocus();
         rowFocusPending_ = false;
+        // A row that keeps its index and item keeps the client's focus: its changed texts were
+        // told as they changed.
+        const int row = rowOf(model_.selected());
+        if (row >= 0 && row == focusedRow_ && nodeAt(row) == focusedNode_)
+            return;
+        announceFocus();
     });
 }
 
@@ -375,7 +401,7 @@ void RowListView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event); // NOLINT(bugprone-parent-virtual-call)
     viewport()->update();
     // Coming to the list, a screen reader hears its row, not only the list.
-    announceFocusedRowSoon();
+    announceFocusedRowSoon(FocusNews::always);
 }
 
 void RowListView::focusOutEvent(QFocusEvent* event) {

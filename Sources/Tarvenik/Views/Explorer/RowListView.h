@@ -86,8 +86,9 @@ protected:
     void announceFocus();
     // The same once back in the event loop: Qt's own focus event, sent after the list takes the
     // keyboard (a Tab, a click, a closed menu), names the list, not the row; and remade rows may
-    // give the row another index.
-    void announceFocusedRowSoon();
+    // give the row another index (told only if they did).
+    enum class FocusNews { always, ifMoved };
+    void announceFocusedRowSoon(FocusNews news);
     void updateHoverAt(std::optional<QPoint> position);
     void updateRow(int row);
     std::int64_t lastSerial_ = 0;
@@ -103,6 +104,9 @@ private:
     bool swallowRelease_ = false;
     std::optional<std::int64_t> pendingSerial_; // a request that came before the view was shown
     bool rowFocusPending_ = false;              // announceFocusedRowSoon() waits for the event loop
+    // The row last announced with the keyboard (compared by identity only).
+    int focusedRow_ = -1;
+    const FileNode* focusedNode_ = nullptr;
     // Node-keyed, forgotten with the rows: the shown rows on the Delete List, and the rows whose
     // listing the running animation brings in.
     std::unordered_set<const FileNode*> collectedRows_;

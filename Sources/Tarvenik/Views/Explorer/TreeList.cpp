@@ -70,9 +70,8 @@ void TreeList::refresh(bool resetAll) {
         changed.collapsed = true;
         QAccessibleStateChangeEvent event(this, changed);
         event.setChild(row);
+        // Qt 6.4's bridge drops this; the screen's live status says it as well.
         Announce::send(event);
-        // The row keeps the keyboard, whatever moved below it.
-        announceFocusedRowSoon();
     }
 }
 

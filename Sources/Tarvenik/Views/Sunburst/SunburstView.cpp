@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -230,16 +231,23 @@ QString SunburstView::accessibleSummary() const {
 
 void SunburstView::updateAccessibleText() {
     // Every hover and animation frame comes here: without a listener the text is not made (the
-    // chart's accessible interface reads it when asked).
-    if (!Announce::listening())
+    // chart's accessible interface reads it when asked). One action changes the model in several
+    // steps (a folder opened: the centre, then the selection); the description is told once,
+    // when they are all made.
+    if (!Announce::listening() || accessibleTextPending_)
         return;
-    const QString summary = accessibleSummary();
-    if (summary == accessibleDescription())
-        return;
-    setAccessibleDescription(summary);
-    // Qt does not announce the change itself; screen readers hear the newly described item.
-    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-    Announce::send(changed);
+    accessibleTextPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        accessibleTextPending_ = false;
+        const QString summary = accessibleSummary();
+        if (summary == toldSummary_)
+            return;
+        toldSummary_ = summary;
+        // Told here alone: the chart's interface reads the description live, so setting the
+        // widget's own (which sends a change of its own) would tell it twice.
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        Announce::send(changed);
+    });
 }
 
 // ---- Model changes -----------------------------------------------------------------------------

@@ -124,6 +124,9 @@ private:
     AppModel& model_;
     std::optional<SunburstSegment> hoverSegment_;
     bool hoveringCenter_ = false;
+    // The description screen readers were last told, and whether a change waits to be told.
+    QString toldSummary_;
+    bool accessibleTextPending_ = false;
     std::optional<QPointF> hoverPoint_;
     int maxDepth_ = 1;
 
