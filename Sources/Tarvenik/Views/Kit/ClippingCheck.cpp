@@ -169,10 +169,12 @@ bool scrollsAcross(const QAbstractScrollArea& area) {
 // coordinates. An area that scrolls sideways does not cut (the rest can be scrolled to).
 // `strip`, when given, receives the width of the narrowest strip without a bar that the widget
 // scrolls in (0 when none): a text wider than that can never be seen whole.
-QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nullptr) {
+QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nullptr,
+                   bool throughScrolling = false) {
     QRectF visible(widget->rect());
     QPointF offset(0, 0);
     bool scrollsSideways = false;
+    bool scrollsDown = false;
     if (strip)
         *strip = 0;
     for (const QWidget* w = widget; w != &root && !w->isWindow() && w->parentWidget();
@@ -185,10 +187,18 @@ QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nu
             if (strip && !area->horizontalScrollBar()->isVisible() && parent->width() > 0)
                 *strip = *strip > 0 ? std::min<qreal>(*strip, parent->width()) : parent->width();
         }
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            throughScrolling && area && area->viewport() == parent &&
+            area->verticalScrollBar()->maximum() > 0)
+            scrollsDown = true;
         QRectF bounds = QRectF(parent->rect()).translated(-offset);
         if (scrollsSideways) {
             bounds.setLeft(visible.left());
             bounds.setRight(visible.right());
+        }
+        if (scrollsDown) {
+            bounds.setTop(visible.top());
+            bounds.setBottom(visible.bottom());
         }
         visible = visible.intersected(bounds);
     }
@@ -302,8 +312,19 @@ void checkInk(std::vector<Finding>& out, const QWidget& widget, const QWidget& r
 }
 
 // The part of `widget` that shows, in its own coordinates.
-QRectF shownPart(const QWidget& widget, const QWidget& root) {
-    return visiblePart(&widget, root).intersected(QRectF(widget.rect()));
+// The part of `widget` where ink shows, in its own coordinates: what its ancestors leave visible,
+// except that an area that scrolls down does not cut (a row or card scrolled half out of view is
+// whole once scrolled to). `box`, when given, is what the text is drawn in: a list's viewport
+// does not cut a row it shows half.
+QRectF shownPart(const QWidget& widget, const QWidget& root, const QRectF& box = {}) {
+    QRectF shown = visiblePart(&widget, root, nullptr, true).intersected(QRectF(widget.rect()));
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+        !box.isEmpty() && !shown.isEmpty() && area && area->viewport() == &widget &&
+        area->verticalScrollBar()->maximum() > 0) {
+        shown.setTop(std::min(shown.top(), box.top()));
+        shown.setBottom(std::max(shown.bottom(), box.bottom()));
+    }
+    return shown;
 }
 
 void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& root) {
@@ -512,8 +533,8 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
             const QRectF ink =
                 text.atBaseline ? measureInk({text.font, text.shown, text.box, 0, true, text.baseline}, ratio)
                                 : measureInk({text.font, text.shown, text.box, text.flags}, ratio);
-            checkInk(found, *widget, root, ink, text.box.intersected(shownPart(*widget, root)), text.shown,
-                     text.full);
+            checkInk(found, *widget, root, ink, text.box.intersected(shownPart(*widget, root, text.box)),
+                     text.shown, text.full);
         }
     }
     // Labels of a window of their own (a dialog or popup parented here) are not in this
