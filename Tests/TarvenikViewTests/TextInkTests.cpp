@@ -164,5 +164,33 @@ TEST_F(TextInk, EveryOneLineTextKeepsItsLowestInkInside) {
     EXPECT_EQ(everyElement(), "") << "at 1.5 times the font";
 }
 
+// The cleanup sheet's summary beside its buttons, or on a line of its own when a large font
+// leaves the row no room: with two picks it reads whole, its unit included.
+TEST_F(TextInk, TheCleanupSummaryReadsWholeAtALargeFont) {
+    makeTrashModel();
+    openTree(cleanupTree());
+    for (const double factor : {1.0, 1.5, 1.8}) {
+        FontScale scaled(factor);
+        CleanupView sheet(*model);
+        sheet.show();
+        QApplication::processEvents();
+        CategoryCard* modules = nullptr;
+        for (CategoryCard* c : sheet.cards())
+            if (c->id() == "builtin.nodeModules")
+                modules = c;
+        ASSERT_TRUE(modules);
+        QTest::mouseClick(modules->checkBox(), Qt::LeftButton);
+        // The new text asks for a layout, which may move the summary, which asks for another.
+        settle(20);
+        const QLabel* summary = sheet.summaryLabel();
+        ASSERT_TRUE(summary->text().startsWith(QStringLiteral("Selected: 2 items")))
+            << summary->text().toStdString();
+        for (const textfit::Finding& finding : textfit::check(sheet))
+            if (finding.shown == summary->text())
+                ADD_FAILURE() << "at " << factor << " times the font: " << finding.describe().toStdString();
+        EXPECT_GE(summary->width(), summary->sizeHint().width()) << factor;
+    }
+}
+
 } // namespace
 } // namespace tarvenik::testing
