@@ -45,8 +45,8 @@ const char* const usage =
     "usage: tarvenik-shots [--check] OUTDIR [NAME-PART…]\n"
     "Renders every screen state into OUTDIR as PNG files, in both palettes; with NAME-PARTs only the\n"
     "states whose names contain one of them.\n"
-    "  --check  list every text cut although it would fit, cut to fewer than four characters, or\n"
-    "           running past its box, and fail on any\n"
+    "  --check  list every text cut although it would fit, cut to fewer than four characters,\n"
+    "           running past its box, or whose ink leaves what it is drawn in, and fail on any\n"
     "Environment: TARVENIK_SHOTS_FONT_PX=N sets the application font as a desktop does, in points\n"
     "that come to N pixels; TARVENIK_SHOTS_FONT_SCALE=F makes it F times larger instead;\n"
     "QT_SCALE_FACTOR=R renders at a device pixel ratio of R.\n"
@@ -101,6 +101,10 @@ CannotWrite::CannotWrite(const std::string& path, const std::string& reason)
 QString applyScales() {
     // Qt itself scales by QT_SCALE_FACTOR (the device pixel ratio).
     QString mode = QStringLiteral("ratio %1").arg(qApp->devicePixelRatio());
+    // An X desktop's font DPI (QT_FONT_DPI) scales the fonts and the style's metrics alike.
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen && screen->logicalDotsPerInchY() != 96)
+        mode += QStringLiteral(", font DPI %1").arg(screen->logicalDotsPerInchY());
     const QByteArray fontPixels = qgetenv("TARVENIK_SHOTS_FONT_PX");
     const QByteArray fontScale = qgetenv("TARVENIK_SHOTS_FONT_SCALE");
     if (!fontPixels.isEmpty() && !fontScale.isEmpty())

@@ -459,5 +459,99 @@ TEST(TextFit, ReportsTheInkOfALineCentredInItsBox) {
     EXPECT_EQ(drawn[0].inside, disk);
 }
 
+// The check reads the ink of each text it meets, in both directions: a one-line label exactly one
+// font height tall cuts the underscore below the descent ("node_modules" reads "node modules"),
+// and a text drawn past the left of its widget is cut across. A line as tall as lineHeight keeps
+// it all.
+TEST(ClippingCheck, FindsInkCutBelowAboveOrAcross) {
+    using Kind = textfit::Finding::Kind;
+    const QString name = QStringLiteral("node_modules_gjpqy");
+    // The bold headline and the caption are fonts whose underscore lies below the descent here.
+    for (const TextStyle style : {TextStyle::headline, TextStyle::caption}) {
+        const QFont font = TextStyles::font(style);
+        const QFontMetricsF metrics(font);
+        ASSERT_GT(textfit::renderedInkAt(font, QStringLiteral("_"), QPointF(0, 0), 1).bottom(),
+                  metrics.descent())
+            << "this font's underscore lies within its descent: the cut below cannot be shown with it";
+        const int fontHeight = QFontMetrics(font).height();
+
+        struct Case {
+            const char* what;
+            std::function<void(QWidget&)> build;
+            std::vector<Kind> expected;
+        };
+        const Case cases[] = {
+            {"an elided label at its preferred size",
+             [&](QWidget& root) {
+                 auto* label = new ElidedLabel(name, style, &root);
+                 label->resize(label->sizeHint());
+             },
+             {}},
+            {"an elided label cut to the font's height",
+             [&](QWidget& root) {
+                 auto* label = new ElidedLabel(name, style, &root);
+                 label->resize(label->sizeHint().width(), fontHeight);
+             },
+             {Kind::inkCut}},
+            {"a label cut to the font's height",
+             [&](QWidget& root) {
+                 auto* label = new QLabel(name, &root);
+                 label->setFont(font);
+                 label->setFixedSize(label->sizeHint().width(), fontHeight);
+             },
+             {Kind::inkCut}},
+            {"a label with room for its ink",
+             [&](QWidget& root) {
+                 auto* label = new QLabel(name, &root);
+                 label->setFont(font);
+                 label->setFixedSize(label->sizeHint().width(), TextStyles::lineHeight(font));
+             },
+             {}},
+        };
+        for (const Case& c : cases) {
+            QWidget root;
+            root.resize(400, 100);
+            c.build(root);
+            root.show();
+            std::vector<Kind> found;
+            std::string all;
+            for (const textfit::Finding& finding : textfit::check(root)) {
+                found.push_back(finding.kind);
+                all += finding.describe().toStdString() + "\n";
+            }
+            EXPECT_EQ(found, c.expected) << c.what << " at " << font.pixelSize() << " px\n" << all;
+        }
+        EXPECT_EQ(ElidedLabel(name, style).sizeHint().height(), TextStyles::lineHeight(font));
+        EXPECT_GT(TextStyles::lineHeight(font), fontHeight);
+    }
+
+    // What a painter reports with its box: cut below in a box one font height tall, cut across where
+    // the box starts left of its widget, whole in a box of lineHeight.
+    QWidget root;
+    root.resize(300, 100);
+    auto* widget = new QWidget(&root);
+    widget->setGeometry(0, 0, 300, 100);
+    root.show();
+    const QFont font = TextStyles::font(TextStyle::headline);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int height = QFontMetrics(font).height();
+    const auto drawn = [&](const QRectF& box) {
+        textfit::DrawnText text{widget, name, name, 300, 100, 100};
+        text.font = font;
+        text.box = box;
+        text.flags = flags;
+        return text;
+    };
+    const std::vector<textfit::Finding> found =
+        textfit::check(root, {drawn(QRectF(10, 10, 250, height)), drawn(QRectF(-6, 40, 250, 30)),
+                              drawn(QRectF(10, 70, 250, TextStyles::lineHeight(font)))});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].kind, Kind::inkCut);
+    EXPECT_TRUE(found[0].describe().startsWith(QStringLiteral("ink cut off: \"node_modules_gjpqy\" below")))
+        << found[0].describe().toStdString();
+    EXPECT_GT(found[0].ink.bottom(), found[0].clip.bottom());
+    EXPECT_TRUE(found[1].describe().contains(QStringLiteral(" left ("))) << found[1].describe().toStdString();
+}
+
 } // namespace
 } // namespace tarvenik

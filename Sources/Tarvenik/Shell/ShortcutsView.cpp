@@ -97,6 +97,9 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     auto* title = new QLabel(tr("Keyboard Shortcuts"), this);
     title->setFont(TextStyles::font(TextStyle::title2, QFont::DemiBold));
     title->setTextFormat(Qt::PlainText);
+    // Room for the tail of its y, which at a fractional device pixel ratio reaches past the font's
+    // height a label is given.
+    title->setMinimumHeight(TextStyles::lineHeight(title->font()));
     auto* titleBox = new QVBoxLayout;
     titleBox->setContentsMargins(20, 20, 20, 20);
     titleBox->addWidget(title);

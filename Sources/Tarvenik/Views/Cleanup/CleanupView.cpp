@@ -13,7 +13,9 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -160,9 +162,57 @@ QWidget* CleanupView::makeHeader() {
     return header;
 }
 
+namespace {
+
+// The summary sits beside the buttons while the row has room for it whole, and on a line of its
+// own above them when it has not (a large desktop font in a narrow sheet): it is never cut.
+class SummaryPlacement final : public QObject {
+public:
+    SummaryPlacement(QWidget* bar, QGridLayout* grid, QLabel* summary, std::vector<QWidget*> buttons)
+        : QObject(bar), bar_(bar), grid_(grid), summary_(summary), buttons_(std::move(buttons)) {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        // A new text asks its parent for a new layout; a narrower sheet resizes the bar.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        const QMargins margins = grid_->contentsMargins();
+        int needed = margins.left() + margins.right() + summary_->sizeHint().width() -
+                     summary_->contentsMargins().left() + gap;
+        for (const QWidget* button : buttons_)
+            needed += button->sizeHint().width() + std::max(0, grid_->horizontalSpacing());
+        const bool beside = needed <= bar_->width();
+        if (beside == beside_)
+            return;
+        beside_ = beside;
+        grid_->removeWidget(summary_);
+        summary_->setContentsMargins(beside ? gap : 0, 0, 0, 0);
+        if (beside)
+            grid_->addWidget(summary_, 1, 1);
+        else
+            grid_->addWidget(summary_, 0, 0, 1, columns);
+    }
+
+    static constexpr int gap = 8;     // after My Rules…
+    static constexpr int columns = 5; // My Rules…, the summary, room, Cancel, Add to Delete List
+    QWidget* bar_;
+    QGridLayout* grid_;
+    QLabel* summary_;
+    std::vector<QWidget*> buttons_;
+    bool beside_ = true;
+};
+
+} // namespace
+
 QWidget* CleanupView::makeBottomBar() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
+    auto* row = new QGridLayout(bar);
     row->setContentsMargins(16, 16, 16, 16);
     rules_ = new QPushButton(Symbols::icon("list.bullet.rectangle", 16, Theme::primaryLabel(palette())),
                              tr("My Rules…"), bar);
@@ -174,12 +224,15 @@ QWidget* CleanupView::makeBottomBar() {
     cancel_->setAutoDefault(false);
     add_ = new ProminentButton(Symbols::icon("trash", 16, QColor(Qt::white)), tr("Add to Delete List"), bar);
     add_->setDefault(true);
-    row->addWidget(rules_);
-    row->addSpacing(8);
-    row->addWidget(summary_);
-    row->addStretch(1);
-    row->addWidget(cancel_);
-    row->addWidget(add_);
+    // One line, as tall as the font's lowest ink needs, wherever it is placed.
+    summary_->setMinimumHeight(TextStyles::lineHeight(TextStyles::font(TextStyle::body)));
+    summary_->setContentsMargins(8, 0, 0, 0); // the gap after My Rules…
+    row->addWidget(rules_, 1, 0);
+    row->addWidget(summary_, 1, 1);
+    row->setColumnStretch(2, 1);
+    row->addWidget(cancel_, 1, 3);
+    row->addWidget(add_, 1, 4);
+    new SummaryPlacement(bar, row, summary_, {rules_, cancel_, add_});
     connect(rules_, &QPushButton::clicked, this, &CleanupView::showRules);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(add_, &QPushButton::clicked, this, &CleanupView::addToDeleteList);

@@ -309,7 +309,8 @@ void Breadcrumb::paintEvent(QPaintEvent*) {
                                ? Theme::primaryLabel(pal)
                                : Theme::secondaryLabel(pal));
             painter.drawText(item.rect, Qt::AlignCenter | Qt::TextSingleLine, item.text);
-            textfit::report(this, font, item.text, item.text, item.rect.width() - 2 * crumbPadX);
+            textfit::report(this, font, item.text, item.text, item.rect.width() - 2 * crumbPadX, item.rect,
+                            Qt::AlignCenter | Qt::TextSingleLine);
             break;
         }
         }

@@ -31,9 +31,10 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setFont(RowPainter::fonts().small);
         painter->setPen(Theme::secondaryLabel(palette));
         const QRectF note = rect.adjusted(8, 8, -8, -8);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
         const QString text =
-            textfit::elide(list_.viewport(), painter->font(), list_.noteText(), Qt::ElideRight, note.width());
-        painter->drawText(note, Qt::AlignLeft | Qt::AlignVCenter, text);
+            textfit::elide(list_.viewport(), painter->font(), list_.noteText(), Qt::ElideRight, note, flags);
+        painter->drawText(note, flags, text);
         painter->restore();
         return;
     }

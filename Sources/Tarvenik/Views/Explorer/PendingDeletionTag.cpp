@@ -27,7 +27,8 @@ QFont PendingDeletionTag::font() {
 
 QSizeF PendingDeletionTag::size() {
     const QFontMetricsF metrics(font());
-    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * padX, std::ceil(metrics.height()) + 2 * padY};
+    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * padX,
+            TextStyles::lineHeight(font()) + 2 * padY};
 }
 
 QSizeF PendingDeletionTag::glyphSize() {
@@ -54,7 +55,7 @@ void PendingDeletionTag::paint(QPainter& painter, const QRectF& rect, const QWid
     painter.setFont(tagFont);
     painter.setPen(Theme::red());
     painter.drawText(tag, Qt::AlignCenter, tagText);
-    textfit::report(widget, tagFont, tagText, tagText, tag.width() - 2 * padX);
+    textfit::report(widget, tagFont, tagText, tagText, tag.width() - 2 * padX, tag, Qt::AlignCenter);
     painter.restore();
 }
 

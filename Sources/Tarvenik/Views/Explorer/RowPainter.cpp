@@ -77,12 +77,13 @@ void RowPainter::paintControl(QPainter& painter, const QRectF& square, const Del
                        }));
 }
 
-void RowPainter::drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QString& text,
-                          bool trailing) {
+void RowPainter::drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QRectF& row,
+                          const QString& text, bool trailing) {
     const QFontMetricsF metrics(painter.font());
-    textfit::report(widget, painter.font(), text, text, rect.width());
     const double baseline = rect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     const double x = trailing ? rect.right() - metrics.horizontalAdvance(text) : rect.left();
+    // Unclipped: its ink stays inside the row.
+    textfit::reportAt(widget, painter.font(), text, text, rect.width(), QPointF(x, baseline), row);
     painter.drawText(QPointF(x, baseline), text);
 }
 
@@ -146,8 +147,10 @@ void RowPainter::paintName(QPainter& painter, const QWidget* widget, const RowGe
     painter.setFont(font);
     painter.setPen(content.isCollected ? Theme::secondaryLabel(palette) : Theme::primaryLabel(palette));
     const QFontMetricsF metrics(font);
-    const QString shown = textfit::elide(widget, font, content.name, Qt::ElideMiddle, g.name.width());
+    const QString shown = textfit::fit(font, content.name, Qt::ElideMiddle, g.name.width());
     const double baseline = g.name.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    textfit::reportAt(widget, font, shown, content.name, g.name.width(), QPointF(g.name.left(), baseline),
+                      g.row);
     painter.drawText(QPointF(g.name.left(), baseline), shown);
     if (g.lock.isValid()) {
         const double side = g.lock.width();
@@ -172,15 +175,15 @@ void RowPainter::paintSizeAndBadge(QPainter& painter, const QWidget* widget, con
     painter.setFont(sizeWeight == SizeWeight::medium ? f.size : f.sizeRegular);
     painter.setPen(Theme::primaryLabel(palette));
     // The size rect is as wide as its text.
-    drawLine(painter, widget, g.size, content.sizeText);
+    drawLine(painter, widget, g.size, g.row, content.sizeText);
     painter.setFont(f.small);
     if (g.badge.isValid()) {
         painter.setPen(content.delta.color());
-        drawLine(painter, widget, g.badge, content.delta.text());
+        drawLine(painter, widget, g.badge, g.row, content.delta.text());
     }
     if (g.percent.isValid()) {
         painter.setPen(Theme::secondaryLabel(palette));
-        drawLine(painter, widget, g.percent, content.percentText, true);
+        drawLine(painter, widget, g.percent, g.row, content.percentText, true);
     }
 }
 

@@ -46,8 +46,8 @@ public:
                              bool isActive, double fontSize, const QPalette& palette);
     // One line of text at its baseline, vertically centred in `rect`; leading or trailing. The
     // text is reported with the rect's width as its room.
-    static void drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QString& text,
-                         bool trailing = false);
+    static void drawLine(QPainter& painter, const QWidget* widget, const QRectF& rect, const QRectF& row,
+                         const QString& text, bool trailing = false);
     static void paintSizeAndBadge(QPainter& painter, const QWidget* widget, const RowGeometry& g,
                                   const RowContent& content, SizeWeight sizeWeight, const QPalette& palette);
 };

@@ -40,11 +40,12 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFont& small = RowPainter::fonts().small;
     painter->setFont(small);
     painter->setPen(Theme::secondaryLabel(palette));
-    const QString folder = textfit::elide(list_.viewport(), small, list_.folderTextAt(index.row()),
-                                          Qt::ElideLeft, g.folder.width());
+    const QString full = list_.folderTextAt(index.row());
+    const QString folder = textfit::fit(small, full, Qt::ElideLeft, g.folder.width());
     const QFontMetricsF metrics(small);
-    painter->drawText(
-        QPointF(g.folder.left(), g.folder.center().y() + (metrics.ascent() - metrics.descent()) / 2), folder);
+    const QPointF at(g.folder.left(), g.folder.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    textfit::reportAt(list_.viewport(), small, folder, full, g.folder.width(), at, g.row);
+    painter->drawText(at, folder);
     RowPainter::paintSizeAndBadge(*painter, list_.viewport(), g, content, RowPainter::SizeWeight::medium,
                                   palette);
     painter->restore();

@@ -143,21 +143,27 @@ FolderGuideCard::Layout FolderGuideCard::layout(const Content& content, double w
     const double right = std::max(x, width - inset);
     const double column = right - x;
 
+    // Each line is as tall as its font's lowest ink needs (an underscore lies below the descent),
+    // its text centred in it.
     const QFontMetricsF name(nameFont());
     const QFontMetricsF caption(captionFont());
-    const double baseline = inset + name.ascent();
+    const double nameLine = TextStyles::lineHeight(nameFont());
+    const double captionLine = TextStyles::lineHeight(captionFont());
+    const double baseline = inset + (nameLine - name.height()) / 2 + name.ascent();
     const double captionWidth = std::ceil(caption.horizontalAdvance(content.caption));
     l.dot = QRectF(x, baseline + 1 - dotSize, dotSize, dotSize);
     const double nameX = x + dotSize + titleSpacing;
     const double nameRoom = std::max(0.0, right - captionWidth - minimumGap - nameX);
-    l.name = QRectF(nameX, inset, std::min(nameRoom, std::ceil(name.horizontalAdvance(content.name))),
-                    name.height());
-    l.caption = QRectF(right - captionWidth, baseline - caption.ascent(), captionWidth, caption.height());
+    l.name =
+        QRectF(nameX, inset, std::min(nameRoom, std::ceil(name.horizontalAdvance(content.name))), nameLine);
+    l.caption =
+        QRectF(right - captionWidth, baseline - caption.ascent() - (captionLine - caption.height()) / 2,
+               captionWidth, captionLine);
 
     const QFontMetricsF roleMetrics(roleFont());
     const QFontMetricsF line(lineFont());
-    const double y = inset + name.height() + lineSpacing;
-    const double h = std::max(roleMetrics.height(), line.height());
+    const double y = inset + nameLine + lineSpacing;
+    const double h = std::max(TextStyles::lineHeight(roleFont()), TextStyles::lineHeight(lineFont()));
     const double symbol = roleMetrics.height();
     double at = x;
     l.symbol = QRectF(at, y + (h - symbol) / 2, symbol, symbol);
@@ -186,7 +192,12 @@ FolderGuideCard::Layout FolderGuideCard::layout(const Content& content, double w
 
     const double detailY = y + h + lineSpacing;
     l.detailLines = wrapped(content.detail, detailFont(), column, detailLines, l.detailFull);
-    l.detail = QRectF(x, detailY, column, QFontMetricsF(detailFont()).lineSpacing() * l.detailLines.size());
+    // Lines a line spacing apart, the last with room for its lowest ink.
+    const double step = QFontMetricsF(detailFont()).lineSpacing();
+    l.detail = QRectF(x, detailY, column,
+                      l.detailLines.isEmpty() ? 0
+                                              : step * static_cast<double>(l.detailLines.size() - 1) +
+                                                    TextStyles::lineHeight(detailFont()));
     return l;
 }
 
@@ -224,11 +235,12 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
         if (r.width() <= 0)
             return;
         const QString shown = mode == Qt::ElideNone ? s : textfit::fit(font, s, mode, r.width());
-        textfit::report(this, font, shown, s, std::min(r.right(), right) - r.left());
+        const QRectF box = r.adjusted(0, 0, 1, 0);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        textfit::report(this, font, shown, s, std::min(r.right(), right) - r.left(), box, flags);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(r.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         shown);
+        painter.drawText(box, flags, shown);
     };
     text(l.name, nameFont(), Theme::primaryLabel(pal), content_.name, Qt::ElideMiddle);
     text(l.caption, captionFont(), Theme::tertiaryLabel(pal), content_.caption, Qt::ElideNone);
@@ -244,11 +256,18 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
     painter.setFont(detail);
     painter.setPen(Theme::secondaryLabel(pal));
     const double step = QFontMetricsF(detail).lineSpacing();
+    const double detailLine = TextStyles::lineHeight(detail);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     for (qsizetype i = 0; i < l.detailLines.size(); ++i) {
-        painter.drawText(QRectF(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
-                                l.detail.width() + 1, step),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.detailLines[i]);
-        textfit::report(this, detail, l.detailLines[i], l.detailFull[i], l.detail.width());
+        const QRectF box(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
+                         l.detail.width() + 1, detailLine);
+        painter.drawText(box, flags, l.detailLines[i]);
+        // Its ink stays within the paragraph (a tail may reach into the next line's box).
+        const QFontMetricsF metrics(detail);
+        textfit::reportAt(
+            this, detail, l.detailLines[i], l.detailFull[i], l.detail.width(),
+            QPointF(box.left(), box.top() + (detailLine - metrics.height()) / 2 + metrics.ascent()),
+            l.detail.adjusted(0, 0, 1, 0));
     }
 }
 

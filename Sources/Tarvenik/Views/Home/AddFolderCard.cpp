@@ -97,8 +97,9 @@ void AddFolderCard::paintEvent(QPaintEvent*) {
 
     const QFont titleFont = TextStyles::font(TextStyle::callout, QFont::DemiBold);
     const QFont noteFont = TextStyles::font(TextStyle::caption);
-    const QFontMetrics titleMetrics(titleFont), noteMetrics(noteFont);
-    const double blockHeight = titleMetrics.height() + 1 + noteMetrics.height();
+    // Each line with room for its font's lowest ink.
+    const int titleLine = TextStyles::lineHeight(titleFont), noteLine = TextStyles::lineHeight(noteFont);
+    const double blockHeight = titleLine + 1 + noteLine;
     const double top = (height() - blockHeight) / 2;
     const double symbol = 18 * TextStyles::scale();
     Symbols::draw(painter, QRectF(padX + (iconWidth - symbol) / 2, (height() - symbol) / 2, symbol, symbol),
@@ -107,14 +108,16 @@ void AddFolderCard::paintEvent(QPaintEvent*) {
     const int available = std::max(0, static_cast<int>(width() - x - padX));
     painter.setFont(titleFont);
     painter.setPen(Theme::primaryLabel(pal));
-    painter.drawText(QRectF(x, top, available, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     textfit::elide(this, titleFont, text(), Qt::ElideRight, available));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    const QRectF titleBox(x, top, available, titleLine);
+    painter.drawText(titleBox, flags,
+                     textfit::elide(this, titleFont, text(), Qt::ElideRight, titleBox, flags));
     painter.setFont(noteFont);
     painter.setPen(Theme::secondaryLabel(pal));
-    painter.drawText(
-        QRectF(x, top + titleMetrics.height() + 1, available, noteMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        textfit::elide(this, noteFont, tr("Or drop folders onto this window"), Qt::ElideRight, available));
+    const QRectF noteBox(x, top + titleLine + 1, available, noteLine);
+    painter.drawText(noteBox, flags,
+                     textfit::elide(this, noteFont, tr("Or drop folders onto this window"), Qt::ElideRight,
+                                    noteBox, flags));
 }
 
 } // namespace tarvenik

@@ -59,7 +59,8 @@ QSize CardButton::sizeHint() const {
     const int padding = style_ == Style::link
                             ? 2 * linkPadX
                             : (style_ == Style::plain ? 4 : (size_ == Size::small ? 16 : 24));
-    const int height = style_ == Style::link ? metrics.height() + 2 * linkPadY : controlHeight();
+    const int height = style_ == Style::link ? TextStyles::lineHeight(font()) + 2 * linkPadY
+                                             : std::max(controlHeight(), TextStyles::lineHeight(font()));
     return {std::max(width + padding, style_ == Style::link ? 0 : height), height};
 }
 
@@ -157,9 +158,10 @@ void CardButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         painter.setPen(content);
         const double room = width() - x;
-        textfit::report(this, font(), text(), text(), room);
-        painter.drawText(QRectF(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         text());
+        const QRectF box(x, 0, room, height());
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        textfit::report(this, font(), text(), text(), room, box, flags);
+        painter.drawText(box, flags, text());
     }
     if (hasFocus()) {
         // On the accent fill of a prominent button an accent ring would vanish: the text colour.

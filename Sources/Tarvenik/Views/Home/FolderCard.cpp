@@ -110,6 +110,11 @@ FolderCard::FolderCard(AppModel& model, SavedFolder folder, QWidget* parent)
     path_->setElideMode(Qt::ElideMiddle);
     names->addWidget(name_);
     names->addWidget(path_);
+    // The row grows past its usual height when the two lines need more (each has room for its
+    // font's lowest ink), so neither is cut at a large desktop font.
+    const int rowShown =
+        std::max(rowHeight, name_->sizeHint().height() + names->spacing() + path_->sizeHint().height());
+    row_->setFixedHeight(rowShown);
     names->addStretch(1);
     row->addLayout(names, 1);
 
@@ -185,7 +190,7 @@ FolderCard::FolderCard(AppModel& model, SavedFolder folder, QWidget* parent)
     opener_ = new OpenOnClick(model_, this);
     opener_->setAction([this] { model_.open(SavedFolder(folder_)); });
     connect(&model_, &AppModel::isLoadingCacheChanged, this, &FolderCard::applyLoading);
-    setFixedHeight(rowHeight + 18);
+    setFixedHeight(row_->maximumHeight() + 18);
     refresh();
     applyLoading();
 }

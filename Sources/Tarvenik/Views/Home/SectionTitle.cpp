@@ -23,7 +23,8 @@ SectionTitle::SectionTitle(QString title, std::string symbol, QWidget* parent)
 QSize SectionTitle::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     const int em = metrics.height();
-    return {leadingInset + em + symbolGap + metrics.horizontalAdvance(title_), em + 2};
+    return {leadingInset + em + symbolGap + metrics.horizontalAdvance(title_),
+            std::max(em + 2, TextStyles::lineHeight(font()))};
 }
 
 void SectionTitle::paintEvent(QPaintEvent*) {
@@ -36,9 +37,10 @@ void SectionTitle::paintEvent(QPaintEvent*) {
     Symbols::draw(painter, symbolRect, symbol_, colour);
     painter.setPen(colour);
     const double x = symbolRect.right() + symbolGap;
-    textfit::report(this, font(), title_, title_, width() - x);
-    painter.drawText(QRectF(x, 0, width() - x, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    const QRectF box(x, 0, width() - x, height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    textfit::report(this, font(), title_, title_, width() - x, box, flags);
+    painter.drawText(box, flags, title_);
 }
 
 } // namespace tarvenik

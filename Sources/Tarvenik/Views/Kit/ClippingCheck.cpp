@@ -6,7 +6,10 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -31,6 +34,90 @@ constexpr qreal fitSlack = 1.0;
 // A text cut to fewer of its characters than tell it apart (a shorter one may lose none).
 bool tooFew(const QString& shown, const QString& full) {
     return shown != full && keptCharacters(shown, full) < std::min(leastCharacters, characterCount(full));
+}
+
+// A pixel whose glyph coverage reaches this alpha is ink: the faintest antialiasing is not read.
+constexpr int inkAlpha = 48;
+
+struct Drawing {
+    const QFont& font;
+    const QString& text;
+    QRectF box;
+    int flags = 0;
+    bool atBaseline = false;
+    QPointF baseline;
+};
+
+// Renders the text as its widget drew it, with room all round (the glyphs may reach past the
+// box), and reads the rows and columns its glyphs ink. Measured once per text, font and place.
+QRectF measureInk(const Drawing& d, qreal ratio) {
+    if (d.text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(d.font);
+    QRectF area = d.box;
+    if (d.atBaseline)
+        area = QRectF(d.baseline.x(), d.baseline.y() - metrics.ascent(), metrics.horizontalAdvance(d.text),
+                      metrics.height());
+    const qreal margin = std::ceil(metrics.height()) + 4;
+    // On whole device pixels, so the glyphs fall on the same pixel grid as in the widget.
+    const QPointF origin(std::floor((area.left() - margin) * ratio) / ratio,
+                         std::floor((area.top() - margin) * ratio) / ratio);
+    const QSize size(static_cast<int>(std::ceil((area.right() + margin - origin.x()) * ratio)) + 1,
+                     static_cast<int>(std::ceil((area.bottom() + margin - origin.y()) * ratio)) + 1);
+    if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > 64'000'000)
+        return {};
+
+    static QHash<QString, QRectF> measured;
+    const QRectF box = d.box.translated(-origin);
+    const QPointF baseline = d.baseline - origin;
+    const QString key = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8,%9|%10")
+                            .arg(d.font.key(), d.text)
+                            .arg(d.flags)
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(d.atBaseline ? baseline.x() : -1e9)
+                            .arg(d.atBaseline ? baseline.y() : -1e9)
+                            .arg(ratio);
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return found->translated(origin);
+    if (measured.size() > 50'000)
+        measured.clear();
+
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        painter.setFont(d.font);
+        painter.setPen(Qt::black);
+        if (d.atBaseline)
+            painter.drawText(baseline, d.text);
+        else
+            painter.drawText(box, d.flags | Qt::TextDontClip, d.text);
+    }
+    int top = -1, bottom = -1, left = size.width(), right = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        bool inked = false;
+        for (int x = 0; x < size.width(); ++x)
+            if (qAlpha(line[x]) >= inkAlpha) {
+                inked = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (inked) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    QRectF ink;
+    if (top >= 0)
+        ink = QRectF(left / ratio, top / ratio, (right + 1 - left) / ratio, (bottom + 1 - top) / ratio);
+    measured.insert(key, ink);
+    return ink.translated(origin);
 }
 
 bool isUnder(const QWidget* widget, const QWidget& root) {
@@ -82,10 +169,12 @@ bool scrollsAcross(const QAbstractScrollArea& area) {
 // coordinates. An area that scrolls sideways does not cut (the rest can be scrolled to).
 // `strip`, when given, receives the width of the narrowest strip without a bar that the widget
 // scrolls in (0 when none): a text wider than that can never be seen whole.
-QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nullptr) {
+QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nullptr,
+                   bool throughScrolling = false) {
     QRectF visible(widget->rect());
     QPointF offset(0, 0);
     bool scrollsSideways = false;
+    bool scrollsDown = false;
     if (strip)
         *strip = 0;
     for (const QWidget* w = widget; w != &root && !w->isWindow() && w->parentWidget();
@@ -98,10 +187,18 @@ QRectF visiblePart(const QWidget* widget, const QWidget& root, qreal* strip = nu
             if (strip && !area->horizontalScrollBar()->isVisible() && parent->width() > 0)
                 *strip = *strip > 0 ? std::min<qreal>(*strip, parent->width()) : parent->width();
         }
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            throughScrolling && area && area->viewport() == parent &&
+            area->verticalScrollBar()->maximum() > 0)
+            scrollsDown = true;
         QRectF bounds = QRectF(parent->rect()).translated(-offset);
         if (scrollsSideways) {
             bounds.setLeft(visible.left());
             bounds.setRight(visible.right());
+        }
+        if (scrollsDown) {
+            bounds.setTop(visible.top());
+            bounds.setBottom(visible.bottom());
         }
         visible = visible.intersected(bounds);
     }
@@ -193,17 +290,65 @@ void checkExtent(std::vector<Finding>& out, const QWidget& widget, const QWidget
                               full, width, strip});
 }
 
+// Glyphs that reach outside `clip` (what the text is drawn in, as far as it shows) are cut: the
+// rendered ink, above and below as well as across.
+void checkInk(std::vector<Finding>& out, const QWidget& widget, const QWidget& root, const QRectF& ink,
+              const QRectF& clip, const QString& shownText, const QString& full) {
+    if (ink.isEmpty() || clip.isEmpty())
+        return;
+    // Up and down, half a device pixel: a pixel shows when its centre is inside the clip. Across,
+    // a glyph may reach a pixel into its neighbour's room (the hook of a J left of its origin);
+    // text running further past its box is cut.
+    const qreal slack = 0.5 / widget.devicePixelRatioF();
+    const qreal across = overflowSlack;
+    if (ink.top() < clip.top() - slack || ink.bottom() > clip.bottom() + slack ||
+        ink.left() < clip.left() - across || ink.right() > clip.right() + across) {
+        Finding finding{Finding::Kind::inkCut, where(&widget, root), place(&widget, root), shownText, full,
+                        ink.width(),           clip.width()};
+        finding.ink = ink;
+        finding.clip = clip;
+        out.push_back(std::move(finding));
+    }
+}
+
+// The part of `widget` that shows, in its own coordinates.
+// The part of `widget` where ink shows, in its own coordinates: what its ancestors leave visible,
+// except that an area that scrolls down does not cut (a row or card scrolled half out of view is
+// whole once scrolled to). `box`, when given, is what the text is drawn in: a list's viewport
+// does not cut a row it shows half.
+QRectF shownPart(const QWidget& widget, const QWidget& root, const QRectF& box = {}) {
+    QRectF shown = visiblePart(&widget, root, nullptr, true).intersected(QRectF(widget.rect()));
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+        !box.isEmpty() && !shown.isEmpty() && area && area->viewport() == &widget &&
+        area->verticalScrollBar()->maximum() > 0) {
+        shown.setTop(std::min(shown.top(), box.top()));
+        shown.setBottom(std::max(shown.bottom(), box.bottom()));
+    }
+    return shown;
+}
+
 void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& root) {
     if (label.text().isEmpty() || !label.pixmap().isNull())
         return;
     const QRectF box = labelBox(label);
     const Measured measured = measureLabel(label, box);
+    const std::size_t before = out.size();
     checkExtent(out, label, root, box, measured.width, label.alignment(), label.text(), label.text());
     // Lines that wrap past the label's height are cut off below.
     if (label.wordWrap() && measured.height > box.height() + overflowSlack &&
         !visiblePart(&label, root).isEmpty())
         out.push_back(Finding{Finding::Kind::overflows, where(&label, root), place(&label, root),
                               label.text(), label.text(), measured.height, box.height()});
+    const bool rich = label.textFormat() == Qt::RichText || label.textFormat() == Qt::MarkdownText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (out.size() != before || rich)
+        return;
+    // As QLabel draws plain text: into its box, with the access key's marker when it has a buddy.
+    const int flags = static_cast<int>(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
+                      (label.wordWrap() ? Qt::TextWordWrap : 0) | (label.buddy() ? Qt::TextShowMnemonic : 0);
+    checkInk(out, label, root,
+             measureInk({label.font(), label.text(), box, flags}, label.devicePixelRatioF()),
+             shownPart(label, root), label.text(), label.text());
 }
 
 // A check box's or radio button's text beside its indicator: on one row, or wrapped to the
@@ -227,12 +372,32 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, box.width(), 1e6),
                                                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
         checkExtent(out, button, root, box, needed.width(), Qt::AlignLeft, text, text);
+        const std::size_t before = out.size();
         if (needed.height() > button.height() + overflowSlack && !visiblePart(&button, root).isEmpty())
             out.push_back(Finding{Finding::Kind::overflows, where(&button, root), place(&button, root), text,
                                   text, needed.height(), qreal(button.height())});
+        // As it paints: its rows from the first row's text line down, in the text's room.
+        const int top =
+            std::max(0, (wrapping->QCheckBox::sizeHint().height() - button.fontMetrics().height()) / 2);
+        if (out.size() == before)
+            checkInk(out, button, root,
+                     measureInk({button.font(), button.text(),
+                                 QRectF(box.left(), top, box.width(), button.height() - top),
+                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop},
+                                button.devicePixelRatioF()),
+                     shownPart(button, root), text, text);
         return;
     }
+    const std::size_t before = out.size();
     checkExtent(out, button, root, box, metrics.horizontalAdvance(text), Qt::AlignLeft, text, text);
+    if (out.size() == before)
+        checkInk(out, button, root,
+                 measureInk({button.font(), button.text(), box,
+                             static_cast<int>(QStyle::visualAlignment(button.layoutDirection(),
+                                                                      Qt::AlignLeft | Qt::AlignVCenter)) |
+                                 Qt::TextShowMnemonic},
+                            button.devicePixelRatioF()),
+                 shownPart(button, root), text, text);
 }
 
 void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const QWidget& root) {
@@ -248,8 +413,15 @@ void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const
     else if (tooFew(shownText, label.text()) && !visiblePart(&label, root).isEmpty())
         out.push_back(Finding{Finding::Kind::tooFewCharacters, where(&label, root), place(&label, root),
                               shownText, label.text(), fullWidth, qreal(label.width())});
+    const std::size_t before = out.size();
     checkExtent(out, label, root, QRectF(label.rect()), metrics.horizontalAdvance(shownText),
                 label.alignment(), shownText, label.text());
+    if (out.size() == before)
+        checkInk(out, label, root,
+                 measureInk({label.font(), shownText, QRectF(label.rect()),
+                             static_cast<int>(label.alignment()) | Qt::TextSingleLine},
+                            label.devicePixelRatioF()),
+                 shownPart(label, root), shownText, label.text());
 }
 
 // When the glyphs of a reported text leave its shape: the shape's width along the nearer of the
@@ -273,17 +445,46 @@ std::optional<qreal> outsideShape(const DrawnText& text) {
 
 } // namespace
 
+QRectF renderedInk(const QFont& font, const QString& text, const QRectF& box, int flags, qreal ratio) {
+    return measureInk({font, text, box, flags}, ratio);
+}
+
+QRectF renderedInkAt(const QFont& font, const QString& text, const QPointF& baseline, qreal ratio) {
+    return measureInk({font, text, QRectF(), 0, true, baseline}, ratio);
+}
+
 QString Finding::describe() const {
     const QString what = kind == Kind::elidedThoughItFits ? QStringLiteral("elided although it fits")
                          : kind == Kind::tooFewCharacters
                              ? QStringLiteral("cut to fewer than %1 characters").arg(leastCharacters)
-                         : kind == Kind::overflows ? QStringLiteral("overflows")
-                                                   : QStringLiteral("outside its shape");
+                         : kind == Kind::overflows       ? QStringLiteral("overflows")
+                         : kind == Kind::outsideItsShape ? QStringLiteral("outside its shape")
+                                                         : QStringLiteral("ink cut off");
     QString text = QStringLiteral("%1: \"%2\"").arg(what, shown);
     if (shown != full)
         text += QStringLiteral(" for \"%1\"").arg(full);
-    text +=
-        QStringLiteral(" (%1 px, room %2 px) in %3").arg(width, 0, 'f', 1).arg(room, 0, 'f', 1).arg(where);
+    if (kind == Kind::inkCut) {
+        const auto span = [](qreal from, qreal to) {
+            return QStringLiteral("%1..%2").arg(from, 0, 'f', 1).arg(to, 0, 'f', 1);
+        };
+        QStringList sides;
+        if (ink.top() < clip.top())
+            sides << QStringLiteral("above");
+        if (ink.bottom() > clip.bottom())
+            sides << QStringLiteral("below");
+        if (ink.left() < clip.left())
+            sides << QStringLiteral("left");
+        if (ink.right() > clip.right())
+            sides << QStringLiteral("right");
+        text += QStringLiteral(" %1 (ink rows %2 columns %3, shown rows %4 columns %5) in %6")
+                    .arg(sides.join(QLatin1Char('+')), span(ink.top(), ink.bottom()),
+                         span(ink.left(), ink.right()), span(clip.top(), clip.bottom()),
+                         span(clip.left(), clip.right()), where);
+    } else
+        text += QStringLiteral(" (%1 px, room %2 px) in %3")
+                    .arg(width, 0, 'f', 1)
+                    .arg(room, 0, 'f', 1)
+                    .arg(where);
     if (place.isValid())
         text += QStringLiteral(" at %1,%2 %3x%4")
                     .arg(place.x())
@@ -326,6 +527,15 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
         else if (const std::optional<qreal> room = outsideShape(text))
             found.push_back(Finding{Finding::Kind::outsideItsShape, at, place(widget, root), text.shown,
                                     text.full, text.ink.width(), *room});
+        // An elided label's ink is checked with the label itself, below.
+        else if (widget && !text.box.isEmpty() && !qobject_cast<const ElidedLabel*>(widget)) {
+            const qreal ratio = widget->devicePixelRatioF();
+            const QRectF ink =
+                text.atBaseline ? measureInk({text.font, text.shown, text.box, 0, true, text.baseline}, ratio)
+                                : measureInk({text.font, text.shown, text.box, text.flags}, ratio);
+            checkInk(found, *widget, root, ink, text.box.intersected(shownPart(*widget, root, text.box)),
+                     text.shown, text.full);
+        }
     }
     // Labels of a window of their own (a dialog or popup parented here) are not in this
     // picture: they are checked with their window.

@@ -57,20 +57,22 @@ QString ElidedLabel::shownText() const {
 
 QSize ElidedLabel::sizeHint() const {
     // Rounded up, so a label given its preferred width never elides.
+    // As tall as the font's lowest and highest ink need: an underscore lies below the descent.
     return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))),
-            fontMetrics().height()};
+            TextStyles::lineHeight(font())};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().height()};
+    return {0, TextStyles::lineHeight(font())};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colour_.value_or(palette().color(QPalette::WindowText)));
     const QString shown = shownText();
-    textfit::report(this, font(), shown, text_, width());
-    painter.drawText(rect(), static_cast<int>(alignment_) | Qt::TextSingleLine, shown);
+    const int flags = static_cast<int>(alignment_) | Qt::TextSingleLine;
+    textfit::report(this, font(), shown, text_, width(), QRectF(rect()), flags);
+    painter.drawText(rect(), flags, shown);
     setToolTip(shown == text_ ? QString() : plainToolTip(text_));
 }
 

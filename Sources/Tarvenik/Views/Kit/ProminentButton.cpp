@@ -2,6 +2,7 @@
 
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>
@@ -48,7 +49,7 @@ QSize ProminentButton::sizeHint() const {
     const QSize symbol = icon().isNull() ? QSize() : iconSize();
     const int content =
         metrics.horizontalAdvance(text()) + (symbol.isEmpty() ? 0 : symbol.width() + symbolGap);
-    const int line = std::max(metrics.height(), symbol.height());
+    const int line = std::max(TextStyles::lineHeight(font()), symbol.height());
     return QPushButton::sizeHint().expandedTo(
         QSize(content + 2 * std::max(clear, sidePadding), line + 2 * clear));
 }
@@ -88,9 +89,10 @@ void ProminentButton::paintEvent(QPaintEvent*) {
         x += symbol.width() + gap;
     }
     painter.setPen(Qt::white);
-    textfit::report(this, font(), text(), text(), width() - symbol.width() - gap);
-    painter.drawText(QRect(x, 0, width() - x, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const QRect box(x, 0, width() - x, height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    textfit::report(this, font(), text(), text(), width() - symbol.width() - gap, QRectF(box), flags);
+    painter.drawText(box, flags, text());
 }
 
 } // namespace tarvenik

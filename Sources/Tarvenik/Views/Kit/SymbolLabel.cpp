@@ -55,12 +55,14 @@ QColor SymbolLabel::textColour() const {
 QSize SymbolLabel::sizeHint() const {
     // The text's advance rounded up: a rounded-down width would cut the text it was measured for.
     const QFontMetricsF metrics(font());
+    // As tall as the text's lowest ink needs; the symbol keeps the font's height.
     const int em = fontMetrics().height();
-    return {em + gap + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1, em};
+    return {em + gap + static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
+            std::max(em, TextStyles::lineHeight(font()))};
 }
 
 QSize SymbolLabel::minimumSizeHint() const {
-    return {fontMetrics().height(), fontMetrics().height()};
+    return {fontMetrics().height(), std::max(fontMetrics().height(), TextStyles::lineHeight(font()))};
 }
 
 void SymbolLabel::paintEvent(QPaintEvent*) {
@@ -73,8 +75,9 @@ void SymbolLabel::paintEvent(QPaintEvent*) {
     Symbols::draw(painter, symbolRect.adjusted(1, 1, -1, -1), symbol_, colour);
     painter.setPen(colour);
     const QRect textRect(em + gap, 0, std::max(0, width() - em - gap), height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     textfit::elide(this, font(), text_, Qt::ElideRight, textRect.width()));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(textRect, flags,
+                     textfit::elide(this, font(), text_, Qt::ElideRight, QRectF(textRect), flags));
 }
 
 } // namespace tarvenik

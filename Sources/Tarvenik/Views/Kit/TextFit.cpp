@@ -34,6 +34,33 @@ void report(const QWidget* widget, const QFont& font, const QString& shown, cons
                                 metrics.horizontalAdvance(shown)});
 }
 
+void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room,
+            const QRectF& box, int flags) {
+    if (!recording())
+        return;
+    const QFontMetricsF metrics(font);
+    DrawnText text{
+        widget, shown, full, room, metrics.horizontalAdvance(full), metrics.horizontalAdvance(shown)};
+    text.font = font;
+    text.box = box;
+    text.flags = flags;
+    currentRecorder()(text);
+}
+
+void reportAt(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room,
+              const QPointF& baseline, const QRectF& box) {
+    if (!recording())
+        return;
+    const QFontMetricsF metrics(font);
+    DrawnText text{
+        widget, shown, full, room, metrics.horizontalAdvance(full), metrics.horizontalAdvance(shown)};
+    text.font = font;
+    text.box = box;
+    text.atBaseline = true;
+    text.baseline = baseline;
+    currentRecorder()(text);
+}
+
 void reportInside(const QWidget* widget, const QFont& font, const QString& shown, const QString& full,
                   const QRectF& line, qreal room, const QPainterPath& shape) {
     if (!recording())
@@ -69,6 +96,13 @@ QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt:
               qreal room) {
     const QString shown = fit(font, full, mode, room);
     report(widget, font, shown, full, room);
+    return shown;
+}
+
+QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
+              const QRectF& box, int flags) {
+    const QString shown = fit(font, full, mode, box.width());
+    report(widget, font, shown, full, box.width(), box, flags);
     return shown;
 }
 

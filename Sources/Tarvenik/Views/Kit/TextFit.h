@@ -26,6 +26,13 @@ struct DrawnText {
     qreal shownWidth = 0;
     QRectF ink;          // where the shown text's glyphs lie (widget coordinates); empty when unknown
     QPainterPath inside; // the shape they must stay inside; empty when there is none
+    // How it was drawn, so its ink can be measured (widget coordinates): drawText(box, flags) or,
+    // when `atBaseline`, drawText(baseline) with `box` what it is drawn in. Empty box: unknown.
+    QFont font;
+    QRectF box;
+    int flags = 0;
+    bool atBaseline = false;
+    QPointF baseline;
 };
 
 using Recorder = std::function<void(const DrawnText&)>;
@@ -36,6 +43,14 @@ bool recording();
 
 // Records text drawn in `font` within `room` (device-independent pixels).
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room);
+
+// Records text drawn with painter.drawText(box, flags, shown): its ink must stay inside `box`.
+void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room,
+            const QRectF& box, int flags);
+
+// Records text drawn with painter.drawText(baseline, shown) whose ink must stay inside `box`.
+void reportAt(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room,
+              const QPointF& baseline, const QRectF& box);
 
 // Records a one-line text drawn centred both ways in `line` (at most as wide as `room`) whose
 // glyphs must stay inside `shape`, both in the widget's coordinates.
@@ -49,6 +64,10 @@ QString fit(const QFont& font, const QString& full, Qt::TextElideMode mode, qrea
 // The same, reported.
 QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
               qreal room);
+
+// The same, for text drawn with drawText(box, flags): reported with the box its ink must stay in.
+QString elide(const QWidget* widget, const QFont& font, const QString& full, Qt::TextElideMode mode,
+              const QRectF& box, int flags);
 
 // A name or path cut to fewer characters than this no longer tells items apart.
 constexpr int leastCharacters = 4;

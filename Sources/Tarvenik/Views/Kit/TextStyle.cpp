@@ -2,8 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvenik::TextStyles {
@@ -50,6 +53,25 @@ QFont monospaced(TextStyle style) {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(std::max(1, static_cast<int>(std::lround(basePixelSize(style) * scale()))));
     return fixed;
+}
+
+int inkOverhang(const QFont& font) {
+    // Measured once per font: names hold any of these, and they ink lowest (and highest).
+    static QHash<QString, int> measured;
+    const QString key = font.key();
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return *found;
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(QStringLiteral("_gjpqy|\u00c5\u00c9\u0176"));
+    const double below = ink.bottom() - metrics.descent();
+    const double above = -ink.top() - metrics.ascent();
+    const int overhang = static_cast<int>(std::ceil(std::max({0.0, below, above}) - 0.01));
+    measured.insert(key, overhang);
+    return overhang;
+}
+
+int lineHeight(const QFont& font) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).height())) + 2 * inkOverhang(font);
 }
 
 } // namespace tarvenik::TextStyles

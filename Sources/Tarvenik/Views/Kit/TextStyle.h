@@ -33,6 +33,14 @@ double scale();
 QFont font(TextStyle style, std::optional<QFont::Weight> weight = std::nullopt);
 // The role's size in the system's fixed-pitch family (key texts).
 QFont monospaced(TextStyle style);
+// The height a one-line text in `font` needs so that, centred in it (Qt::AlignVCenter), its ink
+// stays inside: the font's height, plus room above and below for glyphs that reach past the
+// ascent or the descent (the underscore and the tails of g, j, p, q, y do in DejaVu Sans, Noto
+// Sans and Cantarell). Use it wherever a one-line text gets a fixed height, never
+// fontMetrics().height().
+int lineHeight(const QFont& font);
+// How far that ink reaches past the font's ascent or descent, whichever is more (whole pixels).
+int inkOverhang(const QFont& font);
 } // namespace TextStyles
 
 } // namespace tarvenik

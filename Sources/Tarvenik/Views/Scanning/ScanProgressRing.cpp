@@ -139,23 +139,24 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
     QFont sizeFont = TextStyles::font(TextStyle::headline);
     if (const std::optional<QString> percent = percentText()) {
         big.setPixelSize(std::max(1, static_cast<int>(std::lround(40 * TextStyles::scale()))));
-        const QFontMetrics bigMetrics(big), sizeMetrics(sizeFont);
-        const double block = bigMetrics.height() + 4 + sizeMetrics.height();
+        // Each line with room for its font's lowest ink.
+        const int bigLine = TextStyles::lineHeight(big), sizeLine = TextStyles::lineHeight(sizeFont);
+        const double block = bigLine + 4 + sizeLine;
         const double top = (height() - block) / 2;
         painter.setFont(big);
         painter.setPen(Theme::primaryLabel(pal));
-        textfit::report(this, big, *percent, *percent, hole);
-        painter.drawText(QRectF(0, top, width(), bigMetrics.height()), Qt::AlignCenter, *percent);
+        const QRectF percentBox(0, top, width(), bigLine), bytesBox(0, top + bigLine + 4, width(), sizeLine);
+        textfit::report(this, big, *percent, *percent, hole, percentBox, Qt::AlignCenter);
+        painter.drawText(percentBox, Qt::AlignCenter, *percent);
         painter.setFont(sizeFont);
-        textfit::report(this, sizeFont, bytes_, bytes_, hole);
+        textfit::report(this, sizeFont, bytes_, bytes_, hole, bytesBox, Qt::AlignCenter);
         painter.setPen(Theme::secondaryLabel(pal));
-        painter.drawText(QRectF(0, top + bigMetrics.height() + 4, width(), sizeMetrics.height()),
-                         Qt::AlignCenter, bytes_);
+        painter.drawText(bytesBox, Qt::AlignCenter, bytes_);
     } else {
         big.setPixelSize(std::max(1, static_cast<int>(std::lround(28 * TextStyles::scale()))));
         painter.setFont(big);
         painter.setPen(Theme::primaryLabel(pal));
-        textfit::report(this, big, bytes_, bytes_, hole);
+        textfit::report(this, big, bytes_, bytes_, hole, QRectF(rect()), Qt::AlignCenter);
         painter.drawText(rect(), Qt::AlignCenter, bytes_);
     }
 }

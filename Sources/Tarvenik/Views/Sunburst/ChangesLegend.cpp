@@ -37,7 +37,9 @@ QSizeF ChangesLegend::size() {
     double width = 2 * padX - entrySpacing;
     for (const Entry& entry : entries())
         width += dot + dotSpacing + metrics.horizontalAdvance(entry.text) + entrySpacing;
-    return {std::ceil(width), std::ceil(std::max(dot, metrics.height()) + 2 * padY)};
+    return {std::ceil(width),
+            std::ceil(std::max<double>(dot, TextStyles::lineHeight(TextStyles::font(TextStyle::caption))) +
+                      2 * padY)};
 }
 
 QRectF ChangesLegend::rect(QSizeF bounds) {
@@ -64,11 +66,12 @@ void ChangesLegend::paint(QPainter& painter, QSizeF bounds, const QPalette& pale
         x += dot + dotSpacing;
         painter.setPen(Theme::primaryLabel(palette));
         const double advance = metrics.horizontalAdvance(entry.text);
-        painter.drawText(QRectF(x, capsule.top(), advance + 1, capsule.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        const QRectF box(x, capsule.top(), advance + 1, capsule.height());
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, entry.text);
         // A capsule wider than the chart is centred and cut at both ends.
         textfit::report(widget, font, entry.text, entry.text,
-                        std::min(x + advance, bounds.width()) - std::max(x, 0.0));
+                        std::min(x + advance, bounds.width()) - std::max(x, 0.0), box,
+                        Qt::AlignLeft | Qt::AlignVCenter);
         x += advance + entrySpacing;
     }
     painter.restore();

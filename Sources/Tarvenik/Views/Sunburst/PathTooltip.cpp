@@ -127,16 +127,18 @@ void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, Q
     const double room = std::min(card.right(), area.right()) - padX - (card.left() + padX);
     painter.setFont(path);
     painter.setPen(Theme::primaryLabel(palette));
-    painter.drawText(QPointF(card.left() + padX, y + pathMetrics.ascent()), first);
+    const QPointF firstAt(card.left() + padX, y + pathMetrics.ascent());
+    painter.drawText(firstAt, first);
     // The path's cut in the middle is by its length, not its width: it stands for itself here.
-    textfit::report(widget, path, first, first, room);
+    textfit::reportAt(widget, path, first, first, room, firstAt, card);
     if (!second.isEmpty()) {
         const QFont secondLine = secondFont();
         y += pathMetrics.height() + lineSpacing;
         painter.setFont(secondLine);
         painter.setPen(Theme::secondaryLabel(palette));
-        painter.drawText(QPointF(card.left() + padX, y + QFontMetricsF(secondLine).ascent()), second);
-        textfit::report(widget, secondLine, second, second, room);
+        const QPointF secondAt(card.left() + padX, y + QFontMetricsF(secondLine).ascent());
+        painter.drawText(secondAt, second);
+        textfit::reportAt(widget, secondLine, second, second, room, secondAt, card);
     }
     painter.restore();
 }
