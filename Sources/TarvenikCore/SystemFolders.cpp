@@ -222,4 +222,12 @@ std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_v
     return std::nullopt;
 }
 
+std::optional<SystemFolders::Protection> SystemFolders::protectionForPlaces(std::string_view path,
+                                                                            const UserPlaces& places) {
+    for (const HomeSpelling& spelling : homeSpellings(places))
+        if (auto reason = protection(path, spelling.home, spelling.standardFolders))
+            return reason;
+    return std::nullopt;
+}
+
 } // namespace tarvenik
