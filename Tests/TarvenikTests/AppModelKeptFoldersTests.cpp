@@ -81,13 +81,14 @@ TEST_F(KeptFoldersTest, TheDataFolderIsRefusedWhenCollectedAndItsParentAtTheMove
     EXPECT_FALSE(exists(dir / "other")); // the rest of the list moved
 }
 
-// A bind mount of the data folder: inside the scanned folder it is refused by the place it shows;
-// put over a listed folder after the scan, the move refuses it by device and inode.
+// A bind mount of the data folder: inside the scanned folder it is refused by the place it shows.
+// A folder listed before its parent had the data folder's parent bound over it is that data
+// folder at the move: refused by device and inode, though its path is not the data folder's.
 TEST_F(KeptFoldersTest, TheDataFolderThroughABindMountIsRefused) {
     const std::string data = platform.folders.programFolder();
     fixtures::writeFile(data + "/Scans/a.scan", 10);
     const std::string scan = dir / "scan";
-    fixtures::writeFile(scan + "/later/a.txt", 10);
+    fixtures::writeFile(scan + "/later/Tarvenik/a.txt", 10);
     fixtures::makeDirs(scan + "/bound");
     std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
         if (mount(data.c_str(), (scan + "/bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -97,9 +98,9 @@ TEST_F(KeptFoldersTest, TheDataFolderThroughABindMountIsRefused) {
         scanAndWait(folderTarget(scan));
         std::string text = "bound: " + collecting("bound") + "\n";
         text += "bound/Scans/a.scan: " + collecting("bound/Scans/a.scan") + "\n";
-        m.addToCollector(node("later"), true);
+        m.addToCollector(node("later/Tarvenik"), true);
         text += "listed: " + std::to_string(m.collector().size()) + "\n";
-        if (mount(data.c_str(), (scan + "/later").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        if (mount(platform.folders.data.c_str(), (scan + "/later").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "unsupported";
         m.trashCollected();
         text += "move: " + moveSays() + "\n";
@@ -114,7 +115,7 @@ TEST_F(KeptFoldersTest, TheDataFolderThroughABindMountIsRefused) {
                         records + " | “a.scan” can’t go to the Trash.\n\n" + records +
                         " | not listed\n"
                         "listed: 1\n"
-                        "move: Some items could not be moved to the Trash.\n\n• later: " +
+                        "move: Some items could not be moved to the Trash.\n\n• Tarvenik: " +
                         records + "\nstill there: 1");
 }
 
