@@ -2721,6 +2721,10 @@
         <source>It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can add the items inside it.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Tarvenik keeps its records here.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::TrashNotice</name>

@@ -58,6 +58,8 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
     if (!trash_)
         trash_ = std::make_shared<FreedesktopTrash>(services_.folders.data + "/Trash");
     ScanCache::setDirectory(services_.folders.programFolder() + "/Scans");
+    // The home by each of its spellings, before anything asks for protection.
+    refreshTrashLimits();
     utilityPool_.setThreadPriority(QThread::LowPriority);
 
     // 1. Fields take their initial values above; the sidebar mode comes from the settings. A

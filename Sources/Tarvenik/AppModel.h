@@ -433,9 +433,17 @@ private:
     // The same, taken now (the mount table as it is, the root where it was recorded).
     TrashLimits trashLimitsNow() const;
     // The protection of a path as shown or of its real place by `places`, whichever protects
-    // (the shown path's reason first); the setting is not applied.
+    // (the shown path's reason first), with the home known by each of its spellings (`home`, else
+    // homePlaces_); the setting is not applied.
     std::optional<SystemFolders::Protection> protection(const std::string& path,
                                                         const TrashLimits& places) const;
+    std::optional<SystemFolders::Protection> protection(const std::string& path, const TrashLimits& places,
+                                                        const UserPlaces& home) const;
+    // The running user's home and its folders as given, and where the home really is by `places`
+    // (links resolved, then a bind mount's other name mapped to the path its file system shows).
+    UserPlaces homePlacesBy(const TrashLimits& places) const;
+    // The program's data folder as given and at its real place.
+    std::vector<std::string> programFolders() const;
     // The running user's places for the cleanup walks: home, user folders and Trash folders.
     UserPlaces userPlaces() const;
 
@@ -455,6 +463,8 @@ private:
     // What the Trash refuses in the shown tree, by path, and where its paths really are: list
     // rows ask on every paint.
     TrashLimits trashLimits_;
+    // The running user's home by each spelling, taken with trashLimits_.
+    UserPlaces homePlaces_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
 

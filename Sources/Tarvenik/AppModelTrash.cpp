@@ -20,6 +20,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace tarvenik {
 namespace {
@@ -84,6 +86,9 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
         break;
     case TrashFailure::containsTrash:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It contains its own Trash."));
+        break;
+    case TrashFailure::programData:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Tarvenik keeps its records here."));
         break;
     case TrashFailure::noTrash:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "Its disk has no Trash that can be used."));
@@ -166,6 +171,13 @@ TrashItemKind trashKind(FileNode::Kind kind) {
     return TrashItemKind::other;
 }
 
+// `path` with every link resolved, "" when it cannot be.
+std::string resolvedPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(
+        path.empty() ? nullptr : ::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
 double historyDate(const QDateTime& date) {
     return CleanupRecord::dateFromUnixSeconds(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0);
 }
@@ -183,19 +195,43 @@ bool AppModel::isCollected(const FileNode* node) const {
 
 std::optional<SystemFolders::Protection> AppModel::protection(const std::string& path,
                                                               const TrashLimits& places) const {
-    const AppFolders& folders = services_.folders;
-    if (auto shown = SystemFolders::protection(path, folders.home, folders.userFolders))
+    return protection(path, places, homePlaces_);
+}
+
+std::optional<SystemFolders::Protection>
+AppModel::protection(const std::string& path, const TrashLimits& places, const UserPlaces& home) const {
+    if (auto shown = SystemFolders::protectionForPlaces(path, home))
         return shown;
     const std::string real = places.realPath(path);
     if (real == path)
         return std::nullopt;
-    return SystemFolders::protection(real, folders.home, folders.userFolders);
+    return SystemFolders::protectionForPlaces(real, home);
+}
+
+UserPlaces AppModel::homePlacesBy(const TrashLimits& places) const {
+    const AppFolders& folders = services_.folders;
+    UserPlaces home(folders.home);
+    home.standardFolders = folders.userFolders;
+    home.downloads = folders.downloads;
+    // A home of no components names no home; one that does not resolve (gone, unreadable) is
+    // known as given.
+    if (!userHomePieces(folders.home).empty()) {
+        const std::string resolved = resolvedPath(folders.home);
+        home.realHome = places.realPath(resolved.empty() ? folders.home : resolved);
+    }
+    return home;
+}
+
+std::vector<std::string> AppModel::programFolders() const {
+    const std::string given = services_.folders.programFolder();
+    std::vector<std::string> out{given};
+    if (std::string real = resolvedPath(given); !real.empty() && real != given)
+        out.push_back(std::move(real));
+    return out;
 }
 
 UserPlaces AppModel::userPlaces() const {
-    UserPlaces places(services_.folders.home);
-    places.standardFolders = services_.folders.userFolders;
-    places.downloads = services_.folders.downloads;
+    UserPlaces places = homePlaces_;
     places.trashFolders = trash_->trashFolders();
     places.mountPoints = systemMountPoints();
     return places;
@@ -238,18 +274,19 @@ bool AppModel::collectorHasSystemFolders() const {
     // since the scan now leads the path elsewhere, the move refuses the item; the warning also
     // judges that other place, so a system folder put on the way is not passed over in silence.
     const TrashLimits places = trashLimitsNow();
+    const UserPlaces home = homePlacesBy(places);
     const std::string givenRoot = root_ ? root_->path() : std::string();
     const std::string realRoot = rootPlace_ ? rootPlace_->path : givenRoot;
     return std::any_of(collector_.begin(), collector_.end(), [&](const FileNode* entry) {
         const std::string path = entry->path();
-        if (protection(path, places))
+        if (protection(path, places, home))
             return true;
         if (!root_ || entry->topmostAncestor() != root_)
             return false;
         const std::string recorded =
             realRoot != givenRoot ? scan_mounts::rebased(path, givenRoot, realRoot) : path;
         const std::string now = scan_mounts::realScanPath(recorded);
-        return now != recorded && protection(now, places);
+        return now != recorded && protection(now, places, home);
     });
 }
 
@@ -334,12 +371,14 @@ void AppModel::trashCollected() {
     // Protection goes by the mounts as they are now: a bind mount made since the scan may have
     // put a system folder where the item was.
     const TrashLimits placesNow = trashLimitsNow();
+    const UserPlaces homeNow = homePlacesBy(placesNow);
+    const std::vector<std::string> keep = programFolders();
     const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
     for (FileNode* node : entries) {
-        if (!allowed && protection(node->path(), placesNow)) {
+        if (!allowed && protection(node->path(), placesNow, homeNow)) {
             failures << failureLine(node->name(), tr("System folder — protected"));
             continue;
         }
@@ -355,7 +394,8 @@ void AppModel::trashCollected() {
             path = scan_mounts::rebased(path, givenRoot, realRoot);
         // The Trash layer checks that the same kind of item still stands at the path, reached
         // through the recorded root.
-        TrashResult result = trash_->moveToTrash(TrashRequest{path, trashKind(node->kind()), rootPlace_});
+        TrashResult result =
+            trash_->moveToTrash(TrashRequest{path, trashKind(node->kind()), rootPlace_, keep});
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
@@ -421,12 +461,15 @@ void AppModel::trashCollected() {
 
 void AppModel::refreshTrashLimits() {
     trashLimits_ = trashLimitsNow();
+    homePlaces_ = homePlacesBy(trashLimits_);
 }
 
 TrashLimits AppModel::trashLimitsNow() const {
     if (!root_ || !rootTarget_)
         return {};
-    return trash_->limits(rootTarget_->path, rootPlace_ ? rootPlace_->path : std::string());
+    TrashLimits limits = trash_->limits(rootTarget_->path, rootPlace_ ? rootPlace_->path : std::string());
+    limits.setProgramFolders(programFolders());
+    return limits;
 }
 
 void AppModel::showTrashNoticeBriefly() {

@@ -40,9 +40,9 @@ void CleanupAdvisor::sortCategories(Categories& categories) {
         [](const CleanupCategory& a, const CleanupCategory& b) { return a.totalSize > b.totalSize; });
 }
 
-std::optional<CleanupAdvisor::HomeRelative> CleanupAdvisor::homeRelative(std::string_view path,
-                                                                         std::string_view userHome) {
-    const cleanup_walk::HomeRule rule(userHome);
+std::optional<CleanupAdvisor::HomeRelative>
+CleanupAdvisor::homeRelative(std::string_view path, std::string_view userHome, std::string_view realHome) {
+    const cleanup_walk::HomeRule rule(userHome, realHome);
     HomeRelative result;
     cleanup_walk::HomeState state = rule.ofPath(path, result.relative);
     if (!state.inHome())

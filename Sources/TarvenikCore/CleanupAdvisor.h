@@ -103,16 +103,20 @@ public:
         std::string relative;
         friend bool operator==(const HomeRelative&, const HomeRelative&) = default;
     };
-    static std::optional<HomeRelative> homeRelative(std::string_view path, std::string_view userHome = {});
+    // `realHome` is that home at its real place where it is spelled otherwise (UserPlaces).
+    static std::optional<HomeRelative> homeRelative(std::string_view path, std::string_view userHome = {},
+                                                    std::string_view realHome = {});
 
     // The built-in categories below `root`, in category order; none when `stop` fired.
-    // `places.home` is the running user's home (see homeRelative); installers are looked for in
-    // its download folder too; the Trash folders of `places` are never entered.
+    // `places.home` is the running user's home (see homeRelative), known also as
+    // `places.realHome`; installers are looked for in its download folder too; the Trash folders
+    // of `places` are never entered.
     static std::optional<Categories> suggestions(FileNode* root, std::int64_t minimumSize,
                                                  const UserPlaces& places, const StopCheck& stop = {});
 
     // One category per rule that matched something, in the rules' order (not by size);
-    // `places.home` resolves "~" in folder limits and is the running user's home; a folder
+    // `places.home` (and `places.realHome`, either spelling) resolves "~" in folder limits and is
+    // the running user's home; a folder
     // limit matches whole path components, case-sensitively (canonically composed). The Trash
     // folders of `places` are never entered. None when `stop` fired.
     static std::optional<Categories> ruleSuggestions(FileNode* root, std::span<const CleanupRule> rules,

@@ -17,10 +17,10 @@ using namespace cleanup_tables;
 class Walker {
 public:
     Walker(std::int64_t minimumSize, const UserPlaces& places, const FileNode* root, const StopCheck& stop)
-        : minimumSize_(minimumSize), homes_(places.home), trashFolders_(places, root->path()),
-          downloads_(downloadFolder(places)), poll_(stop) {
-        if (!downloads_.empty())
-            downloadsName_ = downloads_.substr(downloads_.rfind('/') + 1);
+        : minimumSize_(minimumSize), homes_(places.home, places.realHome),
+          trashFolders_(places, root->path()), downloads_(downloadFolders(places)), poll_(stop) {
+        for (const std::string& folder : downloads_)
+            downloadsNames_.push_back(folder.substr(folder.rfind('/') + 1));
     }
 
     // False when the stop condition fired.
@@ -114,7 +114,10 @@ private:
     }
 
     bool isDownloadFolder(const FileNode* folder) const {
-        return !downloads_.empty() && folder->name() == downloadsName_ && folder->path() == downloads_;
+        for (std::size_t i = 0; i < downloads_.size(); ++i)
+            if (folder->name() == downloadsNames_[i] && folder->path() == downloads_[i])
+                return true;
+        return false;
     }
 
     bool claim(CleanupKind kind, FileNode* node) {
@@ -195,8 +198,10 @@ private:
     std::int64_t minimumSize_;
     HomeRule homes_;
     TrashFolders trashFolders_;
-    std::string downloads_;     // the running user's download folder inside the home, or ""
-    std::string downloadsName_; // its last component
+    // The running user's download folder inside the home, under each spelling of the home, and
+    // the last component of each.
+    std::vector<std::string> downloads_;
+    std::vector<std::string> downloadsNames_;
     Poll poll_;
     std::string relative_;
 };

@@ -3,6 +3,7 @@
 
 #include "TarvenikCore/CleanupRuleWalk.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tarvenik::cleanup_walk {
@@ -207,7 +208,8 @@ struct Matcher {
     std::int64_t cutoff;
     bool hasCutoff;
     std::vector<Pattern> patterns;
-    std::optional<std::string> folderPrefix;
+    // A folder limit's prefixes: a "~" in it stands for each spelling of the running user's home.
+    std::vector<std::string> folderPrefixes;
     std::vector<SizedNode> found;
 };
 
@@ -226,7 +228,8 @@ std::optional<std::int64_t> cutoffFor(const CleanupRule& rule, CleanupAdvisor::C
     return cutoff;
 }
 
-Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvisor::Clock::time_point now) {
+Matcher makeMatcher(const CleanupRule& rule, std::span<const HomeSpelling> homes,
+                    CleanupAdvisor::Clock::time_point now) {
     auto cutoff = cutoffFor(rule, now);
     using Target = CleanupRule::Target;
     Matcher m{&rule,
@@ -236,17 +239,19 @@ Matcher makeMatcher(const CleanupRule& rule, std::string_view home, CleanupAdvis
               cutoff.value_or(std::numeric_limits<std::int64_t>::max()),
               cutoff.has_value(),
               {},
-              std::nullopt,
+              {},
               {}};
     for (const std::string& text : rule.patternList())
         m.patterns.emplace_back(text);
     // Folder limits compare by whole components, case-sensitively: names on this platform are.
-    if (auto folder = rule.resolvedFolder(home)) {
-        std::string prefix = unicode::composed(*folder);
-        if (prefix.empty() || prefix.back() != '/')
-            prefix.push_back('/');
-        m.folderPrefix = std::move(prefix);
-    }
+    for (const HomeSpelling& home : homes)
+        if (auto folder = rule.resolvedFolder(home.home)) {
+            std::string prefix = unicode::composed(*folder);
+            if (prefix.empty() || prefix.back() != '/')
+                prefix.push_back('/');
+            if (std::find(m.folderPrefixes.begin(), m.folderPrefixes.end(), prefix) == m.folderPrefixes.end())
+                m.folderPrefixes.push_back(std::move(prefix));
+        }
     return m;
 }
 
@@ -257,7 +262,7 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     const std::size_t count = matchers.size();
     bool anyUnlimited = false;
     for (const Matcher& m : matchers)
-        anyUnlimited = anyUnlimited || !m.folderPrefix;
+        anyUnlimited = anyUnlimited || m.folderPrefixes.empty();
     if (claimed && claimed->empty())
         claimed = nullptr;
 
@@ -291,10 +296,15 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     auto pushLimits = [&](std::string_view prefix) {
         Limits limits{passes.size(), false, false};
         for (const Matcher& m : matchers) {
-            bool pass = !m.folderPrefix || prefix.starts_with(*m.folderPrefix);
+            bool pass = m.folderPrefixes.empty();
+            bool ahead = false;
+            for (const std::string& folder : m.folderPrefixes) {
+                pass = pass || prefix.starts_with(folder);
+                ahead = ahead || folder.starts_with(prefix);
+            }
             passes.push_back(pass);
             limits.anyPass = limits.anyPass || pass;
-            limits.open = limits.open || (!pass && m.folderPrefix->starts_with(prefix));
+            limits.open = limits.open || (!pass && ahead);
         }
         return limits;
     };
@@ -408,12 +418,13 @@ bool walkRules(FileNode* root, std::vector<Matcher>& matchers, const NodeSet* cl
     return !poll.stopNow();
 }
 
-std::vector<Matcher> prepareMatchers(std::span<const CleanupRule> rules, std::string_view home,
+std::vector<Matcher> prepareMatchers(std::span<const CleanupRule> rules, const UserPlaces& places,
                                      CleanupAdvisor::Clock::time_point now) {
+    const std::vector<HomeSpelling> homes = homeSpellings(places);
     std::vector<Matcher> matchers;
     for (const CleanupRule& rule : rules)
         if (rule.isEnabled && rule.isValid())
-            matchers.push_back(makeMatcher(rule, home, now));
+            matchers.push_back(makeMatcher(rule, homes, now));
     return matchers;
 }
 
@@ -443,10 +454,10 @@ std::optional<CleanupAdvisor::Categories> ruleCategories(FileNode* root, std::sp
                                                          const UserPlaces& places,
                                                          CleanupAdvisor::Clock::time_point now,
                                                          const NodeSet* claimed, Poll& poll) {
-    auto matchers = prepareMatchers(rules, places.home, now);
+    auto matchers = prepareMatchers(rules, places, now);
     if (!root || matchers.empty())
         return CleanupAdvisor::Categories{};
-    const HomeRule homes(places.home);
+    const HomeRule homes(places.home, places.realHome);
     const TrashFolders trashFolders(places, root->path());
     if (!walkRules(root, matchers, claimed, homes, trashFolders, poll))
         return std::nullopt;

@@ -13,14 +13,23 @@ namespace tarvenik::cleanup_walk {
 
 // ---- Homes ------------------------------------------------------------------------------------
 
-HomeRule::HomeRule(std::string_view userHome) : userHome_(userHome), userPieces_(userHomePieces(userHome_)) {}
+HomeRule::HomeRule(std::string_view userHome, std::string_view realHome) : userHomes_{std::string(userHome)} {
+    userPieces_[0] = userHomePieces(userHomes_[0]);
+    if (!realHome.empty()) {
+        userHomes_[1] = realHome;
+        userPieces_[1] = userHomePieces(userHomes_[1]);
+        if (userPieces_[1] == userPieces_[0])
+            userPieces_[1].clear();
+    }
+}
 
 HomeState HomeRule::top() const {
     HomeState state;
     state.form = HomeState::Form::top;
     state.live = static_cast<std::uint8_t>((1u << cleanup_tables::homesFolders.size()) - 1);
-    if (!userPieces_.empty())
-        state.live |= HomeState::userHomeBit;
+    for (std::size_t k = 0; k < std::size(userPieces_); ++k)
+        if (!userPieces_[k].empty())
+            state.live |= HomeState::userHomeBits[k];
     return state;
 }
 
@@ -39,12 +48,15 @@ HomeState HomeRule::child(HomeState parent, std::string_view name, std::string& 
 
     std::uint8_t live = 0;
     bool isUserHome = false;
-    if ((parent.live & HomeState::userHomeBit) && parent.depth < userPieces_.size() &&
-        userPieces_[parent.depth] == name) {
-        if (parent.depth + 1 == userPieces_.size())
-            isUserHome = true;
-        else
-            live |= HomeState::userHomeBit;
+    for (std::size_t k = 0; k < std::size(userPieces_); ++k) {
+        const std::uint8_t bit = HomeState::userHomeBits[k];
+        const std::vector<std::string_view>& pieces = userPieces_[k];
+        if ((parent.live & bit) && parent.depth < pieces.size() && pieces[parent.depth] == name) {
+            if (parent.depth + 1 == pieces.size())
+                isUserHome = true;
+            else
+                live |= bit;
+        }
     }
     bool isFormHome = false;
     for (std::size_t i = 0; i < cleanup_tables::homesFolders.size(); ++i) {
@@ -63,11 +75,11 @@ HomeState HomeRule::child(HomeState parent, std::string_view name, std::string& 
         relative.clear();
         state.form = HomeState::Form::inHome;
         state.homeDepth = state.depth;
-        state.live = live & HomeState::userHomeBit;
+        state.live = live & HomeState::anyUserHome;
         return state;
     }
     if (parent.inHome()) {
-        state.live = live & HomeState::userHomeBit;
+        state.live = live & HomeState::anyUserHome;
         return state;
     }
     state.live = live;
@@ -195,13 +207,17 @@ bool TrashFolders::holdsRoot(std::string_view rootPath) const {
     }
 }
 
-std::string downloadFolder(const UserPlaces& places) {
-    const std::string home = withoutTrailingSlashes(places.home);
-    const std::string folder = withoutTrailingSlashes(places.downloads);
-    if (!home.starts_with('/') || folder.size() <= home.size() + 1 || !folder.starts_with(home) ||
-        (home != "/" && folder[home.size()] != '/'))
-        return {};
-    return folder;
+std::vector<std::string> downloadFolders(const UserPlaces& places) {
+    std::vector<std::string> out;
+    for (const HomeSpelling& spelling : homeSpellings(places)) {
+        const std::string home = withoutTrailingSlashes(spelling.home);
+        const std::string folder = withoutTrailingSlashes(spelling.downloads);
+        if (!home.starts_with('/') || folder.size() <= home.size() + 1 || !folder.starts_with(home) ||
+            (home != "/" && folder[home.size()] != '/'))
+            continue;
+        out.push_back(folder);
+    }
+    return out;
 }
 
 // ---- Categories -------------------------------------------------------------------------------

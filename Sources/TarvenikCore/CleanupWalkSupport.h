@@ -47,20 +47,23 @@ struct HomeState {
         inHome,   // a home or below one: the walk's relative text is valid
     };
     Form form = Form::none;
-    // The homes still ahead: homesFolders[i] as bit i, the user's own as userHomeBit.
+    // The homes still ahead: homesFolders[i] as bit i, the user's own as userHomeBits (one per
+    // spelling of it).
     std::uint8_t live = 0;
     std::uint32_t depth = 0;     // pieces of the path
     std::uint32_t homeDepth = 0; // inHome: pieces of the home's path
 
-    static constexpr std::uint8_t userHomeBit = 0x80;
+    static constexpr std::uint8_t userHomeBits[2] = {0x80, 0x40};
+    static constexpr std::uint8_t anyUserHome = 0xC0;
     bool inHome() const { return form == Form::inHome; }
 };
-static_assert(cleanup_tables::homesFolders.size() < 8);
+static_assert(cleanup_tables::homesFolders.size() < 7);
 
 class HomeRule {
 public:
     // `userHome`: the running user's home; "", "/" and relative paths recognise none.
-    explicit HomeRule(std::string_view userHome);
+    // `realHome`: the same home at its real place, where it is spelled otherwise ("": none).
+    explicit HomeRule(std::string_view userHome, std::string_view realHome = {});
     HomeRule(const HomeRule&) = delete;
     HomeRule& operator=(const HomeRule&) = delete;
 
@@ -75,8 +78,8 @@ public:
     HomeState ofPath(std::string_view path, std::string& relative) const;
 
 private:
-    std::string userHome_;
-    std::vector<std::string_view> userPieces_; // into userHome_
+    std::string userHomes_[2];
+    std::vector<std::string_view> userPieces_[2]; // into userHomes_
 };
 
 // The Trash folders a walk never enters, known by path and by identity (device and inode), so
@@ -115,8 +118,9 @@ private:
     std::uint64_t nameLengths_ = 0;        // bit min(length, 63) of each name
 };
 
-// The download folder of `places` when it lies strictly inside the home, else "".
-std::string downloadFolder(const UserPlaces& places);
+// The download folder of `places` when it lies strictly inside the home, under each spelling
+// of the home (homeSpellings); none when it does not.
+std::vector<std::string> downloadFolders(const UserPlaces& places);
 
 inline bool isAscii(std::string_view text) {
     unsigned char bits = 0;

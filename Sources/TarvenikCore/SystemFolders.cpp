@@ -222,4 +222,16 @@ std::optional<SystemFolders::Protection> SystemFolders::protection(std::string_v
     return std::nullopt;
 }
 
+std::optional<SystemFolders::Protection> SystemFolders::protectionForPlaces(std::string_view path,
+                                                                            const UserPlaces& places) {
+    // The given spelling first, without copying it (list rows ask on every paint).
+    if (auto reason = protection(path, places.home, places.standardFolders))
+        return reason;
+    if (places.realHome.empty())
+        return std::nullopt;
+    const std::vector<HomeSpelling> spellings = homeSpellings(places);
+    return spellings.size() < 2 ? std::nullopt
+                                : protection(path, spellings[1].home, spellings[1].standardFolders);
+}
+
 } // namespace tarvenik

@@ -3,6 +3,8 @@
 // Which folders must not go to the Trash as a whole, and why. A pure function of the path
 // and the home folder: it reads no setting and touches no file.
 
+#include "TarvenikCore/UserPlaces.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +38,10 @@ public:
                             std::span<const std::string> homeFolders = {}) {
         return protection(path, home, homeFolders).has_value();
     }
+
+    // The running user's home under each of its spellings (homeSpellings: as given, and at its
+    // real place); either protecting protects, the first answer in that order counts.
+    static std::optional<Protection> protectionForPlaces(std::string_view path, const UserPlaces& places);
 
     // The comparison form of a path (exposed for tests).
     static std::string normalize(std::string_view path);

@@ -15,8 +15,12 @@
 namespace tarvenik {
 
 struct UserPlaces {
-    // The running user's home (absolute).
+    // The running user's home (absolute), as the platform spells it.
     std::string home;
+    // Where that home really is when it is spelled otherwise (through a link, with a trailing
+    // "/", by a bind mount's other name): found by the model, "" when not known or the same. The
+    // home, its standard folders and its download folder are known by either spelling.
+    std::string realHome;
     // The home's own folders as the platform names them (absolute; the desktop, documents,
     // download folder…). None given: the English defaults. Entries equal to the home or outside
     // it are ignored.
@@ -51,6 +55,52 @@ inline std::vector<std::string_view> userHomePieces(std::string_view home) {
 // A path (as components) is the home or lies inside it; never for a home of no components.
 inline bool liesInUserHome(std::span<const std::string_view> path, std::span<const std::string_view> home) {
     return !home.empty() && path.size() >= home.size() && std::equal(home.begin(), home.end(), path.begin());
+}
+
+// `path` moved from `from` to `to` (all absolute), by whole components: "/h/Documents" from "/h"
+// to "/real/h" is "/real/h/Documents". "" when `path` is neither `from` nor below it.
+inline std::string rebasedPath(std::string_view path, std::string_view from, std::string_view to) {
+    const auto pieces = pathPieces(path);
+    const auto fromPieces = pathPieces(from);
+    if (!path.starts_with('/') || !from.starts_with('/') || !to.starts_with('/') ||
+        pieces.size() < fromPieces.size() ||
+        !std::equal(fromPieces.begin(), fromPieces.end(), pieces.begin()))
+        return {};
+    std::string out;
+    for (std::string_view piece : pathPieces(to)) {
+        out.push_back('/');
+        out.append(piece);
+    }
+    for (std::size_t i = fromPieces.size(); i < pieces.size(); ++i) {
+        out.push_back('/');
+        out.append(pieces[i]);
+    }
+    return out.empty() ? std::string("/") : out;
+}
+
+// The running user's home under one spelling, with its folders spelled the same way.
+struct HomeSpelling {
+    std::string home;
+    std::vector<std::string> standardFolders;
+    std::string downloads;
+};
+
+// The spellings of the running user's home: as given, then at its real place when that differs
+// (the folders given inside the home are moved there with it; those outside stay as given).
+inline std::vector<HomeSpelling> homeSpellings(const UserPlaces& places) {
+    std::vector<HomeSpelling> out{{places.home, places.standardFolders, places.downloads}};
+    if (places.realHome.empty() || pathPieces(places.realHome) == pathPieces(places.home) ||
+        userHomePieces(places.realHome).empty())
+        return out;
+    const auto moved = [&](const std::string& path) {
+        std::string rebased = rebasedPath(path, places.home, places.realHome);
+        return rebased.empty() ? path : rebased;
+    };
+    HomeSpelling real{places.realHome, {}, moved(places.downloads)};
+    for (const std::string& folder : places.standardFolders)
+        real.standardFolders.push_back(moved(folder));
+    out.push_back(std::move(real));
+    return out;
 }
 
 } // namespace tarvenik

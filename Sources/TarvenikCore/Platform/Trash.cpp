@@ -138,6 +138,12 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
             return std::find(trashFolders.begin(), trashFolders.end(), folderOnTheWay) != trashFolders.end();
         }))
         return fail({TrashFailure::inTrash});
+    // A Trash folder, or a folder inside one, mounted again elsewhere shows the same place:
+    // told by the mount table's roots.
+    if (limits(std::string(), std::string()).refusal(itemPath) == TrashFailure::inTrash)
+        return fail({TrashFailure::inTrash});
+    if (touchesProgramFolder(request.programFolders, itemPath, onTheWay, folder))
+        return fail({TrashFailure::programData});
     // A file system mounted inside would go with the folder, unseen by the scan: found by the
     // identity of the folders on the way to each mount point, and through the table's places
     // for a mount that a later one hides.

@@ -37,6 +37,7 @@ enum class TrashFailure {
     inTrash,               // the item is a Trash folder of this user or lies inside one
     noSpace,               // ENOSPC / EDQUOT while recording it in the Trash
     containsTrash,         // the item holds its own Trash
+    programData,           // the item is the program's data folder, lies in it or holds it
     noTrash,               // its file system has no Trash this user may use
     crossDevice,           // the rename would cross file systems: never copied instead
     swapped,               // another item took its place during the move and stays in the Trash
@@ -93,6 +94,10 @@ struct TrashRequest {
     // refuses the item as `parentChanged`, and so does a place whose identity is not known.
     // Checked on the very folders the item is moved from, so nothing else can take its place.
     std::optional<FolderPlace> through;
+    // The program's own data folder (lock, socket, history, stored scans), by each spelling
+    // known: the item must not be it, lie inside it or hold it, by path or by identity (device
+    // and inode: no link or bind mount hides it). Refused as `programData`.
+    std::vector<std::string> programFolders;
 };
 
 struct TrashResult {

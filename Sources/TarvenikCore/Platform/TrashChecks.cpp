@@ -1,5 +1,6 @@
 #include "TarvenikCore/Platform/TrashChecks.h"
 
+#include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/TrashPlace.h"
 
 #include <fcntl.h>
@@ -7,6 +8,8 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 namespace tarvenik::trash {
@@ -32,6 +35,37 @@ std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
         if (fd.valid() && ::fstat(fd.get(), &st) == 0)
             out.push_back(identityOf(st));
     return out;
+}
+
+bool touchesProgramFolder(const std::vector<std::string>& programFolders, const std::string& itemPath,
+                          const std::vector<FileIdentity>& onTheWay, bool folder) {
+    if (onTheWay.empty())
+        return false;
+    const FileIdentity item = onTheWay.back();
+    for (const std::string& given : programFolders) {
+        std::string path = normalized(given);
+        if (path.empty())
+            continue;
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+        const std::string real = resolved ? normalized(resolved.get()) : std::string();
+        for (const std::string& spelling : {path, real})
+            if (!spelling.empty() && (mount_paths::isWithin(itemPath, spelling) ||
+                                      (folder && mount_paths::isWithin(spelling, itemPath))))
+                return true;
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (std::find(onTheWay.begin(), onTheWay.end(), identityOf(st)) != onTheWay.end())
+            return true;
+        // A folder holding it: one of the folders above its real place ("/" is no item).
+        std::vector<std::string> parts;
+        if (!folder || real.empty() || !splitPath(real, parts))
+            continue;
+        for (std::size_t depth = parts.size(); depth-- > 1;)
+            if (::lstat(joined(parts, 0, depth, true).c_str(), &st) == 0 && identityOf(st) == item)
+                return true;
+    }
+    return false;
 }
 
 bool hasMountInside(const std::vector<std::string>& mounts, FileIdentity folder) {

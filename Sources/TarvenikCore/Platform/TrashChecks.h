@@ -17,6 +17,13 @@ std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
                                                 const std::vector<std::string>& mounts,
                                                 const std::vector<std::string>& parts);
 
+// The item at `itemPath` (link-free, as opened) is one of `programFolders`, lies inside one, or
+// is a folder holding one: by path, and by identity (`onTheWay`: "/", each folder above the
+// item and the item itself), so a program folder reached through a link or a bind mount is
+// known too. Each program folder is asked as it is now, its links followed.
+bool touchesProgramFolder(const std::vector<std::string>& programFolders, const std::string& itemPath,
+                          const std::vector<FileIdentity>& onTheWay, bool folder);
+
 // A mount lies inside the folder when the folder is one of the folders on the way to its mount
 // point. Compared by device and inode: the same folder reached through a bind mount has
 // another path but the same identity.

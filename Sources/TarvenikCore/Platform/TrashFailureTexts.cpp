@@ -50,6 +50,8 @@ std::string_view trashFailureKey(TrashFailure failure) {
         return "There isn’t enough space on its disk.";
     case TrashFailure::containsTrash:
         return "It contains its own Trash.";
+    case TrashFailure::programData:
+        return "Tarvenik keeps its records here.";
     case TrashFailure::noTrash:
         return "Its disk has no Trash that can be used.";
     case TrashFailure::crossDevice:

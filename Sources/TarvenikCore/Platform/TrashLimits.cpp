@@ -76,10 +76,33 @@ TrashLimits FreedesktopTrash::limits(const std::string& scanRoot, const std::str
 }
 
 std::vector<std::string> FreedesktopTrash::trashFolders() {
-    // The walks keep out of the shared ".Trash" as a whole, every user's folder in it included.
-    return trashFoldersOf(
-        homeTrash_, mounts_(), [](const std::string& mount) { return childPath(mount, ".Trash"); },
-        uidText());
+    // The walks keep out of the shared ".Trash" as a whole, every user's folder in it included,
+    // and out of every mount that shows a Trash folder or a folder inside one.
+    const MountTable table = mounts_();
+    std::vector<std::string> folders = trashFoldersOf(
+        homeTrash_, table, [](const std::string& mount) { return childPath(mount, ".Trash"); }, uidText());
+    std::vector<std::string> mounted = trashMountPoints(table, folders);
+    folders.insert(folders.end(), std::make_move_iterator(mounted.begin()),
+                   std::make_move_iterator(mounted.end()));
+    return folders;
+}
+
+std::vector<std::string> trashMountPoints(const MountTable& table,
+                                          const std::vector<std::string>& trashFolders) {
+    const MountPlaces places(table.entries());
+    std::vector<FileSystemPlace> trashPlaces;
+    for (const std::string& folder : trashFolders)
+        if (std::optional<FileSystemPlace> place = places.placeOf(normalized(folder)))
+            trashPlaces.push_back(std::move(*place));
+    std::vector<std::string> out;
+    for (const MountEntry& mount : table.entries())
+        for (const FileSystemPlace& trash : trashPlaces)
+            if (mount.major == trash.major && mount.minor == trash.minor &&
+                mount_paths::isWithin(mount.root, trash.path)) {
+                out.push_back(mount.mountPoint);
+                break;
+            }
+    return out;
 }
 
 TrashLimits::TrashLimits(const std::vector<std::string>& mountPoints, std::vector<std::string> trashFolders)
@@ -102,6 +125,21 @@ TrashLimits::TrashLimits(const MountTable& mounts, std::vector<std::string> tras
     trashFolders_.erase(std::unique(trashFolders_.begin(), trashFolders_.end()), trashFolders_.end());
     std::sort(trashPlaces_.begin(), trashPlaces_.end());
     trashPlaces_.erase(std::unique(trashPlaces_.begin(), trashPlaces_.end()), trashPlaces_.end());
+}
+
+void TrashLimits::setProgramFolders(const std::vector<std::string>& folders) {
+    programFolders_.clear();
+    programPlaces_.clear();
+    for (const std::string& path : folders) {
+        std::string folder = normalized(path);
+        if (folder.empty())
+            continue;
+        if (std::optional<FileSystemPlace> place = mounts_.placeOf(folder))
+            programPlaces_.push_back(std::move(*place));
+        programFolders_.push_back(std::move(folder));
+    }
+    std::sort(programFolders_.begin(), programFolders_.end());
+    std::sort(programPlaces_.begin(), programPlaces_.end());
 }
 
 std::string TrashLimits::belowRealRoot(std::string_view asked) const {
@@ -130,16 +168,23 @@ TrashFailure TrashLimits::refusal(std::string_view asked) const {
     const std::string_view path = rebased.empty() ? asked : std::string_view(rebased);
 
     // The path itself and each folder above it, by name and by the place it shows.
-    if (atOrBelowAny(path, [&](std::string_view folder) {
-            return std::binary_search(trashFolders_.begin(), trashFolders_.end(), folder);
-        }))
+    const std::optional<FileSystemPlace> place = mounts_.placeOf(path);
+    const auto within = [&](const std::vector<std::string>& folders,
+                            const std::vector<FileSystemPlace>& places) {
+        if (atOrBelowAny(path, [&](std::string_view folder) {
+                return std::binary_search(folders.begin(), folders.end(), folder);
+            }))
+            return true;
+        return place && atOrBelowAny(place->path, [&](std::string_view folder) {
+                   return std::binary_search(places.begin(), places.end(),
+                                             PlaceOrder::Key{place->major, place->minor, folder},
+                                             PlaceOrder{});
+               });
+    };
+    if (within(trashFolders_, trashPlaces_))
         return TrashFailure::inTrash;
-    if (std::optional<FileSystemPlace> place = mounts_.placeOf(path);
-        place && atOrBelowAny(place->path, [&](std::string_view folder) {
-            return std::binary_search(trashPlaces_.begin(), trashPlaces_.end(),
-                                      PlaceOrder::Key{place->major, place->minor, folder}, PlaceOrder{});
-        }))
-        return TrashFailure::inTrash;
+    if (within(programFolders_, programPlaces_))
+        return TrashFailure::programData;
     return mounts_.hasMountBelow(path) ? TrashFailure::mountInside : TrashFailure::none;
 }
 

@@ -28,7 +28,11 @@ public:
     TrashLimits(const MountTable& mounts, std::vector<std::string> trashFolders, std::string givenRoot = {},
                 std::string realRoot = {});
 
-    // `inTrash`, `mountInside` or `none` for an absolute path.
+    // The program's own data folder by each spelling known (absolute): it and what lies in it
+    // are refused as `programData`, by path and by the place it shows.
+    void setProgramFolders(const std::vector<std::string>& folders);
+
+    // `inTrash`, `programData`, `mountInside` or `none` for an absolute path.
     TrashFailure refusal(std::string_view path) const;
     // Where an absolute path of the scan really is: below the given root moved below the real
     // root, then a place seen through a bind mount named by the path where its file system is
@@ -44,8 +48,16 @@ private:
     MountPlaces mounts_;
     std::vector<std::string> trashFolders_;    // sorted, canonical
     std::vector<FileSystemPlace> trashPlaces_; // sorted: the places the Trash folders show
+    std::vector<std::string> programFolders_;
+    std::vector<FileSystemPlace> programPlaces_;
     std::string givenRoot_;
     std::string realRoot_;
 };
+
+// The mount points whose mounted subtree (the table's root field) lies inside one of
+// `trashFolders` on the same file system: a bind mount of a Trash folder or of any folder in it
+// is inside the Trash wherever it is mounted. Trash folders are absolute paths without links.
+std::vector<std::string> trashMountPoints(const MountTable& table,
+                                          const std::vector<std::string>& trashFolders);
 
 } // namespace tarvenik
