@@ -20,8 +20,28 @@
 # available is reported and its tool skipped.
 set -euo pipefail
 
-tree=${1:?usage: compare.sh TREE [RUNS]}
-runs=${2:-5}
+usage="usage: compare.sh TREE [RUNS]
+Compares our walks with du, ncdu, gdu and the bare reference walks on TREE (a folder),
+RUNS times each (a whole number from 1 to 1000, default 5); BENCH may name tarvenik-bench."
+refuse() { # problem
+    printf 'compare.sh: %s\n%s\n' "$1" "$usage" >&2
+    exit 2
+}
+case "${1:-}" in
+-h | --help)
+    { printf '%s\n' "$usage"; } 2>/dev/null || { echo "compare.sh: cannot write to standard output" >&2; exit 1; }
+    exit 0
+    ;;
+-*) refuse "unknown option $1" ;;
+esac
+[ $# -ge 1 ] || refuse "no TREE"
+[ $# -le 2 ] || refuse "unexpected word $3"
+[ -n "$1" ] || refuse "an empty TREE"
+tree=$1
+runs=${2-5}
+# A whole number in its range, written plainly: a run count that reads as nothing would leave
+# every tool without a measurement.
+[[ "$runs" =~ ^[1-9][0-9]{0,3}$ ]] && [ "$runs" -le 1000 ] || refuse "RUNS takes a whole number from 1 to 1000, not \"$runs\""
 tree=${tree%/}
 [ -n "$tree" ] || tree=/
 if [ ! -d "$tree" ]; then
