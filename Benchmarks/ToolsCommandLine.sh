@@ -237,9 +237,11 @@ for tool in "$@"; do
         done
         refused tarvenik-uibench "$tool" chart_path ""
         refused tarvenik-uibench "$tool" startup --home ""
-        # A scan that fails ends the wait at once.
+        # A scan that fails ends the wait at once; so does one whose root cannot be opened.
         for command in chart_path scanpaint; do
             fails_naming "$missing" env QT_QPA_PLATFORM=offscreen "$tool" "$command" "$missing"
+            fails_naming "$fx/locked" "${as_nobody[@]}" env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" \
+                "$tool" "$command" "$fx/locked"
         done
         no_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
