@@ -84,6 +84,21 @@ closed_output() {
         report "$* >&-: status $got; $(head -c 400 "$dir/err")"
 }
 
+# broken_pipe COMMAND…: with standard output a pipe whose reader has gone, status 1 and a
+# message saying so: the Qt programs never die of SIGPIPE (a lost display connection is such a
+# pipe too).
+broken_pipe() {
+    mkfifo "$fx/fifo"
+    exec 4<>"$fx/fifo" 5>"$fx/fifo"
+    exec 4<&-
+    rm "$fx/fifo"
+    timeout -k 5 120 "$@" >&5 2>"$dir/err"
+    local got=$?
+    exec 5>&-
+    [ $got -eq 1 ] && grep -q "cannot write to standard output: Broken pipe" "$dir/err" ||
+        report "$* into a broken pipe: status $got; $(head -c 400 "$dir/err")"
+}
+
 # "${as_nobody[@]}" COMMAND…: the command as uid 65534 (the tests run as root, who reads
 # everything); "${in_2gb[@]}" COMMAND…: with its address space limited to 2 GB.
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
@@ -129,6 +144,7 @@ for tool in "$@"; do
         [ "$(wc -l <"$dir/out")" -eq 1 ] || report "tarvenik --version: more than one line"
         full_output "$tool" --version
         closed_output "$tool" --version
+        broken_pipe "$tool" --version
         no_display tarvenik "$tool"
         no_display tarvenik "$tool" -style Fusion
         expect 2 err "^usage: tarvenik" "$tool" -platform
@@ -245,6 +261,7 @@ for tool in "$@"; do
         done
         no_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
+        broken_pipe "$tool" --help
         closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
         expect 1 err "^tarvenik-uibench sidebar_open: not enough memory\$" \
             "${in_2gb[@]}" env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_open 10000000 1
@@ -262,6 +279,7 @@ for tool in "$@"; do
         [ ! -e "$fx/shots" ] || report "tarvenik-shots made OUTDIR without a display"
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
         closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
+        broken_pipe "$tool" --help
         ;;
     esac
 done
