@@ -5,10 +5,11 @@
 # are refused with the usage on standard error and status 2 (tarvenik-bench: every command's
 # own, with that command's usage); a tool that cannot do its job (a path that does not exist or
 # cannot be opened, a file it cannot read, an output it cannot write: a full disk or a closed
-# standard output, for --help too) ends with status 1 and a message naming the path or the
-# output; so does a tool that runs out of memory (under a 2 GB limit) and one that needs a
-# display and has none (one line, saying QT_QPA_PLATFORM=offscreen renders without it); nothing
-# hangs or aborts. An item inside a scanned folder that cannot be read is a counted error, not a
+# standard output, for --help too; for the Qt programs also a pipe whose reader has gone) ends
+# with status 1 and a message naming the path or the output; so does a tool that runs out of
+# memory (under a 2 GB limit), one that needs a display and has none (one line, saying
+# QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
+# measurement; nothing hangs or aborts. An item inside a scanned folder that cannot be read is a counted error, not a
 # failure. tarvenik-maketree writes nothing into a folder that is not empty; tarvenik answers
 # --version, refuses Qt's options in a form Qt does not read, and with Qt's own -platform option
 # still starts.
@@ -155,6 +156,7 @@ for tool in "$@"; do
         tarvenik=$tool
         ;;
     tarvenik-bench)
+        bench=$tool
         expect 2 err "^usage: tarvenik-bench" "$tool" no-such-command
         for command in $("$tool" --help | sed -n 's/^  \([a-z]*\) .*/\1/p'); do
             expect 0 out "^usage: tarvenik-bench $command" "$tool" "$command" --help
@@ -298,6 +300,23 @@ refused compare.sh "$compare" ""
 refused compare.sh "$compare" "$fx/tree" 3 stray
 refused compare.sh "$compare" --no-such-option
 fails_naming "$missing" "$compare" "$missing" 1
+# A run in which one of the tools never gave a measurement fails, naming it, and one in which
+# all did succeeds. ncdu and gdu are stand-ins here, so nothing is installed.
+if [ -n "${bench:-}" ]; then
+    mkdir -p "$fx/stand-ins"
+    for stand_in in ncdu gdu; do printf '#!/bin/sh\necho 0\n' >"$fx/stand-ins/$stand_in"; done
+    printf '#!/bin/bash\n[ "$1" = barewalk ] && exit 1\nexec "%s" "$@"\n' "$bench" >"$fx/stand-ins/failing-bench"
+    chmod +x "$fx/stand-ins/"*
+    PATH="$fx/stand-ins:$PATH" BENCH="$fx/stand-ins/failing-bench" timeout 120 "$compare" "$fx/tree" 1 \
+        >"$dir/out" 2>"$dir/err"
+    got=$?
+    [ $got -eq 1 ] && grep -q "^compare.sh: no measurement of bare fts walk\$" "$dir/err" ||
+        report "compare.sh with a failing tool: status $got; $(tail -c 400 "$dir/err")"
+    PATH="$fx/stand-ins:$PATH" BENCH="$bench" timeout 120 "$compare" "$fx/tree" 1 >"$dir/out" 2>"$dir/err"
+    got=$?
+    [ $got -eq 0 ] && grep -q "^tarvenik parallel " "$dir/out" ||
+        report "compare.sh: status $got; $(tail -c 400 "$dir/err")"
+fi
 for script in test setup shots; do
     path=$here/../scripts/$script
     expect 0 out "^usage: scripts/$script" "$path" --help
