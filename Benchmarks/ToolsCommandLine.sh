@@ -277,6 +277,7 @@ for tool in "$@"; do
             grep -Fq "${setting%%=*}=${setting#*=} is not" "$dir/err" || report "$setting: $(head -c 400 "$dir/err")"
         done
         refused tarvenik-shots "$tool" ""
+        refused tarvenik-shots "$tool" "$fx/shots" tour-pages ""
         no_display tarvenik-shots "$tool" "$fx/shots" tour-pages
         [ ! -e "$fx/shots" ] || report "tarvenik-shots made OUTDIR without a display"
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages

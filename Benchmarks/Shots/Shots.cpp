@@ -383,6 +383,10 @@ int main(int argc, char** argv) {
         return refuse("no OUTDIR");
     if (argv[first][0] == '\0')
         return refuse("an empty OUTDIR");
+    // An empty part would match every state.
+    for (int i = first + 1; i < argc; ++i)
+        if (argv[i][0] == '\0')
+            return refuse("an empty NAME-PART");
     // An option anywhere else would be taken for a name part, match nothing and pass unchecked.
     for (int i = first; i < argc && !optionsEnded; ++i)
         if (std::strncmp(argv[i], "--", 2) == 0)
