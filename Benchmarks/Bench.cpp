@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <set>
 
 namespace bench {
@@ -77,11 +78,18 @@ JsonLine summaryLine(std::string_view command) {
 }
 
 int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat) {
+    if (!args.positional.empty())
+        return args.refuse("unexpected word " + escapeBytes(args.positional[0]));
     if (int refused = args.integer("nodes", std::size_t{1}, std::size_t{1'000'000'000}, nodes))
         return refused;
     if (int refused = args.integer("seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), seed))
         return refused;
     return args.integer("repeat", 1, 1000, repeat);
+}
+
+int notEnoughMemory(const Args& args, std::size_t nodes) {
+    std::fprintf(stderr, "tarvenik-bench %s: not enough memory for %zu nodes\n", args.command.c_str(), nodes);
+    return 1;
 }
 
 std::string escapeBytes(std::string_view bytes) {
@@ -131,7 +139,12 @@ std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner,
                                                  const tarvenik::PathSet& exclusions,
                                                  const tarvenik::ProgressCallback& progress) {
     try {
-        return scanner.scan(path, std::nullopt, exclusions, progress);
+        std::shared_ptr<tarvenik::FileTree> tree = scanner.scan(path, std::nullopt, exclusions, progress);
+        // A root that could not be listed is a walk that measured nothing, not a result with
+        // one error; an item inside that cannot be read stays a counted error.
+        if (tree && tree->root() && tree->root()->isUnreadable())
+            throw tarvenik::ScanError::cannotOpen(path);
+        return tree;
     } catch (const tarvenik::ScanError& error) {
         std::fprintf(stderr, "%s\n", scanFailureText(error).c_str());
         return nullptr;
@@ -239,7 +252,7 @@ std::optional<int> parse(const bench::Entry& entry, int argc, char** argv, bench
         }
         if (isHelp(word)) {
             std::printf("usage: tarvenik-bench %s\n", entry.usage.c_str());
-            return 0;
+            return bench::finishOutput("tarvenik-bench", 0);
         }
         if (word.rfind("--", 0) != 0)
             return args.refuse("unknown option " + bench::escapeBytes(word));
@@ -256,10 +269,16 @@ std::optional<int> parse(const bench::Entry& entry, int argc, char** argv, bench
                 args.options[name] = argv[++i];
             else
                 return args.refuse("--" + name + " needs a value");
+            // An empty value would quietly stand for the default.
+            if (args.options[name].empty())
+                return args.refuse("--" + name + " needs a value, not an empty word");
         } else {
             return args.refuse("unknown option " + bench::escapeBytes(word));
         }
     }
+    for (const std::string& word : args.positional)
+        if (word.empty())
+            return args.refuse("an empty argument");
     return std::nullopt;
 }
 
@@ -267,10 +286,11 @@ std::optional<int> parse(const bench::Entry& entry, int argc, char** argv, bench
 
 int main(int argc, char** argv) {
     using namespace bench;
+    holdStandardStreams();
     auto& commands = registry();
     if (argc >= 2 && isHelp(argv[1])) {
         printUsage(stdout);
-        return 0;
+        return finishOutput("tarvenik-bench", 0);
     }
     if (argc < 2 || commands.find(argv[1]) == commands.end()) {
         if (argc >= 2)
@@ -285,5 +305,12 @@ int main(int argc, char** argv) {
     args.usage = entry.usage;
     if (std::optional<int> answered = parse(entry, argc, argv, args))
         return *answered;
-    return bench::finishOutput("tarvenik-bench", entry.command(args));
+    int status = 1;
+    try {
+        status = entry.command(args);
+    } catch (const std::bad_alloc&) {
+        // The synthetic benchmarks name their node count themselves.
+        std::fprintf(stderr, "tarvenik-bench %s: not enough memory\n", args.command.c_str());
+    }
+    return bench::finishOutput("tarvenik-bench", status);
 }

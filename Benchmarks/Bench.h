@@ -70,14 +70,17 @@ std::int64_t nowNanos();
 JsonLine summaryLine(std::string_view command);
 
 // The synthetic benchmarks' options: --nodes (1 to a billion), --seed, --repeat (1 to
-// 1,000). 0, or the refusal's status.
+// 1,000), and no other word. 0, or the refusal's status.
 int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat);
+// What they print when the memory runs out: "not enough memory for N nodes"; returns 1.
+int notEnoughMemory(const Args& args, std::size_t nodes);
 
 // What a failed scan prints: the path that could not be opened and the system's cause.
 std::string scanFailureText(const tarvenik::ScanError& error);
 
-// Walks `path` with `scanner` excluding `exclusions`. On failure prints scanFailureText
-// to stderr and returns null (the command then exits with 1).
+// Walks `path` with `scanner` excluding `exclusions`. On failure, a root that could not be
+// listed included, prints scanFailureText to stderr and returns null (the command then exits
+// with 1).
 std::shared_ptr<tarvenik::FileTree> scanOrReport(tarvenik::DiskScanner& scanner, const std::string& path,
                                                  const tarvenik::PathSet& exclusions,
                                                  const tarvenik::ProgressCallback& progress = nullptr);

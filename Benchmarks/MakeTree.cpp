@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -65,9 +66,13 @@ int folderEntries(const std::string& path, bool& empty) {
     return 0;
 }
 
+// Makes the tree and prints its line: the exit status.
+int makeTree(const std::string& root, long long entries, unsigned long long seed, long long fileBytes);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::holdStandardStreams();
     std::string root;
     bool haveRoot = false;
     long long entries = 100000;
@@ -76,10 +81,8 @@ int main(int argc, char** argv) {
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (!optionsEnd && (word == "--help" || word == "-h")) {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+        if (!optionsEnd && (word == "--help" || word == "-h"))
+            return bench::answer("tarvenik-maketree", usage);
         if (!optionsEnd && word == "--") {
             optionsEnd = true;
             continue;
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
         if (optionsEnd || word.size() < 2 || word[0] != '-') {
             if (haveRoot)
                 return refuse("more than one DIR");
+            if (word.empty())
+                return refuse("an empty DIR");
             root = word;
             haveRoot = true;
             continue;
@@ -108,7 +113,17 @@ int main(int argc, char** argv) {
     }
     if (!haveRoot)
         return refuse("no DIR");
+    try {
+        return makeTree(root, entries, seed, fileBytes);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tarvenik-maketree: not enough memory for %lld entries\n", entries);
+        return 1;
+    }
+}
 
+namespace {
+
+int makeTree(const std::string& root, long long entries, unsigned long long seed, long long fileBytes) {
     if (mkdir(root.c_str(), 0755) != 0) {
         const int cause = errno;
         struct stat st;
@@ -195,3 +210,5 @@ int main(int argc, char** argv) {
         .print();
     return bench::finishOutput("tarvenik-maketree", 0);
 }
+
+} // namespace

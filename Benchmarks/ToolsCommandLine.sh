@@ -1,20 +1,28 @@
 #!/bin/bash
-# The command line of every tool (and of the program), without a display: --help prints the
-# usage on standard output with status 0; an unknown option, and a malformed or out-of-range
-# value of every numeric option, is refused with the usage on standard error and status 2
-# (tarvenik-bench: every command's own, with that command's usage); a tool that cannot do its
-# job (a path that does not exist, a file it cannot read, an output it cannot write) ends with
-# status 1 and a message naming the path; nothing hangs or aborts. tarvenik-maketree writes
-# nothing into a folder that is not empty; tarvenik answers --version, refuses Qt's options in
-# a form Qt does not read, and with Qt's own -platform option still starts.
+# The command line of every tool (and of the program, Benchmarks/compare.sh and scripts/), without
+# a display: --help prints the usage on standard output with status 0; an unknown option, a stray
+# word, an empty value, and a malformed or out-of-range value of every numeric option or setting
+# are refused with the usage on standard error and status 2 (tarvenik-bench: every command's
+# own, with that command's usage); a tool that cannot do its job (a path that does not exist or
+# cannot be opened, a file it cannot read, an output it cannot write: a full disk or a closed
+# standard output, for --help too; for the Qt programs also a pipe whose reader has gone) ends
+# with status 1 and a message naming the path or the output; so does a tool that runs out of
+# memory (under a 2 GB limit), one that needs a display and has none (one line, saying
+# QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
+# measurement; nothing hangs or aborts. An item inside a scanned folder that cannot be read is a counted error, not a
+# failure. tarvenik-maketree writes nothing into a folder that is not empty; tarvenik answers
+# --version, refuses Qt's options in a form Qt does not read, and with Qt's own -platform option
+# still starts.
 # Arguments: the project version, then the tools' paths.
 set -u
 version=$1
 shift
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 fx=$(mktemp -d) # the fixtures, outside the folder the tools run in
-trap 'rm -rf "$dir" "$fx"' EXIT
+trap 'chmod -R u+rwx "$fx"; rm -rf "$dir" "$fx"' EXIT
+chmod 755 "$fx" # uid 65534 reaches the fixtures
 cd "$dir" || exit 1
 fail=0
 report() { echo "$*"; fail=1; }
@@ -63,10 +71,50 @@ fails_naming() {
 
 # full_output COMMAND…: with standard output on a full disk, status 1 and a message saying so.
 full_output() {
-    timeout -k 5 60 "$@" >/dev/full 2>"$dir/err"
+    timeout -k 5 120 "$@" >/dev/full 2>"$dir/err"
     local got=$?
     [ $got -eq 1 ] && grep -q "cannot write to standard output" "$dir/err" ||
         report "$* >/dev/full: status $got; $(head -c 400 "$dir/err")"
+}
+
+# closed_output COMMAND…: the same with standard output closed.
+closed_output() {
+    timeout -k 5 120 "$@" >&- 2>"$dir/err"
+    local got=$?
+    [ $got -eq 1 ] && grep -q "cannot write to standard output" "$dir/err" ||
+        report "$* >&-: status $got; $(head -c 400 "$dir/err")"
+}
+
+# broken_pipe COMMAND…: with standard output a pipe whose reader has gone, status 1 and a
+# message saying so: the Qt programs never die of SIGPIPE (a lost display connection is such a
+# pipe too).
+broken_pipe() {
+    mkfifo "$fx/fifo"
+    exec 4<>"$fx/fifo" 5>"$fx/fifo"
+    exec 4<&-
+    rm "$fx/fifo"
+    timeout -k 5 120 "$@" >&5 2>"$dir/err"
+    local got=$?
+    exec 5>&-
+    [ $got -eq 1 ] && grep -q "cannot write to standard output: Broken pipe" "$dir/err" ||
+        report "$* into a broken pipe: status $got; $(head -c 400 "$dir/err")"
+}
+
+# "${as_nobody[@]}" COMMAND…: the command as uid 65534 (the tests run as root, who reads
+# everything); "${in_2gb[@]}" COMMAND…: with its address space limited to 2 GB.
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+in_2gb=(bash -c 'ulimit -v 2097152 && exec "$@"' in_2gb)
+
+# no_display NAME COMMAND…: without a display, status 1 and one line on standard error that names
+# what is missing (and, for a tool, the offscreen platform), nothing on standard output.
+no_display() {
+    local name=$1
+    shift
+    expect 1 err "^$name: no display \(neither DISPLAY nor WAYLAND_DISPLAY is set\)" "$@"
+    [ "$(wc -l <"$dir/err")" -eq 1 ] || report "$* without a display: more than one line: $(head -c 400 "$dir/err")"
+    if [ "$name" != tarvenik ] && ! grep -q "QT_QPA_PLATFORM=offscreen" "$dir/err"; then
+        report "$* without a display does not name the offscreen platform: $(cat "$dir/err")"
+    fi
 }
 
 mkdir -p "$fx/tree/sub"
@@ -75,16 +123,31 @@ echo "not a rule file" >"$fx/garbage"
 echo "not a stored scan" >"$fx/corrupt"
 missing="$fx/no-such-folder"
 under_file="$fx/garbage/inside" # a path through a file: not even root can write there
+# A folder uid 65534 cannot open at all, and one it can, holding a folder it cannot.
+mkdir -m 000 "$fx/locked"
+mkdir -p "$fx/partly/open" "$fx/partly/secret"
+echo data >"$fx/partly/open/file"
+chmod 000 "$fx/partly/secret"
+mkdir -m 777 "$fx/nobody-cache"
+shots_env=(HOME="$fx/shots-home" XDG_RUNTIME_DIR="$fx/shots-runtime")
+mkdir -p -m 700 "$fx/shots-home" "$fx/shots-runtime"
 
 for tool in "$@"; do
     name=$(basename "$tool")
     expect 0 out "^usage: $name" "$tool" --help
     expect 2 err "^usage: $name" "$tool" --no-such-option
     [ -z "$(ls -A "$dir" | grep -v -e '^out$' -e '^err$')" ] || report "$name --help wrote: $(ls -A "$dir")"
+    full_output "$tool" --help
+    closed_output "$tool" --help
     case "$name" in
     tarvenik)
         expect 0 out "^tarvenik $version\$" "$tool" --version
         [ "$(wc -l <"$dir/out")" -eq 1 ] || report "tarvenik --version: more than one line"
+        full_output "$tool" --version
+        closed_output "$tool" --version
+        broken_pipe "$tool" --version
+        no_display tarvenik "$tool"
+        no_display tarvenik "$tool" -style Fusion
         expect 2 err "^usage: tarvenik" "$tool" -platform
         # Qt reads its options' values only as the next word.
         for word in -platform=offscreen --platform=offscreen --display=:1 -style=Fusion -reverse=1; do
@@ -93,10 +156,12 @@ for tool in "$@"; do
         tarvenik=$tool
         ;;
     tarvenik-bench)
+        bench=$tool
         expect 2 err "^usage: tarvenik-bench" "$tool" no-such-command
         for command in $("$tool" --help | sed -n 's/^  \([a-z]*\) .*/\1/p'); do
             expect 0 out "^usage: tarvenik-bench $command" "$tool" "$command" --help
             expect 2 err "^usage: tarvenik-bench $command" "$tool" "$command" . --no-such-option
+            full_output "$tool" "$command" --help
         done
         expect 2 err "--threads needs a value" "$tool" scan . --threads
         t="$fx/tree"
@@ -110,9 +175,36 @@ for tool in "$@"; do
             "cleanup $t --minimum-size -1" "cleanup $t --minimum-size abc" \
             "querybench --nodes -1" "querybench --nodes 0" "querybench --nodes 1e6" "querybench --repeat 0" \
             "querybench --repeat -2" "querybench --seed -1" "querybench --seed x" \
-            "cleanupbench --nodes -1" "cleanupbench --repeat 0" "cleanupbench --seed 1.5"; do
+            "cleanupbench --nodes -1" "cleanupbench --repeat 0" "cleanupbench --seed 1.5" \
+            "querybench stray" "querybench --nodes 5 stray" "cleanupbench stray" "scan $t --walk=" \
+            "cleanup $t --home=" "guide $t --home=" "search $t --text=" "save $t --cache-dir="; do
             read -r -a argv <<<"$words"
             refused "tarvenik-bench ${argv[0]}" "$tool" "${argv[@]}"
+        done
+        # Empty words, which the table above cannot hold.
+        refused "tarvenik-bench scan" "$tool" scan "$t" --walk ""
+        refused "tarvenik-bench cleanup" "$tool" cleanup "$t" --home ""
+        refused "tarvenik-bench guide" "$tool" guide "$t" --home ""
+        refused "tarvenik-bench cleanup" "$tool" cleanup "$t" --rules ""
+        refused "tarvenik-bench querybench" "$tool" querybench ""
+        for command in scan barewalk bareparallel layout search cleanup guide load; do
+            refused "tarvenik-bench $command" "$tool" "$command" ""
+        done
+        # A billion nodes, inside the accepted range, in 2 GB: a failure that says so.
+        for command in querybench cleanupbench; do
+            expect 1 err "^tarvenik-bench $command: not enough memory for 1000000000 nodes\$" \
+                "${in_2gb[@]}" "$tool" "$command" --nodes 1000000000 --repeat 1
+        done
+        # A root that cannot be opened fails, naming it; an item inside that cannot be read is
+        # one counted error of a walk that succeeds.
+        for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel" \
+            "layout" "search" "cleanup" "guide" "save --cache-dir $fx/nobody-cache"; do
+            read -r -a argv <<<"$words"
+            fails_naming "$fx/locked" "${as_nobody[@]}" "$tool" "${argv[0]}" "$fx/locked" "${argv[@]:1}"
+        done
+        for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel"; do
+            read -r -a argv <<<"$words"
+            expect 0 out '"errors": 1,' "${as_nobody[@]}" "$tool" "${argv[0]}" "$fx/partly" "${argv[@]:1}"
         done
         for command in scan barewalk bareparallel layout search cleanup guide; do
             fails_naming "$missing" "$tool" "$command" "$missing"
@@ -123,6 +215,8 @@ for tool in "$@"; do
         fails_naming "$fx/garbage" "$tool" cleanup "$t" --rules "$fx/garbage"
         fails_naming "$under_file" "$tool" save "$t" --cache-dir "$under_file"
         full_output "$tool" scan "$t" --tree
+        closed_output "$tool" scan "$t" --tree
+        closed_output "$tool" querybench --nodes 1000 --repeat 1
         ;;
     tarvenik-maketree)
         mkdir -p "$dir/full/inside"
@@ -135,6 +229,8 @@ for tool in "$@"; do
         mkdir "$dir/empty"
         expect 0 out '"entries": 20,' "$tool" --entries 20 "$dir/empty"
         expect 2 err "--entries takes a whole number" "$tool" "$dir/other" --entries lots
+        refused tarvenik-maketree "$tool" ""
+        refused tarvenik-maketree "$tool" "$dir/other" --entries ""
         for words in "--entries -1" "--entries 1e3" "--entries 2000000000" "--seed -1" "--seed 0x1" \
             "--file-bytes -1" "--file-bytes 99999999999" "--file-bytes 1.5"; do
             read -r -a argv <<<"$words"
@@ -143,6 +239,7 @@ for tool in "$@"; do
         [ ! -e "$dir/other" ] || report "maketree made a folder despite a bad value"
         fails_naming "$under_file" "$tool" "$under_file" --entries 5
         full_output "$tool" "$fx/made" --entries 5
+        closed_output "$tool" "$fx/made-too" --entries 5
         rm -rf "$dir/full" "$dir/new" "$dir/empty"
         ;;
     tarvenik-uibench)
@@ -156,13 +253,82 @@ for tool in "$@"; do
             read -r -a argv <<<"$words"
             refused tarvenik-uibench "$tool" "${argv[@]}"
         done
-        # A scan that fails ends the wait at once.
+        refused tarvenik-uibench "$tool" chart_path ""
+        refused tarvenik-uibench "$tool" startup --home ""
+        # A scan that fails ends the wait at once; so does one whose root cannot be opened.
         for command in chart_path scanpaint; do
             fails_naming "$missing" env QT_QPA_PLATFORM=offscreen "$tool" "$command" "$missing"
+            fails_naming "$fx/locked" "${as_nobody[@]}" env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" \
+                "$tool" "$command" "$fx/locked"
         done
+        no_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
+        full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
+        broken_pipe "$tool" --help
+        closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
+        expect 1 err "^tarvenik-uibench sidebar_open: not enough memory\$" \
+            "${in_2gb[@]}" env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_open 10000000 1
+        ;;
+    tarvenik-shots)
+        # Settings are refused before anything is drawn, so without a display.
+        for setting in "TARVENIK_SHOTS_FONT_PX= 17" "TARVENIK_SHOTS_FONT_PX=+17" "TARVENIK_SHOTS_FONT_PX=" \
+            "TARVENIK_SHOTS_FONT_PX=17.0" "TARVENIK_SHOTS_FONT_SCALE=100" "TARVENIK_SHOTS_FONT_SCALE=0.01" \
+            "TARVENIK_SHOTS_FONT_SCALE=" "TARVENIK_SHOTS_FONT_SCALE=1e0" "TARVENIK_SHOTS_FONT_SCALE= 1.3"; do
+            expect 2 err "^usage: tarvenik-shots" env "$setting" "$tool" "$fx/shots" tour-pages
+            grep -Fq "${setting%%=*}=${setting#*=} is not" "$dir/err" || report "$setting: $(head -c 400 "$dir/err")"
+        done
+        refused tarvenik-shots "$tool" ""
+        refused tarvenik-shots "$tool" "$fx/shots" tour-pages ""
+        no_display tarvenik-shots "$tool" "$fx/shots" tour-pages
+        [ ! -e "$fx/shots" ] || report "tarvenik-shots made OUTDIR without a display"
+        full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
+        closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
+        broken_pipe "$tool" --help
         ;;
     esac
 done
+
+# compare.sh refuses a run count it cannot use before it measures anything; scripts/ answer
+# --help and refuse words they do not take, before they install or build anything.
+compare=$here/compare.sh
+expect 0 out "^usage: compare.sh" "$compare" --help
+full_output "$compare" --help
+closed_output "$compare" --help
+for runs in abc 0 -1 1.5 1001 ""; do
+    refused compare.sh "$compare" "$fx/tree" "$runs"
+done
+refused compare.sh "$compare"
+refused compare.sh "$compare" ""
+refused compare.sh "$compare" "$fx/tree" 3 stray
+refused compare.sh "$compare" --no-such-option
+fails_naming "$missing" "$compare" "$missing" 1
+# A run in which one of the tools never gave a measurement fails, naming it, and one in which
+# all did succeeds. ncdu and gdu are stand-ins here, so nothing is installed.
+if [ -n "${bench:-}" ]; then
+    mkdir -p "$fx/stand-ins"
+    for stand_in in ncdu gdu; do printf '#!/bin/sh\necho 0\n' >"$fx/stand-ins/$stand_in"; done
+    printf '#!/bin/bash\n[ "$1" = barewalk ] && exit 1\nexec "%s" "$@"\n' "$bench" >"$fx/stand-ins/failing-bench"
+    chmod +x "$fx/stand-ins/"*
+    PATH="$fx/stand-ins:$PATH" BENCH="$fx/stand-ins/failing-bench" timeout 120 "$compare" "$fx/tree" 1 \
+        >"$dir/out" 2>"$dir/err"
+    got=$?
+    [ $got -eq 1 ] && grep -q "^compare.sh: no measurement of bare fts walk\$" "$dir/err" ||
+        report "compare.sh with a failing tool: status $got; $(tail -c 400 "$dir/err")"
+    PATH="$fx/stand-ins:$PATH" BENCH="$bench" timeout 120 "$compare" "$fx/tree" 1 >"$dir/out" 2>"$dir/err"
+    got=$?
+    [ $got -eq 0 ] && grep -q "^tarvenik parallel " "$dir/out" ||
+        report "compare.sh: status $got; $(tail -c 400 "$dir/err")"
+fi
+for script in test setup shots; do
+    path=$here/../scripts/$script
+    expect 0 out "^usage: scripts/$script" "$path" --help
+    full_output "$path" --help
+    closed_output "$path" --help
+    refused "scripts/$script" "$path" --no-such-option
+done
+refused scripts/test "$here/../scripts/test" stray
+refused scripts/setup "$here/../scripts/setup" stray
+refused scripts/shots "$here/../scripts/shots" ""
+refused scripts/test env TEST_JOBS=lots "$here/../scripts/test"
 
 # Qt's own options pass through: with -platform offscreen (and -style, -session, -display) the
 # program starts without a display and takes the single-instance place; a second start hands

@@ -20,8 +20,28 @@
 # available is reported and its tool skipped.
 set -euo pipefail
 
-tree=${1:?usage: compare.sh TREE [RUNS]}
-runs=${2:-5}
+usage="usage: compare.sh TREE [RUNS]
+Compares our walks with du, ncdu, gdu and the bare reference walks on TREE (a folder),
+RUNS times each (a whole number from 1 to 1000, default 5); BENCH may name tarvenik-bench."
+refuse() { # problem
+    printf 'compare.sh: %s\n%s\n' "$1" "$usage" >&2
+    exit 2
+}
+case "${1:-}" in
+-h | --help)
+    { printf '%s\n' "$usage"; } 2>/dev/null || { echo "compare.sh: cannot write to standard output" >&2; exit 1; }
+    exit 0
+    ;;
+-*) refuse "unknown option $1" ;;
+esac
+[ $# -ge 1 ] || refuse "no TREE"
+[ $# -le 2 ] || refuse "unexpected word $3"
+[ -n "$1" ] || refuse "an empty TREE"
+tree=$1
+runs=${2-5}
+# A whole number in its range, written plainly: a run count that reads as nothing would leave
+# every tool without a measurement.
+[[ "$runs" =~ ^[1-9][0-9]{0,3}$ ]] && [ "$runs" -le 1000 ] || refuse "RUNS takes a whole number from 1 to 1000, not \"$runs\""
 tree=${tree%/}
 [ -n "$tree" ] || tree=/
 if [ ! -d "$tree" ]; then
@@ -165,7 +185,10 @@ reference_stored=$(reference_total)
 # The tree's entries, as our scan counts them (every node, the root included).
 entries=$(json_number nodes "$work/cache-tree/saved" 2>/dev/null || true)
 if [ -z "$entries" ]; then
-    "$bench" scan "$tree" --nodes >"$work/nodes"
+    "$bench" scan "$tree" --nodes >"$work/nodes" 2>"$work/err" || {
+        echo "compare.sh: the scan of $tree failed: $(tail -n 3 "$work/err")" >&2
+        exit 1
+    }
     entries=$(json_number nodes "$work/nodes")
 fi
 
@@ -213,8 +236,13 @@ reference=$(reference_total)
 
 printf '\n%-18s %9s %9s %9s %10s %9s %13s %14s %s\n' tool "median s" "min s" "cpu s" "peak MiB" "B/entry" "B/entry>empty" total "= du -x -B1"
 declare -A medians
+failed=()
 for i in "${!names[@]}"; do
-    [ -s "$work/runs.$i" ] || { printf '%-18s failed\n' "${names[$i]}"; continue; }
+    if [ ! -s "$work/runs.$i" ]; then
+        printf '%-18s failed\n' "${names[$i]}"
+        failed+=("${names[$i]}")
+        continue
+    fi
     med=$(cut -d' ' -f1 "$work/runs.$i" | median)
     medians[${names[$i]}]=$med
     min=$(cut -d' ' -f1 "$work/runs.$i" | sort -n | head -n 1)
@@ -252,4 +280,9 @@ if [ "$reference_stored" != "$reference" ]; then
     echo "the tree changed during the runs: du -sx --block-size=1 when the stored scan was written," \
         "the load row's reference: $reference_stored ($(awk -v d="$((reference_stored - reference))" \
             'BEGIN { printf "%+d B", d }'))"
+fi
+# A comparison with a tool that never ran is no comparison: the table stays, the status says so.
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "compare.sh: no measurement of $(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')" >&2
+    exit 1
 fi

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -383,12 +384,7 @@ template <typename Work> double bestOf(int repeat, Work&& work) {
     return best;
 }
 
-int cleanupBenchCommand(const bench::Args& args) {
-    std::size_t nodes = 2'000'000;
-    std::uint64_t seed = 1;
-    int repeat = 5;
-    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
-        return refused;
+int runCleanupBench(std::size_t nodes, std::uint64_t seed, int repeat) {
     std::int64_t buildStart = bench::nowNanos();
     auto tree = HomeGenerator(nodes, seed).build();
     double buildSeconds = bench::secondsSince(buildStart);
@@ -436,6 +432,20 @@ int cleanupBenchCommand(const bench::Args& args) {
         ruleCategories, ruleItems, mergedCategories, static_cast<long long>(bench::peakRssBytes()),
         static_cast<unsigned long long>(checksum % 1000));
     return 0;
+}
+
+int cleanupBenchCommand(const bench::Args& args) {
+    std::size_t nodes = 2'000'000;
+    std::uint64_t seed = 1;
+    int repeat = 5;
+    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
+        return refused;
+    // The one line comes at the end, so a failure leaves no partial output.
+    try {
+        return runCleanupBench(nodes, seed, repeat);
+    } catch (const std::bad_alloc&) {
+        return bench::notEnoughMemory(args, nodes);
+    }
 }
 
 const bench::Registration cleanupRegistration("cleanup",

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,12 +196,7 @@ std::string searchLine(const char* label, const SearchQuery& query, const FileNo
         label, results, visits, t.best, t.median, visits / t.best);
 }
 
-int queryBench(const bench::Args& args) {
-    std::size_t nodes = 2'000'000;
-    std::uint64_t seed = 1;
-    int repeat = 5;
-    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
-        return refused;
+int runQueryBench(std::size_t nodes, std::uint64_t seed, int repeat) {
     // The summary comes first: the measurements wait for it.
     std::vector<std::string> measures;
 
@@ -275,6 +271,20 @@ int queryBench(const bench::Args& args) {
     for (const std::string& line : measures)
         std::fputs(line.c_str(), stdout);
     return 0;
+}
+
+int queryBench(const bench::Args& args) {
+    std::size_t nodes = 2'000'000;
+    std::uint64_t seed = 1;
+    int repeat = 5;
+    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
+        return refused;
+    // Nothing is printed before the trees are made, so a failure leaves no partial output.
+    try {
+        return runQueryBench(nodes, seed, repeat);
+    } catch (const std::bad_alloc&) {
+        return bench::notEnoughMemory(args, nodes);
+    }
 }
 
 const bench::Registration registration("querybench", "querybench [--nodes 2000000] [--seed 1] [--repeat 5]",

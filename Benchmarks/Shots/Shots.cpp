@@ -1,11 +1,15 @@
 #include "Shots/Shots.h"
 
+#include "NumberArgument.h"
+#include "ToolOutput.h"
+
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Platform/Unicode.h"
 #include "TarvenikCore/ScanCache.h"
 
 #include <QApplication>
@@ -47,11 +51,13 @@ const char* const usage =
     "states whose names contain one of them.\n"
     "  --check  list every text cut although it would fit, cut to fewer than four characters,\n"
     "           running past its box, or whose ink leaves what it is drawn in, and fail on any\n"
-    "Environment: TARVENIK_SHOTS_FONT_PX=N sets the application font as a desktop does, in points\n"
-    "that come to N pixels; TARVENIK_SHOTS_FONT_SCALE=F makes it F times larger instead;\n"
-    "QT_SCALE_FACTOR=R renders at a device pixel ratio of R.\n"
-    "Exit status: 0 done, 1 text cut (with --check) or a picture or a temporary home under\n"
-    "$HOME/.cache that cannot be written, 2 a bad argument or setting.\n";
+    "Environment: TARVENIK_SHOTS_FONT_PX=N (6 to 72) sets the application font as a desktop does,\n"
+    "in points that come to N pixels; TARVENIK_SHOTS_FONT_SCALE=F (0.5 to 4) makes it F times\n"
+    "larger instead; QT_SCALE_FACTOR=R renders at a device pixel ratio of R;\n"
+    "QT_QPA_PLATFORM=offscreen renders without a display.\n"
+    "Exit status: 0 done, 1 text cut (with --check), a picture, a temporary home under\n"
+    "$HOME/.cache or standard output that cannot be written, or no display; 2 a bad argument or\n"
+    "setting.\n";
 
 namespace {
 
@@ -98,42 +104,53 @@ void writeFile(const std::string& path, std::int64_t bytes) {
 CannotWrite::CannotWrite(const std::string& path, const std::string& reason)
     : std::runtime_error("cannot write " + path + ": " + reason) {}
 
-QString applyScales() {
+FontSettings readFontSettings() {
+    // Set to nothing counts as given: an empty value is refused as any other malformed one.
+    const char* fontPixels = std::getenv("TARVENIK_SHOTS_FONT_PX");
+    const char* fontScale = std::getenv("TARVENIK_SHOTS_FONT_SCALE");
+    if (fontPixels && fontScale)
+        refuseSetting("TARVENIK_SHOTS_FONT_PX and TARVENIK_SHOTS_FONT_SCALE together");
+    FontSettings settings;
+    if (fontPixels) {
+        const std::optional<int> pixels = bench::parseInteger<int>(fontPixels, 6, 72);
+        if (!pixels)
+            refuseSetting("TARVENIK_SHOTS_FONT_PX=" + tarvenik::unicode::escapedBytes(fontPixels) +
+                          " is not a pixel size from 6 to 72");
+        settings.pixels = *pixels;
+    }
+    if (fontScale) {
+        const std::optional<double> scale = bench::parseReal(fontScale, 0.5, 4);
+        if (!scale)
+            refuseSetting("TARVENIK_SHOTS_FONT_SCALE=" + tarvenik::unicode::escapedBytes(fontScale) +
+                          " is not a number from 0.5 to 4");
+        settings.scale = *scale;
+    }
+    return settings;
+}
+
+QString applyScales(const FontSettings& settings) {
     // Qt itself scales by QT_SCALE_FACTOR (the device pixel ratio).
     QString mode = QStringLiteral("ratio %1").arg(qApp->devicePixelRatio());
     // An X desktop's font DPI (QT_FONT_DPI) scales the fonts and the style's metrics alike.
     if (const QScreen* screen = QGuiApplication::primaryScreen();
         screen && screen->logicalDotsPerInchY() != 96)
         mode += QStringLiteral(", font DPI %1").arg(screen->logicalDotsPerInchY());
-    const QByteArray fontPixels = qgetenv("TARVENIK_SHOTS_FONT_PX");
-    const QByteArray fontScale = qgetenv("TARVENIK_SHOTS_FONT_SCALE");
-    if (!fontPixels.isEmpty() && !fontScale.isEmpty())
-        refuseSetting("TARVENIK_SHOTS_FONT_PX and TARVENIK_SHOTS_FONT_SCALE together");
-    if (!fontPixels.isEmpty()) {
-        bool valid = false;
-        const int pixels = fontPixels.toInt(&valid);
-        if (!valid || pixels < 6 || pixels > 72)
-            refuseSetting("TARVENIK_SHOTS_FONT_PX=" + fontPixels.toStdString() +
-                          " is not a pixel size from 6 to 72");
+    if (settings.pixels > 0) {
         // As a desktop sets it: a size in points, which the screens read back in pixels.
         QFont font = QApplication::font();
         const QScreen* screen = QGuiApplication::primaryScreen();
-        font.setPointSizeF(pixels * 72.0 / (screen ? screen->logicalDotsPerInchY() : 96.0));
+        font.setPointSizeF(settings.pixels * 72.0 / (screen ? screen->logicalDotsPerInchY() : 96.0));
         QApplication::setFont(font);
         mode += QStringLiteral(", font %1 pt (%2 px)")
                     .arg(font.pointSizeF(), 0, 'f', 2)
                     .arg(QFontInfo(QApplication::font()).pixelSize());
         return mode;
     }
-    bool valid = false;
-    const double factor = fontScale.toDouble(&valid);
-    if (valid && std::isfinite(factor) && factor > 0 && factor != 1) {
+    if (settings.scale > 0 && settings.scale != 1) {
         QFont font = QApplication::font();
-        font.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * factor)));
+        font.setPixelSize(static_cast<int>(std::lround(QFontInfo(font).pixelSize() * settings.scale)));
         QApplication::setFont(font);
-        mode += QStringLiteral(", font %1 px (×%2)").arg(font.pixelSize()).arg(factor);
-    } else if (!fontScale.isEmpty() && (!valid || !std::isfinite(factor) || factor <= 0)) {
-        refuseSetting("TARVENIK_SHOTS_FONT_SCALE=" + fontScale.toStdString() + " is not a positive number");
+        mode += QStringLiteral(", font %1 px (×%2)").arg(font.pixelSize()).arg(settings.scale);
     }
     return mode;
 }
@@ -345,6 +362,8 @@ int refuse(const std::string& problem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::holdStandardStreams();
+    bench::reportBrokenPipes();
     // Options come first, then OUTDIR and the name parts ("--" ends the options).
     // --check: any clipped text fails the run (the pictures are written all the same).
     bool failOnFindings = false;
@@ -352,10 +371,8 @@ int main(int argc, char** argv) {
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
         const std::string_view option = argv[first];
-        if (option == "--help" || option == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+        if (option == "--help" || option == "-h")
+            return bench::answer("tarvenik-shots", usage);
         if (option == "--") {
             ++first;
             optionsEnded = true;
@@ -368,10 +385,19 @@ int main(int argc, char** argv) {
     }
     if (first >= argc)
         return refuse("no OUTDIR");
+    if (argv[first][0] == '\0')
+        return refuse("an empty OUTDIR");
+    // An empty part would match every state.
+    for (int i = first + 1; i < argc; ++i)
+        if (argv[i][0] == '\0')
+            return refuse("an empty NAME-PART");
     // An option anywhere else would be taken for a name part, match nothing and pass unchecked.
     for (int i = first; i < argc && !optionsEnded; ++i)
         if (std::strncmp(argv[i], "--", 2) == 0)
             return refuse("unknown option " + std::string(argv[i]) + " (options go before OUTDIR)");
+    const tarvenik::shots::FontSettings fontSettings = tarvenik::shots::readFontSettings();
+    if (bench::displayMissing("tarvenik-shots"))
+        return 1;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     int qtArgc = 1; // the tool's own words are not Qt's
     QApplication application(qtArgc, argv);
@@ -379,7 +405,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    const QString scales = tarvenik::shots::applyScales();
+    const QString scales = tarvenik::shots::applyScales(fontSettings);
     const QString outDir = QString::fromLocal8Bit(argv[first]);
     if (const std::optional<std::string> problem = unwritable(outDir)) {
         std::fprintf(stderr, "tarvenik-shots: cannot write %s: %s\n", argv[first], problem->c_str());
@@ -416,11 +442,11 @@ int main(int argc, char** argv) {
     const QStringList& found = tarvenik::shots::findings();
     if (found.isEmpty()) {
         std::printf("clipping check (%s): no text cut or overflowing\n", qPrintable(scales));
-        return 0;
+        return bench::finishOutput("tarvenik-shots", 0);
     }
     std::fprintf(stderr, "\nclipping check (%s): %lld finding(s)\n", qPrintable(scales),
                  static_cast<long long>(found.size()));
     for (const QString& line : found)
         std::fprintf(stderr, "  %s\n", qPrintable(line));
-    return failOnFindings ? 1 : 0;
+    return bench::finishOutput("tarvenik-shots", failOnFindings ? 1 : 0);
 }

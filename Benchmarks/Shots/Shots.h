@@ -94,9 +94,18 @@ void storeHomeScans(ShotEnv& env, const std::string& unscanned);
 CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
                             std::vector<std::string> names);
 
-// Applies TARVENIK_SHOTS_FONT_PX or TARVENIK_SHOTS_FONT_SCALE to the application font (exits with
-// status 2 on a bad value); returns the scales in force, as the summary names them.
-QString applyScales();
+// TARVENIK_SHOTS_FONT_PX (a whole number from 6 to 72) and TARVENIK_SHOTS_FONT_SCALE (a number
+// from 0.5 to 4), read before the application exists; 0 where not set. A malformed or
+// out-of-range value, an empty one, or both together end the tool with the usage and status 2.
+struct FontSettings {
+    int pixels = 0;
+    double scale = 0;
+};
+FontSettings readFontSettings();
+
+// Applies the font settings to the application font; returns the scales in force, as the
+// summary names them.
+QString applyScales(const FontSettings& settings);
 
 using ShotFunction = void (*)(ShotEnv&);
 struct ShotRegistrar {

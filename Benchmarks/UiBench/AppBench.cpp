@@ -201,7 +201,11 @@ TARVENIK_UIBENCH(scanpaint, "PATH [--runs N]", {tarvenik::uibench::textValue("PA
         const Steady::time_point start = Steady::now();
         DiskScanner scanner;
         try {
-            (void)scanner.scan(target, std::nullopt, DiskScanner::defaultExclusions(target), nullptr);
+            const std::shared_ptr<FileTree> tree =
+                scanner.scan(target, std::nullopt, DiskScanner::defaultExclusions(target), nullptr);
+            // A root that could not be listed leaves nothing to measure.
+            if (tree->root()->isUnreadable())
+                throw ScanError::cannotOpen(target);
         } catch (const ScanError& error) {
             std::fprintf(stderr, "scanpaint: the scan of “%s” failed: %s\n", target.c_str(),
                          error.description().c_str());

@@ -249,5 +249,11 @@ TARVENIK_UIBENCH(chart_path, "PATH  chart base and hover repaint on a scan of PA
                      alert ? qPrintable(*alert) : "no results");
         return 1;
     }
+    // A root that could not be listed leaves nothing to draw: no measurement.
+    if (bench.model->root()->isUnreadable()) {
+        std::fprintf(stderr, "chart_path: the scan of “%s” failed: the folder cannot be opened\n",
+                     path.c_str());
+        return 1;
+    }
     return measure(*bench.model, path.c_str());
 }

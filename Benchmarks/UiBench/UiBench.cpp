@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -131,13 +132,15 @@ std::optional<int> readWords(const std::string& command, const std::vector<std::
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::holdStandardStreams();
+    bench::reportBrokenPipes();
     // Options before the command; the command's own words go to it.
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; ++first) {
         const std::string option = argv[first];
         if (option == "--help" || option == "-h") {
             printUsage(stdout);
-            return 0;
+            return bench::finishOutput("tarvenik-uibench", 0);
         }
         if (option == "--ratio" && first + 1 < argc) {
             // Every window and widget at pixel ratio R.
@@ -158,16 +161,24 @@ int main(int argc, char** argv) {
     for (const std::string& word : words)
         if (word == "--help" || word == "-h") {
             std::printf("usage: tarvenik-uibench %s %s\n", command.c_str(), entry.usage);
-            return 0;
+            return bench::finishOutput("tarvenik-uibench", 0);
         }
     tarvenik::uibench::Args args;
     if (std::optional<int> refused = readWords(command, words, args))
         return *refused;
+    if (bench::displayMissing("tarvenik-uibench"))
+        return 1;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     int qtArgc = 1; // the tool's own words are not Qt's
     QApplication application(qtArgc, argv);
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
-    return bench::finishOutput("tarvenik-uibench", entry.command(args));
+    int status = 1;
+    try {
+        status = entry.command(args);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tarvenik-uibench %s: not enough memory\n", command.c_str());
+    }
+    return bench::finishOutput("tarvenik-uibench", status);
 }

@@ -7,5 +7,8 @@ source "$(dirname "$0")/FreshHome.sh"
 export TESTS="$tests"
 inXvfb '
   startWindowManager || exit 1
-  "$TESTS" --gtest_filter="FolderDialogActivation.*"
+  "${slow[@]}" "$TESTS" --gtest_filter="FolderDialogActivation.*"; status=$?
+  [ $status -eq 0 ] || echo "the tests ended with status $status"
+  firstWriteDelayed || exit 1
+  exit $status
 '

@@ -1,6 +1,6 @@
 # Sourced by the tests that start the program in a virtual X display: a fresh home and XDG
 # folders in a temporary folder removed on exit, and no session bus; inXvfb runs a script in the
-# display with the waits below.
+# display with the waits and checks below.
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
@@ -49,9 +49,47 @@ startWindowManager() {
   return 1
 }
 
-# Runs the bash script $1 in a virtual X display, with the functions above.
+# Reports a failure ($1) and ends the test: the program ($2) is stopped, or, when it had
+# already ended, its exit status is printed; a program that ended early is never a silent
+# "No such process".
+failWith() {
+  [ -z "$1" ] || echo "$1"
+  if kill -0 "$2" 2>/dev/null; then
+    kill "$2"
+    wait "$2" 2>/dev/null
+  else
+    wait "$2"
+    local status=$?
+    local signal=""
+    [ $status -gt 128 ] && signal=" (killed by SIG$(kill -l $((status - 128)) 2>/dev/null))"
+    echo "the program had already ended, with status $status$signal"
+  fi
+  exit 1
+}
+
+# Whether the program's first write to the display was delayed as asked (always true without
+# the delay); says so when not.
+firstWriteDelayed() {
+  [ -z "${SLOW_FIRST_WRITE:-}" ] && return 0
+  grep -q "waited" "$SLOW_FIRST_WRITE_LOG" 2>/dev/null && return 0
+  echo "the program's first write to the display was not delayed (LD_PRELOAD=$SLOW_FIRST_WRITE)"
+  return 1
+}
+
+# SLOW_FIRST_WRITE, when set, is the library that delays the first write to the display (the
+# connection's set-up) by a second: the tests start the program with "${slow[@]}" "$EXE", as
+# on a loaded machine, while their own short-lived clients (xdotool, xwininfo) come and go.
+export SLOW_FIRST_WRITE_LOG="$tmp/slow-first-write"
+
+# Runs the bash script $1 in a virtual X display, with the functions above. -noreset: the
+# server stays as it is for the test's whole life; without it, the last client leaving (a short
+# xdotool call) resets it and drops the connection of a program still setting up its own.
 inXvfb() {
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c "set -u
-$(declare -f windowNamed endsSoon mapStateBecomes startWindowManager)
+  xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bash -c "set -u
+$(declare -f windowNamed endsSoon mapStateBecomes startWindowManager failWith firstWriteDelayed)
+slow=()
+if [ -n \"\${SLOW_FIRST_WRITE:-}\" ]; then
+  slow=(env \"LD_PRELOAD=\$SLOW_FIRST_WRITE\" \"ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0\")
+fi
 $1"
 }

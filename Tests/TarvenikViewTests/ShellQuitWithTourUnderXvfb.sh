@@ -7,15 +7,16 @@ exe="$1"
 source "$(dirname "$0")/FreshHome.sh"
 export EXE="$exe"
 inXvfb '
-  "$EXE" & pid=$!
+  "${slow[@]}" "$EXE" & pid=$!
   sheet=$(windowNamed "Tarvenik Tour")
-  if [ -z "$sheet" ]; then echo "the tour did not open"; kill $pid; exit 1; fi
+  [ -n "$sheet" ] || failWith "the tour did not open" $pid
+  firstWriteDelayed || failWith "" $pid
   sleep 0.5
   xdotool key --window "$sheet" Escape 2>/dev/null || true
   sleep 0.5
-  xdotool search --onlyvisible --name "^Tarvenik Tour\$" >/dev/null 2>&1 || { echo "Escape dismissed the tour"; kill $pid; exit 1; }
+  xdotool search --onlyvisible --name "^Tarvenik Tour\$" >/dev/null 2>&1 || failWith "Escape dismissed the tour" $pid
   xdotool key --window "$sheet" ctrl+q 2>/dev/null || true
-  if ! endsSoon $pid; then echo "Ctrl+Q with the tour open did not end the program"; kill $pid; wait $pid; exit 1; fi
+  endsSoon $pid || failWith "Ctrl+Q with the tour open did not end the program" $pid
   wait $pid; status=$?
   echo "tour shown; Escape kept it; Ctrl+Q ended the program with $status"
   exit $status

@@ -9,15 +9,17 @@ mkdir -p "$XDG_CONFIG_HOME/Tarvenik"
 echo '{"OnboardingDone": true}' > "$XDG_CONFIG_HOME/Tarvenik/settings.json"
 export EXE="$exe" TRAY="$tray" LOG="$tmp/tray"
 inXvfb '
-  "$EXE" & pid=$!
-  [ -n "$(windowNamed Tarvenik)" ] || { echo "no window titled Tarvenik appeared"; kill $pid; exit 1; }
+  "${slow[@]}" "$EXE" & pid=$!
+  [ -n "$(windowNamed Tarvenik)" ] || failWith "no window titled Tarvenik appeared" $pid
+  firstWriteDelayed || failWith "" $pid
   for round in 1 2; do
     "$TRAY" > "$LOG$round" & manager=$!
     docked=""
     for _ in $(seq 1 50); do grep -q "dock request" "$LOG$round" && { docked=1; break; }; sleep 0.2; done
     kill $manager; wait $manager 2>/dev/null
-    [ -n "$docked" ] || { echo "no icon docked with tray manager $round"; kill $pid; exit 1; }
+    [ -n "$docked" ] || failWith "no icon docked with tray manager $round" $pid
   done
+  kill -0 $pid 2>/dev/null || failWith "the program ended while the tray managers came and went" $pid
   kill $pid; wait $pid
   echo "the icon docked with a tray that came after the program, and with the next one"
 '

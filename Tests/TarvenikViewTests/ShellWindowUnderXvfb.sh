@@ -12,22 +12,23 @@ echo '{"OnboardingDone": true}' > "$XDG_CONFIG_HOME/Tarvenik/settings.json"
 export EXE="$exe"
 inXvfb '
   startWindowManager || exit 1
-  "$EXE" & pid=$!
+  "${slow[@]}" "$EXE" & pid=$!
   id=$(windowNamed Tarvenik)
-  if [ -z "$id" ]; then echo "no window titled Tarvenik appeared"; kill $pid; exit 1; fi
-  xwininfo -id "$id" | grep -q "Map State: IsViewable" || { echo "window not viewable"; kill $pid; exit 1; }
+  [ -n "$id" ] || failWith "no window titled Tarvenik appeared" $pid
+  firstWriteDelayed || failWith "" $pid
+  xwininfo -id "$id" | grep -q "Map State: IsViewable" || failWith "window not viewable" $pid
   width=$(xwininfo -id "$id" | sed -n "s/^ *Width: //p"); height=$(xwininfo -id "$id" | sed -n "s/^ *Height: //p")
   echo "window ${width}x${height}"
-  if [ "$width" -lt 960 ] || [ "$height" -lt 640 ]; then echo "window smaller than 960x640"; kill $pid; exit 1; fi
+  if [ "$width" -lt 960 ] || [ "$height" -lt 640 ]; then failWith "window smaller than 960x640" $pid; fi
   xdotool windowminimize "$id"
-  mapStateBecomes "$id" IsUn || { echo "the window was not minimised"; kill $pid; exit 1; }
-  timeout 20 "$EXE"; second=$?
-  if [ $second -ne 0 ]; then echo "second start ended with $second"; kill $pid; exit 1; fi
-  kill -0 $pid || { echo "the first start ended"; exit 1; }
-  mapStateBecomes "$id" IsViewable || { echo "the second start left the window minimised"; kill $pid; exit 1; }
+  mapStateBecomes "$id" IsUn || failWith "the window was not minimised" $pid
+  timeout 20 "${slow[@]}" "$EXE"; second=$?
+  [ $second -eq 0 ] || failWith "second start ended with $second" $pid
+  kill -0 $pid 2>/dev/null || failWith "the first start ended" $pid
+  mapStateBecomes "$id" IsViewable || failWith "the second start left the window minimised" $pid
   # The window may be gone before the key is released: that error is expected.
   xdotool key --window "$id" ctrl+w 2>/dev/null || true
-  if ! endsSoon $pid; then echo "closing the window did not end it"; kill $pid; wait $pid; exit 1; fi
+  endsSoon $pid || failWith "closing the window did not end it" $pid
   wait $pid; status=$?
   echo "window shown; minimised; second start 0 restored it; closed and ended with $status"
   exit $status

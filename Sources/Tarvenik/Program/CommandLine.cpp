@@ -1,7 +1,14 @@
 #include "Tarvenik/Program/CommandLine.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -53,19 +60,53 @@ int refuse(const std::string& problem) {
     return 2;
 }
 
+// The answer printed, or status 1 with the cause when standard output could not take it.
+int answer(const std::string& text) {
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int cause = errno;
+        std::fprintf(stderr, "tarvenik: cannot write to standard output%s%s\n", cause ? ": " : "",
+                     cause ? std::strerror(cause) : "");
+        return 1;
+    }
+    return 0;
+}
+
+bool given(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 } // namespace
 
+void guardOutputs() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+    // A handler rather than SIG_IGN: an ignored signal would stay ignored in the programs
+    // started from here (the file manager, an opened document's application).
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {
+    bool named = false; // a platform or a display, on the command line
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (word == "--help" || word == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-        if (word == "--version" || word == "-v") {
-            std::printf("tarvenik %s\n", TARVENIK_VERSION);
-            return 0;
-        }
+        if (word == "--help" || word == "-h")
+            return answer(usage);
+        if (word == "--version" || word == "-v")
+            return answer(std::string("tarvenik ") + TARVENIK_VERSION + "\n");
         if (word.size() < 2 || word[0] != '-')
             return refuse("unexpected argument " + std::string(word));
         std::string_view name = word.substr(word[1] == '-' ? 2 : 1);
@@ -81,6 +122,16 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
                           " VALUE)");
         if (++i >= argc)
             return refuse(std::string(word) + " needs a value");
+        if ((name == "platform" || name == "display") && argv[i][0] != '\0')
+            named = true;
+    }
+    // Qt's platform plugin would abort without a display; a platform or display that is named
+    // is Qt's to check.
+    if (!named && !given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM")) {
+        std::fputs("tarvenik: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a "
+                   "desktop session\n",
+                   stderr);
+        return 1;
     }
     return std::nullopt;
 }

@@ -15,7 +15,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // --help and --version are answered before Qt looks for a display.
+    tarvenik::guardOutputs();
+    // --help and --version are answered, and a missing display said, before Qt looks for one.
     if (const std::optional<int> answered = tarvenik::answerCommandLine(argc, argv))
         return *answered;
     QApplication application(argc, argv);
