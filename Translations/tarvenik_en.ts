@@ -2524,6 +2524,11 @@
         <source>Done</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>a shortcut read aloud: the keys, what they do</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::SidebarModePicker</name>

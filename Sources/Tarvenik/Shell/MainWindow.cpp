@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
+#include "Tarvenik/Views/Kit/AccessibleWindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ QPointer<MainWindow>& currentWindow() {
 
 MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     : QMainWindow(parent), model_(model) {
+    AccessibleWindows::install(); // its menus are read as windows of the program
     setWindowTitle(tr("Tarvenik"));
     setMinimumSize(960, 640);
     resize(1200, 800);

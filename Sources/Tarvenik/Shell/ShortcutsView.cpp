@@ -1,11 +1,13 @@
 #include "Tarvenik/Shell/ShortcutsView.h"
 
 #include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -39,6 +41,53 @@ QFrame* separatorLine(QWidget* parent) {
     palette.setColor(QPalette::WindowText, Theme::separator(parent->palette()));
     line->setPalette(palette);
     return line;
+}
+
+// One row of the table: its key text, then what the keys do, in the columns the sheet lines up.
+// A screen reader reads the row as one sentence ("Ctrl+F, Search in this folder"), never its
+// two labels apart.
+class ShortcutRow final : public QWidget {
+public:
+    ShortcutRow(KeyLabel* keys, QLabel* description, int keyWidth, QWidget* parent)
+        : QWidget(parent), keys_(keys), description_(description) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(24);
+        keys->setParent(this);
+        description->setParent(this);
+        keys->setFixedWidth(keyWidth);
+        line->addWidget(keys, 0, Qt::AlignLeft | Qt::AlignTop);
+        line->addWidget(description, 1, Qt::AlignLeft | Qt::AlignTop);
+    }
+    QString sentence() const {
+        return ShortcutsView::tr("%1, %2", "a shortcut read aloud: the keys, what they do")
+            .arg(keys_->text(), description_->text());
+    }
+
+private:
+    KeyLabel* keys_;
+    QLabel* description_;
+};
+
+class ShortcutRowInterface final : public QAccessibleWidget {
+public:
+    explicit ShortcutRowInterface(ShortcutRow* row) : QAccessibleWidget(row, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<const ShortcutRow*>(widget())->sentence();
+        return QAccessibleWidget::text(t);
+    }
+    // The labels are read as the row, not on their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+QAccessibleInterface* rowInterface(const QString&, QObject* object) {
+    if (auto* row = dynamic_cast<ShortcutRow*>(object))
+        return new ShortcutRowInterface(row);
+    return nullptr;
 }
 
 } // namespace
@@ -83,6 +132,7 @@ std::vector<ShortcutsView::Row> ShortcutsView::rows() {
 }
 
 ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
+    installAccessibleFactory<&rowInterface>();
     setWindowTitle(tr("Keyboard Shortcuts"));
     auto* closeKey = new QAction(this);
     closeKey->setShortcut(AppCommands::keySequence(Command::closeWindow));
@@ -132,8 +182,8 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
         description->setWordWrap(true);
         description->setFixedWidth(descriptionWidth);
         description->setFixedHeight(description->heightForWidth(descriptionWidth));
-        grid->addWidget(keys, row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(description, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(new ShortcutRow(keys, description, keyWidth, this), row, 0, 1, 2,
+                        Qt::AlignLeft | Qt::AlignTop);
         ++row;
     }
     grid->setColumnStretch(1, 1);

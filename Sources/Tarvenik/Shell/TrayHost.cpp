@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
+#include "Tarvenik/Views/Kit/AccessibleWindows.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
@@ -16,6 +17,7 @@ namespace tarvenik {
 
 TrayHost::TrayHost(AppModel& model, std::function<bool()> trayAvailable, QObject* parent)
     : QObject(parent), model_(model), trayAvailable_(std::move(trayAvailable)) {
+    AccessibleWindows::install(); // the panel and the menu are read as the program's windows
     connect(model_.services().settings.get(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == SettingsKey::showMenuBarExtra)
             update();
@@ -80,6 +82,9 @@ void TrayHost::showPanel() {
     auto* popup = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setObjectName(QStringLiteral("trayPanel"));
+    // A window of the program's own for a screen reader, named as the panel is.
+    AccessibleWindows::setRole(popup, QAccessible::Window);
+    popup->setAccessibleName(tr("Tarvenik"));
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new MenuBarPanel(model_, popup);

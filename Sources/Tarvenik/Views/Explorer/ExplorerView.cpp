@@ -127,8 +127,20 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
             return {rows(), lastView_, chart_};
         return keyboardHomes();
     });
-    FocusRule::setLanding(this, [this] { return landing(); });
+    FocusRule::setLanding(this, [this] {
+        const QList<QWidget*> targets = landing();
+        // The one the rule takes: the first that can have the keyboard.
+        landed_ = nullptr;
+        for (QWidget* target : targets)
+            if (FocusRule::canTake(target) && !FocusRule::isTabOnly(target) && isAncestorOf(target)) {
+                landed_ = target;
+                break;
+            }
+        return targets;
+    });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != landed_)
+            landed_ = nullptr;
         QWidget* content = static_cast<SidebarView*>(sidebar_)->content();
         if (now && (now == chart_ || (qobject_cast<QAbstractItemView*>(now) && content &&
                                       (now == content || content->isAncestorOf(now))))) {
@@ -198,6 +210,31 @@ QList<QWidget*> ExplorerView::landing() const {
     if (window()->property(chartHadKeyboardProperty).toBool())
         return {chart_, rows()};
     return {rows(), chart_};
+}
+
+bool ExplorerView::focusNextPrevChild(bool next) {
+    QWidget* focus = QApplication::focusWidget();
+    if (landed_ && focus == landed_) {
+        landed_ = nullptr;
+        if (QWidget* stop = endStop(next); stop && stop != focus) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+QWidget* ExplorerView::endStop(bool first) const {
+    QWidget* found = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled() ||
+            w->focusProxy())
+            continue;
+        found = w;
+        if (first)
+            break;
+    }
+    return found;
 }
 
 void ExplorerView::contextMenuEvent(QContextMenuEvent* event) {

@@ -54,6 +54,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tab from where the screen landed the keyboard goes to the screen's first stop (Shift+Tab to
+    // its last): the screen is walked from its top, in reading order, the rows in their place.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Where the keyboard goes when its control goes away: the list, tree, search results or
@@ -62,6 +65,8 @@ private:
     // Where the keyboard lands when the screen appears: the rows shown, or the chart when the
     // chart had it last in this window.
     QList<QWidget*> landing() const;
+    // The screen's first Tab stop in its window's chain, or its last.
+    QWidget* endStop(bool first) const;
     void presentCleanup();
     void presentConfirmation();
     void updateNotice(const std::optional<ChangeAnimation>& animation);
@@ -74,6 +79,8 @@ private:
     ToolStrip* toolStrip_ = nullptr;
     SunburstView* chart_ = nullptr;
     QPointer<QWidget> lastView_;
+    // Where the screen landed the keyboard, while it is still there.
+    QPointer<QWidget> landed_;
     QMetaObject::Connection focusWatch_;
     TrashNotice* notice_ = nullptr;
     DeleteListBar* bar_ = nullptr;

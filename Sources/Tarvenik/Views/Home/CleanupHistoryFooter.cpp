@@ -4,6 +4,7 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryList.h"
+#include "Tarvenik/Views/Kit/AccessibleWindows.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Kit/ToneLabel.h"
@@ -96,6 +97,9 @@ void CleanupHistoryFooter::toggleList() {
     frame->setAutoFillBackground(true);
     frame->setBackgroundRole(QPalette::Window);
     frame->setPalette(palette());
+    // A window of the program's for a screen reader, named as the list it holds.
+    AccessibleWindows::setRole(frame, QAccessible::Window);
+    frame->setAccessibleName(CleanupHistoryList::tr("Cleanup history"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(new CleanupHistoryList(model_, frame));

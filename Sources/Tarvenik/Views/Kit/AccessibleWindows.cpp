@@ -1,0 +1,77 @@
+#include "Tarvenik/Views/Kit/AccessibleWindows.h"
+
+#include "Tarvenik/Views/Kit/AccessibleFactory.h"
+
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace tarvenik::AccessibleWindows {
+
+namespace {
+
+constexpr const char* roleProperty = "tarvenikAccessibleRole";
+
+// The top-level windows as Qt lists them (not the desktop, no popup), then the popups on screen:
+// a window keeps its index while popups come and go.
+QObjectList topLevels() {
+    QObjectList windows;
+    QObjectList popups;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->type() == Qt::Desktop)
+            continue;
+        const bool popup = window->type() == Qt::Popup;
+        if (popup && !window->isVisible())
+            continue;
+        if (QAccessibleInterface* root = window->accessibleRoot(); root && root->object())
+            (popup ? popups : windows).append(root->object());
+    }
+    return windows + popups;
+}
+
+class Application final : public QAccessibleApplication {
+public:
+    int childCount() const override { return static_cast<int>(topLevels().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(topLevels().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList all = topLevels();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index))
+                                                : nullptr;
+    }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (object && object == QCoreApplication::instance())
+        return new Application;
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow()) {
+        const QVariant role = widget->property(roleProperty);
+        if (role.isValid())
+            return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&factory);
+        // Qt keeps the first interface it made for an object: one made before the factory goes.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);
+            made && !dynamic_cast<Application*>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return true;
+    }();
+    (void)installed;
+}
+
+void setRole(QWidget* popup, QAccessible::Role role) {
+    install();
+    popup->setProperty(roleProperty, static_cast<int>(role));
+}
+
+} // namespace tarvenik::AccessibleWindows
