@@ -103,6 +103,10 @@ AppModel::storedScans(const std::string& path) {
             return true;
         if (!now)
             now = rootPlaceOf(path);
+        // No folder there at all (an unplugged drive): nothing can be opened over it, and its
+        // card keeps its last scan for when it comes back.
+        if (!now->identity.known() && !isFolder(path))
+            return true;
         return ScanCache::belongs(record, now->identity.device, now->identity.inode);
     });
 }

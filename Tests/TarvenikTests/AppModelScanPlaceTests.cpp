@@ -98,6 +98,25 @@ TEST_F(ScanPlaceTest, AResultIsNotShownOverAFolderPutAboveItsRootAfterTheScan) {
     EXPECT_FALSE(exists(root + "/g1"));
 }
 
+// The scan before is a baseline only when it was made at the same folder: a new scan of the
+// path, once it leads elsewhere, is compared with nothing.
+TEST_F(ScanPlaceTest, AScanIsComparedOnlyWithTheScanBeforeItOfTheSameFolder) {
+    const std::string home = platform.folders.home;
+    const std::string root = home + "/anc/root", other = dir / "other";
+    makeRoot(root, 4096);
+    makeRoot(other + "/root", 8192);
+    AppModel& m = makeRealModel();
+    scanAndWait(folderTarget(root));
+    scanAndWait(folderTarget(root));
+    EXPECT_TRUE(m.comparison()) << "the same folder scanned again";
+
+    ASSERT_EQ(::rename((home + "/anc").c_str(), (home + "/anc.orig").c_str()), 0);
+    fixtures::makeSymlink(other, home + "/anc");
+    scanAndWait(folderTarget(root));
+    ASSERT_EQ(m.phase(), AppModel::Phase::results);
+    EXPECT_FALSE(m.comparison()) << "compared with a scan of another folder";
+}
+
 // After a restart, with the scanned folder itself replaced by a link: the saved folder is
 // rewritten to the link's target, without the old result.
 TEST_F(ScanPlaceTest, ASavedFolderReplacedByALinkKeepsNoOldResultAfterARestart) {

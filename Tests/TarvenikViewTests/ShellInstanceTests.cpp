@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 namespace tarvenik::testing {
 namespace {
@@ -78,53 +80,67 @@ protected:
 
 // The disk of the data folder is full (a user over quota, an ext4 disk at its reserve): the
 // first start still runs and holds the lock, a second one from another session brings it
-// forward and ends, and once space is freed the first one's moves keep every record.
+// forward and ends, and once space is freed the first one's moves keep every record. Run in a
+// fresh process of its own in a private mount namespace (a forked child of this threaded one
+// could wait forever on a lock a thread held at the fork).
 TEST_F(ShellInstanceTest, OnAFullDiskASecondStartBringsTheFirstForwardAndNoRecordIsLost) {
+    constexpr char inside[] = "TARVENIK_TEST_IN_PRIVATE_MOUNTS";
+    constexpr char noNamespace[] = "no private mount namespace here";
+    if (!std::getenv(inside)) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string output;
+        const bool passed =
+            fixtures::runCommand(std::string(inside) + "=1 unshare --mount --propagation private '" + self +
+                                     "' --gtest_filter='ShellInstanceTest." + name + "' 2>&1",
+                                 &output);
+        if (output.find(noNamespace) != std::string::npos ||
+            output.find("unshare failed") != std::string::npos)
+            GTEST_SKIP() << noNamespace;
+        EXPECT_TRUE(passed && output.find("[  PASSED  ] 1 test") != std::string::npos) << output;
+        return;
+    }
     const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
-    std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
-        if (::mount("tarvenik-test", data.c_str(), "tmpfs", 0, "size=512k") != 0)
-            return "unsupported";
-        const CleanupHistory history = storeThreeMoves(programFolder);
-        const std::string filler = data + "/filler";
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        const std::string chunk(4096, 'x');
-        while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    if (::mount("tarvenik-test", data.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << noNamespace;
+    struct Unmount {
+        std::string at;
+        std::unique_ptr<TarvenikApp>& app;
+        ~Unmount() {
+            app.reset(); // nothing of the program left in the folder
+            ::umount2(at.c_str(), MNT_DETACH);
         }
-        const bool full = errno == ENOSPC;
-        ::close(fd);
-        std::string text = "full: " + std::to_string(full) + "\n";
+    } unmount{data, app};
+    const CleanupHistory history = storeThreeMoves(programFolder);
+    const std::string filler = data + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string chunk(4096, 'x');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    ::close(fd);
 
-        SingleInstance first(QString::fromStdString(programFolder));
-        text += "first claims: " + std::to_string(first.claim()) + " " + first.error().toStdString() + "\n";
-        TarvenikApp& shell = startApp(first);
-        scanTree();
-        shell.mainWindow().close();
-        QTest::qWait(1);
-        const Ended second = runToEnd(startEnvironment(platform.folders.home, data, dir / "runtime-second"));
-        text += "second ended: " + std::to_string(second.ended) + " status " + std::to_string(second.status) +
-                "\n";
-        text += "first shown: " + std::to_string(waitFor([&] { return mainWindowShown(); }, 5000)) + "\n";
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
+    TarvenikApp& shell = startApp(first);
+    scanTree();
+    shell.mainWindow().close();
+    QTest::qWait(1);
+    const Ended second = runToEnd(startEnvironment(platform.folders.home, data, dir / "runtime-second"));
+    ASSERT_TRUE(second.ended) << "a second instance runs";
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000)) << "the first did not come forward";
 
-        ::unlink(filler.c_str());
-        std::vector<CleanupRecord> expected = history.records;
-        for (int i = 0; i < 2; ++i)
-            if (std::optional<CleanupRecord> record = moveOne(i))
-                expected.push_back(*record);
-        text += "moves: " + std::to_string(expected.size() - history.records.size()) +
-                "; every record kept: " +
-                std::to_string(CleanupHistory::load(programFolder).records == expected) + "\n";
-        text += "alert: " + app->model().alertMessage().value_or(QString()).toStdString();
-        app.reset();
-        return text;
-    });
-    if (!out || *out == "unsupported")
-        GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(*out, "full: 1\n"
-                    "first claims: 1 \n"
-                    "second ended: 1 status 0\n"
-                    "first shown: 1\n"
-                    "moves: 2; every record kept: 1\n"
-                    "alert: ");
+    ::unlink(filler.c_str());
+    std::vector<CleanupRecord> expected = history.records;
+    for (int i = 0; i < 2; ++i) {
+        std::optional<CleanupRecord> record = moveOne(i);
+        ASSERT_TRUE(record);
+        expected.push_back(*record);
+    }
+    EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
+    EXPECT_FALSE(app->model().alertMessage()) << app->model().alertMessage()->toStdString();
 }
 
 // The program's folder moved away from outside while the program runs: the program takes its
