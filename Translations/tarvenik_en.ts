@@ -1432,6 +1432,14 @@
         <source>System</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Tarvenik can’t tell whether it is already running with its folder “%1”, so it won’t save your cleanup history until it can.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvenik didn’t save your cleanup history in “%1”: it can’t tell whether another Tarvenik is using that folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::Breadcrumb</name>
@@ -2563,15 +2571,15 @@
 <context>
     <name>tarvenik::SingleInstance</name>
     <message>
-        <source>No folder for the program&apos;s lock: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Could not create the program&apos;s lock in %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Tarvenik is already running with the data folder %1 but does not answer; this start ends and changes nothing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No folder for the program&apos;s lock.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not take the program&apos;s lock in %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,8 @@
 
 #include "Tarvenik/Platform/Workspace.h"
 
+#include "TarvenikCore/Platform/Unicode.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -94,6 +96,14 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
         reportDamage(StoredFile::history, *historyDamage);
     if (rulesDamage)
         reportDamage(StoredFile::rules, *rulesDamage);
+    // A start that could not take the one instance's lock cannot tell whether another runs on
+    // this folder: it says so, and writes no history until it holds the lock.
+    if (!holdsRecordsLock()) {
+        reportedSaveFailures_.insert(StoredFile::history);
+        setAlertMessage(tr("Tarvenik can’t tell whether it is already running with its folder “%1”, so "
+                           "it won’t save your cleanup history until it can.")
+                            .arg(QString::fromStdString(unicode::displayText(folder))));
+    }
     // 7. The first reading of the startup disk comes once the start-up has returned.
     startSpaceMonitor();
     // 8. Onboarding on the first run.

@@ -103,6 +103,9 @@ public:
     // Blocks until the background work issued so far, and any it leads to, has finished and
     // its results were applied (tests, tools).
     void waitForBackgroundWork();
+    // The program's folder was moved or removed from outside and this instance took its lock
+    // at that folder's path again: the records it holds are written there anew.
+    void recordsFolderTakenAgain();
 
     // ---- Observed state (getters) ------------------------------------------------------
     Phase phase() const { return phase_; }
@@ -394,8 +397,21 @@ private:
 
     // Scan lifecycle steps.
     void openCached(const ScanTarget& target);
-    void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target,
-                         FolderPlace place);
+    // `loaded` none: nothing readable was stored; `elsewhere`: what is stored was made at
+    // another folder than the one at its path now.
+    void finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target, FolderPlace place,
+                         bool elsewhere = false);
+    // Whether the stored scans of `path` (the current and, with `previous`, the previous
+    // generation) were made at the folder that stands at `path` now (`now`; see
+    // ScanCache::belongs).
+    static bool storedScanBelongs(const std::string& path, bool previous, const FolderPlace& now);
+    // Where the folder a scan of `path` walks is now: its links resolved as the walk resolves
+    // them, then opened without following any.
+    static FolderPlace rootPlaceOf(const std::string& path);
+    // The headers of the stored scans of `path` (current, previous) that belong to the folder
+    // there now.
+    static std::pair<std::optional<ScanSnapshotInfo>, std::optional<ScanSnapshotInfo>>
+    storedScans(const std::string& path);
     void finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<DiskScanner>& scanner,
                     FolderPlace place);
     void failScan(const QString& message, const std::shared_ptr<DiskScanner>& scanner);
@@ -417,8 +433,10 @@ private:
     enum class StoredFile { settings, rules, history };
     void reportDamage(StoredFile file, const StoreDamage& damage);
     void reportSaveFailure(StoredFile file, const StoreSaveFailure& failure);
-    // Saves the history to the program's folder; a failure is reported.
+    // Saves the history to the program's folder while this instance holds the records' lock;
+    // a failure, or a history left unsaved for want of the lock, is reported.
     void saveHistory();
+    bool holdsRecordsLock() const;
 
     // Startup disk.
     void startSpaceMonitor();

@@ -82,8 +82,28 @@ void AppModel::reportSaveFailure(StoredFile file, const StoreSaveFailure& failur
 
 void AppModel::saveHistory() {
     const std::string folder = services_.folders.programFolder();
+    // Only the one instance writes the history: another start's history in memory would
+    // replace this one's records, or this one another's.
+    if (!holdsRecordsLock()) {
+        if (reportedSaveFailures_.insert(StoredFile::history).second)
+            setAlertMessage(tr("Tarvenik didn’t save your cleanup history in “%1”: it can’t tell whether "
+                               "another Tarvenik is using that folder.")
+                                .arg(displayPath(folder)) +
+                            QLatin1Char(' ') + tr("Your changes are kept only until Tarvenik quits."));
+        return;
+    }
     if (std::error_code error = history_.save(folder))
         reportSaveFailure(StoredFile::history, {folder, error});
+}
+
+bool AppModel::holdsRecordsLock() const {
+    return !services_.holdsRecordsLock || services_.holdsRecordsLock();
+}
+
+void AppModel::recordsFolderTakenAgain() {
+    // The folder was moved or removed and made anew: the records this instance holds go there
+    // again, so none of them is lost with the old folder.
+    saveHistory();
 }
 
 } // namespace tarvenik

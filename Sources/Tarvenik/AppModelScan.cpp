@@ -35,13 +35,28 @@ std::chrono::system_clock::time_point timePoint(const QDateTime& date) {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(date.toMSecsSinceEpoch()));
 }
 
-// Where a scan target's folder really is now: its links resolved as the walk resolves them,
-// then the folder opened without following any.
-FolderPlace rootPlaceOf(const std::string& path) {
-    return folderPlace(scan_mounts::realScanPath(path));
+// What is recorded beside a stored scan of the folder at `place`.
+ScanPlace scanPlace(const std::optional<FolderPlace>& place) {
+    ScanPlace recorded;
+    if (place) {
+        recorded.device = place->identity.device;
+        recorded.inode = place->identity.inode;
+    }
+    recorded.bootId = ScanCache::bootId();
+    return recorded;
 }
 
 } // namespace
+
+FolderPlace AppModel::rootPlaceOf(const std::string& path) {
+    return folderPlace(scan_mounts::realScanPath(path));
+}
+
+bool AppModel::storedScanBelongs(const std::string& path, bool previous, const FolderPlace& now) {
+    const RecordedPlace record =
+        previous ? ScanCache::recordedPreviousPlace(path) : ScanCache::recordedPlace(path);
+    return ScanCache::belongs(record, now.identity.device, now.identity.inode);
+}
 
 std::int64_t AppModel::expectedBytes(const VolumeInfo& volume) {
     const std::int64_t used = volume.total - volume.free;
@@ -240,19 +255,27 @@ void AppModel::openCached(const ScanTarget& target) {
         } catch (const std::exception&) {
             loaded.reset(); // unreadable or corrupt: scanned afresh
         }
-        // A stored scan keeps no identity of its folder (device numbers need not survive a
-        // restart): the place is the one the stored tree is opened over, taken now.
+        // A result is shown only over the folder it was made at (within one boot; see
+        // ScanCache::belongs): the place it is opened over is the one there now.
         FolderPlace place = rootPlaceOf(target.path);
-        postToModel(self,
-                    [loaded = std::move(loaded), target, place = std::move(place)](AppModel& model) mutable {
-                        model.finishCacheLoad(std::move(loaded), target, std::move(place));
-                    });
+        const bool elsewhere = loaded && !storedScanBelongs(target.path, false, place);
+        if (elsewhere)
+            loaded.reset();
+        postToModel(self, [loaded = std::move(loaded), target, place = std::move(place),
+                           elsewhere](AppModel& model) mutable {
+            model.finishCacheLoad(std::move(loaded), target, std::move(place), elsewhere);
+        });
     });
 }
 
 void AppModel::finishCacheLoad(std::optional<ScanCache::Loaded> loaded, const ScanTarget& target,
-                               FolderPlace place) {
+                               FolderPlace place, bool elsewhere) {
     assign(isLoadingCache_, false, &AppModel::isLoadingCacheChanged);
+    if (elsewhere) {
+        // Not this folder's result: the cards read again, and ask for a new scan.
+        refreshVolumes();
+        return;
+    }
     if (!loaded || !loaded->tree || !loaded->root()) {
         startScan(target);
         return;
@@ -355,11 +378,13 @@ void AppModel::issueComparison(std::int64_t generation) {
     auto ticket = std::make_shared<ScanCache::SaveSerializer::Ticket>(
         ScanCache::SaveSerializer::issue(rootTarget_->path, ScanCache::SaveSerializer::Step::read));
     utilityPool_.start([self, generation, tree = tree_, root = root_, path = rootTarget_->path,
-                        shuttingDown = shuttingDown_, ticket] {
+                        place = rootPlace_.value_or(FolderPlace{}), shuttingDown = shuttingDown_, ticket] {
         std::optional<ScanCache::Loaded> previous;
         ticket->waitForTurn();
         try {
-            previous = ScanCache::loadPrevious(path);
+            // A scan made at another folder than the shown one is no baseline for it.
+            if (storedScanBelongs(path, true, place))
+                previous = ScanCache::loadPrevious(path);
         } catch (const std::exception&) {
             // no readable previous scan: no comparison
         }
@@ -407,8 +432,9 @@ void AppModel::saveCache(bool refreshVolumesAfter) {
     auto ticket =
         std::make_shared<ScanCache::SaveSerializer::Ticket>(ScanCache::SaveSerializer::issue(info.path));
     QPointer<AppModel> self(this);
+    // The folder the tree belongs to goes beside it: it is opened again only over that folder.
     utilityPool_.start([self, tree = tree_, root = root_, info = std::move(info), ticket,
-                        refreshVolumesAfter] {
+                        place = scanPlace(rootPlace_), refreshVolumesAfter] {
         const auto done = [&] {
             ticket->finish();
             // Also after a save that was left to a newer one: that one may not refresh.
@@ -422,7 +448,8 @@ void AppModel::saveCache(bool refreshVolumesAfter) {
         // A failed save is ignored; an interrupted one is dropped, since every edit saves again.
         (void)ScanCache::save(
             *root, info,
-            {.shouldStop = [&] { return access->interrupted(); }, .treeDone = [&] { access.reset(); }});
+            {.shouldStop = [&] { return access->interrupted(); }, .treeDone = [&] { access.reset(); }},
+            place);
         done();
     });
 }

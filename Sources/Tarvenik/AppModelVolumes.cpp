@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <tuple>
 
 namespace tarvenik {
 namespace {
@@ -65,6 +67,19 @@ std::optional<std::string> realFolder(const std::string& path) {
     return real;
 }
 
+// The stored scans of `path` that were made at the folder there now (none for a result made
+// at another folder: its card asks for a new scan).
+std::pair<std::optional<ScanSnapshotInfo>, std::optional<ScanSnapshotInfo>>
+storedScansHere(const std::string& path, const std::function<bool(bool)>& belongs) {
+    std::optional<ScanSnapshotInfo> last = ScanCache::info(path);
+    std::optional<ScanSnapshotInfo> previous = ScanCache::previousInfo(path);
+    if (last && !belongs(false))
+        last.reset();
+    if (previous && !belongs(true))
+        previous.reset();
+    return {std::move(last), std::move(previous)};
+}
+
 } // namespace
 
 bool AppModel::holdsVolumeScans(const std::string& path) const {
@@ -76,6 +91,24 @@ bool AppModel::holdsVolumeScans(const std::string& path) const {
     std::optional<std::vector<VolumeValues>> mounted = services_.volumes->mountedVolumes();
     return mounted && std::any_of(mounted->begin(), mounted->end(),
                                   [&](const VolumeValues& values) { return values.path == path; });
+}
+
+std::pair<std::optional<ScanSnapshotInfo>, std::optional<ScanSnapshotInfo>>
+AppModel::storedScans(const std::string& path) {
+    std::optional<FolderPlace> now; // taken once, and only when a record asks for it
+    return storedScansHere(path, [&](bool previous) {
+        const RecordedPlace record =
+            previous ? ScanCache::recordedPreviousPlace(path) : ScanCache::recordedPlace(path);
+        if (record.kind == RecordedPlace::Kind::absent)
+            return true;
+        if (!now)
+            now = rootPlaceOf(path);
+        // No folder there at all (an unplugged drive): nothing can be opened over it, and its
+        // card keeps its last scan for when it comes back.
+        if (!now->identity.known() && !isFolder(path))
+            return true;
+        return ScanCache::belongs(record, now->identity.device, now->identity.inode);
+    });
 }
 
 std::vector<std::string> AppModel::storedSavedFolders() const {
@@ -127,8 +160,7 @@ void AppModel::refreshVolumes() {
             volume.available = values.availableCapacity.value_or(0);
             volume.free = values.freeCapacity.value_or(volume.available);
             volume.isInternal = values.isInternal.value_or(false);
-            volume.lastScan = ScanCache::info(values.path);
-            volume.previousScan = ScanCache::previousInfo(values.path);
+            std::tie(volume.lastScan, volume.previousScan) = storedScans(values.path);
             list.push_back(std::move(volume));
         }
     }
@@ -184,8 +216,7 @@ void AppModel::refreshSavedFolders(const std::vector<VolumeInfo>* volumes) {
                               ? root->name
                               : services_.volumes->operatingSystemName().value_or(tr("System").toStdString());
         }
-        folder.lastScan = ScanCache::info(path);
-        folder.previousScan = ScanCache::previousInfo(path);
+        std::tie(folder.lastScan, folder.previousScan) = storedScans(path);
         folder.path = std::move(path);
         list.push_back(std::move(folder));
     }
@@ -208,7 +239,13 @@ void AppModel::resolveSavedFolders() {
             resolved.push_back(path);
             continue;
         }
-        ScanCache::move(path, *real, lastPathComponent(*real));
+        // Its stored scans go with it only when they were made at the folder it leads to now:
+        // a folder replaced by a link to another keeps no result of its own for that one.
+        const FolderPlace now = folderPlace(*real);
+        if (storedScanBelongs(path, false, now) && storedScanBelongs(path, true, now))
+            ScanCache::move(path, *real, lastPathComponent(*real));
+        else
+            ScanCache::remove(path);
         resolved.push_back(std::move(*real));
         changed = true;
     }

@@ -1,6 +1,7 @@
 #include "TarvenikCore/ScanCache.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/ScanCachePlace.h"
 #include "TarvenikCore/ScanCacheReader.h"
 
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -301,11 +303,16 @@ void ScanCache::rotateToPrevious(std::string_view path) {
     // rename() replaces the previous file in one step; when that fails (the previous name is
     // taken by something that cannot be replaced) the current file stays, and the next save
     // replaces it.
-    (void)::rename(current.c_str(), (folder + "/" + previousName(path)).c_str());
+    const std::string previous = folder + "/" + previousName(path);
+    (void)::rename(current.c_str(), previous.c_str());
+    // The record goes with its file; one that stays behind names another file and vouches for
+    // nothing.
+    if (::rename(scan_cache::placeFileOf(current).c_str(), scan_cache::placeFileOf(previous).c_str()) != 0)
+        (void)::unlink(scan_cache::placeFileOf(previous).c_str());
 }
 
 std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& info,
-                                const SaveControl& control) {
+                                const SaveControl& control, const std::optional<ScanPlace>& place) {
     bool treeReleased = false;
     auto releaseTree = [&] {
         if (!treeReleased && control.treeDone)
@@ -318,19 +325,27 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
         releaseTree();
         return ec;
     }
+    const std::string file = folder + "/" + currentName(info.path);
     std::error_code produced;
-    std::error_code written =
-        writeFileAtomically(folder + "/" + currentName(info.path), [&](const ChunkSink& sink) {
-            produced = writeAll(root, info, sink, control.shouldStop);
-            releaseTree();
-            return !produced;
-        });
+    std::error_code written = writeFileAtomically(file, [&](const ChunkSink& sink) {
+        produced = writeAll(root, info, sink, control.shouldStop);
+        releaseTree();
+        if (!produced)
+            (void)::unlink(scan_cache::placeFileOf(file).c_str()); // it named the file replaced now
+        return !produced;
+    });
     releaseTree();
     // A refusal of our own (stopped, unrepresentable) says more than the ECANCELED it causes;
     // a sink failure is better told by the file system's own error.
     if (produced && produced != errc(std::errc::io_error))
         return produced;
-    return written;
+    if (written || !place)
+        return written;
+    if (std::error_code recorded = scan_cache::writePlace(file, *place)) {
+        (void)::unlink(file.c_str());
+        return recorded;
+    }
+    return {};
 }
 
 std::optional<ScanCache::Loaded> ScanCache::load(std::string_view path) {
@@ -375,8 +390,50 @@ std::vector<ScanSnapshotInfo> ScanCache::allInfos() {
 
 void ScanCache::remove(std::string_view path) {
     std::string folder = usedFolder();
-    (void)::unlink((folder + "/" + currentName(path)).c_str());
-    (void)::unlink((folder + "/" + previousName(path)).c_str());
+    for (const std::string& file : {folder + "/" + currentName(path), folder + "/" + previousName(path)}) {
+        (void)::unlink(file.c_str());
+        (void)::unlink(scan_cache::placeFileOf(file).c_str());
+    }
+}
+
+RecordedPlace ScanCache::recordedPlace(std::string_view path) {
+    return scan_cache::readPlace(usedFolder() + "/" + currentName(path));
+}
+
+RecordedPlace ScanCache::recordedPreviousPlace(std::string_view path) {
+    return scan_cache::readPlace(usedFolder() + "/" + previousName(path));
+}
+
+std::string ScanCache::placeFilePath(std::string_view path) {
+    return scan_cache::placeFileOf(filePath(path));
+}
+
+const std::string& ScanCache::bootId() {
+    static const std::string id = [] {
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::string text;
+        if (!(in >> text))
+            text.clear();
+        return text;
+    }();
+    return id;
+}
+
+bool ScanCache::belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode) {
+    switch (record.kind) {
+    case RecordedPlace::Kind::absent:
+        return true;
+    case RecordedPlace::Kind::unusable:
+        return false;
+    case RecordedPlace::Kind::recorded:
+        break;
+    }
+    const std::string& boot = bootId();
+    // Another boot: device numbers need not have survived it. A boot that cannot be told
+    // apart counts as this one (a refused result is scanned again; a wrong one is not).
+    if (!boot.empty() && !record.place.bootId.empty() && record.place.bootId != boot)
+        return true;
+    return record.place.known() && record.place.device == device && record.place.inode == inode;
 }
 
 bool ScanCache::move(std::string_view from, std::string_view to, std::string_view name) {
@@ -392,20 +449,30 @@ bool ScanCache::move(std::string_view from, std::string_view to, std::string_vie
     }
     if (!current && !previous)
         return false;
-    auto rewrite = [&](const Loaded& loaded) {
+    // A record that cannot vouch for its file stays one that vouches for nothing.
+    auto placeOf = [](const RecordedPlace& record) -> std::optional<ScanPlace> {
+        if (record.kind == RecordedPlace::Kind::absent)
+            return std::nullopt;
+        if (record.kind == RecordedPlace::Kind::unusable)
+            return ScanPlace{0, 0, bootId()};
+        return record.place;
+    };
+    const std::optional<ScanPlace> currentPlace = placeOf(recordedPlace(from));
+    const std::optional<ScanPlace> previousPlace = placeOf(recordedPreviousPlace(from));
+    auto rewrite = [&](const Loaded& loaded, const std::optional<ScanPlace>& place) {
         ScanSnapshotInfo moved = loaded.info;
         moved.path = std::string(to);
         moved.name = std::string(name);
-        return !save(*loaded.root(), moved);
+        return !save(*loaded.root(), moved, {}, place);
     };
     if (previous) {
-        if (!rewrite(*previous)) {
+        if (!rewrite(*previous, previousPlace)) {
             remove(to);
             return false;
         }
         rotateToPrevious(to);
     }
-    if (current && !rewrite(*current)) {
+    if (current && !rewrite(*current, currentPlace)) {
         remove(to);
         return false;
     }

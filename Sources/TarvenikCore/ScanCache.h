@@ -44,6 +44,27 @@ struct ScanSnapshotInfo {
     bool operator==(const ScanSnapshotInfo&) const = default;
 };
 
+// Where a stored scan was made: the scanned folder (its device and inode, both 0 when it was
+// not known) and the boot it was recorded in. Kept beside the stored scan in a small file of
+// its own ("<file name>.place"), so the stored format stays as it is; that file names the
+// stored file it belongs to and vouches for no other.
+struct ScanPlace {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string bootId;
+    bool known() const { return device != 0 || inode != 0; }
+    bool operator==(const ScanPlace&) const = default;
+};
+
+// What stands beside one stored scan: no record (a file written before places were recorded,
+// or by a tool), a record of its place, or a record that cannot vouch for it (damaged, or
+// left by another file).
+struct RecordedPlace {
+    enum class Kind { absent, recorded, unusable };
+    Kind kind = Kind::absent;
+    ScanPlace place;
+};
+
 // A stored scan that cannot be read: too short, wrong magic, unsupported version, a record
 // cut off, or a value no scan can have. The single case is `corrupt`; all values are equal.
 class ScanCacheError : public std::exception {
@@ -115,8 +136,12 @@ public:
     //     (non-finite date, negative size or item count, a non-root name that is empty, ".",
     //     "..", or holds "/" or NUL). Nothing is truncated; the stored file stays as it was.
     // Saves of one path must not overlap out of order: issue them through SaveSerializer.
+    // With `place`, the place is recorded beside the file once it is written (the record of an
+    // earlier file goes first); when that record cannot be written the new file is removed
+    // too and the error returned, so no file of this process stands without its place.
     [[nodiscard]] static std::error_code save(const FileNode& root, const ScanSnapshotInfo& info,
-                                              const SaveControl& control = {});
+                                              const SaveControl& control = {},
+                                              const std::optional<ScanPlace>& place = std::nullopt);
 
     // Reads the current (previous) file of `path`. None when there is no file or the file holds
     // another path. Throws ScanCacheError when the file is corrupt and std::system_error when
@@ -135,12 +160,25 @@ public:
     // generations). Never fails: a missing folder gives an empty list.
     static std::vector<ScanSnapshotInfo> allInfos();
 
-    // Removes both files of `path`; failures are ignored.
+    // The place recorded beside the current (previous) file of `path`.
+    static RecordedPlace recordedPlace(std::string_view path);
+    static RecordedPlace recordedPreviousPlace(std::string_view path);
+    // The file that records the place of the current file of `path` (tests).
+    static std::string placeFilePath(std::string_view path);
+    // This boot's id (/proc/sys/kernel/random/boot_id); empty when it cannot be read.
+    static const std::string& bootId();
+    // Whether a stored scan with `record` may be shown over the folder that stands at its path
+    // now (`device` and `inode` as opened without following links; both 0: not known). Within
+    // the boot it was recorded in only over that same folder; across a reboot, where device
+    // numbers may change, over whatever folder is there; a file without a record likewise.
+    static bool belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode);
+
+    // Removes both files of `path` and their places; failures are ignored.
     static void remove(std::string_view path);
 
     // Moves the stored scans of `from` (both generations) to `to`, rewritten for that path and
-    // named `name`. Nothing happens when `to` has stored scans of its own or `from` has none.
-    // False when nothing moved; on a failure to read or write, the scans of `from` stay.
+    // named `name`, with their recorded places. Nothing happens when `to` has stored scans of its own or
+    // `from` has none. False when nothing moved; on a failure to read or write, the scans of `from` stay.
     static bool move(std::string_view from, std::string_view to, std::string_view name);
 
     // ---- Single files and bytes (tools, tests, the fuzzer) ----------------------------------

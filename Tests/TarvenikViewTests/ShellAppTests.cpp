@@ -2,6 +2,7 @@
 // start, the folder dialog.
 #include "AppModelTests.h"
 #include "PrivateBus.h"
+#include "ProgramStarts.h"
 #include "Tarvenik/Platform/TrayHostWatcher.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
@@ -245,80 +246,6 @@ TEST_F(ShellAppTest, AFeedStartsTheUpdaterAndItsCheck) {
     EXPECT_EQ(platform.updater->checks, 1);
 }
 
-// Every entry below `folder` with its kind, size, time of change and, for a file, its bytes:
-// a start that touched anything there shows.
-std::map<std::string, std::string> folderState(const std::string& folder) {
-    std::map<std::string, std::string> state;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        const std::string path = it->path();
-        struct stat st {};
-        ::lstat(path.c_str(), &st);
-        std::string& entry = state[path];
-        entry = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
-                std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
-        if (S_ISREG(st.st_mode)) {
-            QFile file(QString::fromStdString(path));
-            if (file.open(QIODevice::ReadOnly))
-                entry += " " + file.readAll().toStdString();
-        }
-    }
-    return state;
-}
-
-// A history of three moves, stored where the program keeps it.
-CleanupHistory storeThreeMoves(const std::string& programFolder) {
-    CleanupHistory history;
-    for (int i = 0; i < 3; ++i)
-        history.add(
-            CleanupRecord(Uuid::random(), 7.5e8 + i, 1000 * (i + 1), 1, {"moved-" + std::to_string(i)}));
-    EXPECT_FALSE(history.save(programFolder));
-    return history;
-}
-
-// The program's environment for a start with this home and data folder, from the session
-// `runtime` names (none: a session without XDG_RUNTIME_DIR, as after su or over ssh).
-QProcessEnvironment startEnvironment(const std::string& home, const std::string& data,
-                                     const std::optional<std::string>& runtime) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    if (runtime) {
-        fixtures::makeDirs(*runtime);
-        ::chmod(runtime->c_str(), 0700);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(*runtime));
-    }
-    return environment;
-}
-
-// Runs a start of the program to its end (at most 30 s); its status, and what it printed.
-struct Ended {
-    bool ended = false;
-    int status = -1;
-    std::string output;
-};
-Ended runToEnd(const QProcessEnvironment& environment) {
-    QProcess start;
-    start.setProcessEnvironment(environment);
-    start.setProcessChannelMode(QProcess::MergedChannels);
-    start.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
-    Ended ended;
-    if (!start.waitForStarted())
-        return ended;
-    ended.ended = waitFor([&] { return start.state() == QProcess::NotRunning; }, 30000);
-    if (!ended.ended) {
-        start.kill();
-        start.waitForFinished();
-    }
-    ended.status = start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1;
-    ended.output = start.readAll().toStdString();
-    return ended;
-}
-
 // Two sessions of one user share the data folder but not their runtime folders: a second start
 // from another one, or from one without XDG_RUNTIME_DIR, brings the first forward and ends
 // without touching the data folder, so the history the first keeps loses nothing: after a move
@@ -327,8 +254,8 @@ TEST_F(ShellAppTest, ASecondStartFromAnySessionBringsTheFirstForwardAndChangesNo
     const std::string programFolder = platform.folders.programFolder();
     const CleanupHistory history = storeThreeMoves(programFolder);
     SingleInstance byDefault;
-    EXPECT_EQ(byDefault.lockPath().toStdString(), paths::programFolder() + "/tarvenik.lock")
-        << "the lock lives beside the files it protects";
+    EXPECT_EQ(byDefault.lockPath().toStdString(), paths::programFolder())
+        << "the lock is on the folder of the files it protects";
     SingleInstance inDataFolder(QString::fromStdString(programFolder));
     ASSERT_TRUE(inDataFolder.claim()) << inDataFolder.error().toStdString();
     EXPECT_FALSE(SingleInstance(QString::fromStdString(programFolder)).claim()) << "the lock is held";
@@ -406,10 +333,10 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     EXPECT_EQ(folderState(historyPath), historyBytes);
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
 
-    // Killed, it leaves its lock and socket behind: the next start takes over.
+    // Killed, it leaves its socket behind and its lock goes with it: the next start takes over.
     first.kill();
     first.waitForFinished();
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(programFolder + "/tarvenik.lock")));
+    ASSERT_TRUE(QFileInfo::exists(socket));
     QProcess next;
     next.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
     next.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
@@ -419,7 +346,7 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
         << "a stale lock held the next start off: " << next.readAll().toStdString();
     SingleInstance probe(QString::fromStdString(programFolder));
     EXPECT_FALSE(probe.claim());
-    EXPECT_TRUE(probe.activateRunning()) << probe.error().toStdString();
+    EXPECT_TRUE(answers(probe)) << probe.error().toStdString();
     next.terminate();
     next.waitForFinished();
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
@@ -439,8 +366,8 @@ TEST_F(ShellAppTest, TheInstanceAnswersInADataFolderLongerThanASocketAddress) {
     SingleInstance second(QString::fromStdString(folder));
     ASSERT_FALSE(second.claim());
     EXPECT_TRUE(second.error().isEmpty());
-    EXPECT_TRUE(second.activateRunning()) << second.error().toStdString();
-    EXPECT_TRUE(asked.wait(5000) || asked.count() == 1);
+    EXPECT_TRUE(answers(second)) << second.error().toStdString();
+    EXPECT_EQ(asked.count(), 1);
     first.reset();
     EXPECT_FALSE(QFileInfo(socket).exists()) << "the socket stays after its instance ended";
     EXPECT_TRUE(SingleInstance(QString::fromStdString(folder)).claim()) << "the next start takes over";

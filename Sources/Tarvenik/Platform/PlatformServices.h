@@ -15,6 +15,7 @@
 
 #include "TarvenikCore/Platform/Trash.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ struct PlatformServices {
     std::shared_ptr<TrashService> trash;
     Timings timings;
     AppFolders folders;
+    // Whether this process may write the program's records (the cleanup history) now: it holds
+    // the one instance's lock on the program's folder at that folder's path, taken there again
+    // when the folder was moved or removed. None: always (tests and tools).
+    std::function<bool()> holdsRecordsLock;
 };
 
 // The services of this system: the process's settings store, the mount table, D-Bus

@@ -11,8 +11,36 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+// Becomes the one instance, or brings the running one forward. None: this start runs (as the
+// instance, or, when it cannot tell whether another runs, as one that writes no history: the
+// model says so in its window). Otherwise the status this start ends with.
+std::optional<int> startAsInstance(tarvenik::SingleInstance& instance) {
+    switch (instance.start()) {
+    case tarvenik::SingleInstance::Start::claimed:
+        return std::nullopt;
+    case tarvenik::SingleInstance::Start::activated:
+        return 0;
+    case tarvenik::SingleInstance::Start::uncertain:
+        std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
+        return std::nullopt;
+    case tarvenik::SingleInstance::Start::unanswered:
+        break;
+    }
+    // Said in a window too: a start from a menu has no terminal.
+    std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvenik"), instance.error(), QMessageBox::Ok);
+    box.exec();
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     tarvenik::guardOutputs();
@@ -27,29 +55,24 @@ int main(int argc, char** argv) {
     tarvenik::installTranslations(application);
 
     tarvenik::SingleInstance instance;
-    if (!instance.claim()) {
-        if (instance.error().isEmpty()) {
-            // Another start runs: it comes forward, this one ends.
-            if (instance.activateRunning())
-                return 0;
-            std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
-            return 1;
-        }
-        // Without a lock that can be written the program still runs, only not as the one
-        // instance: a data folder it cannot write holds no history for two starts to rewrite.
-        std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
-    }
+    if (const std::optional<int> ended = startAsInstance(instance))
+        return *ended;
 
     // The tray icon may keep the program running without windows; the shell decides.
     QApplication::setQuitOnLastWindowClosed(false);
     tarvenik::Symbols::fontFamily();
     auto picker = std::make_shared<tarvenik::DialogFolderPicker>();
     picker->setParentProvider([]() -> QWidget* { return tarvenik::MainWindow::current(); });
-    tarvenik::TarvenikApp app(tarvenik::makeSystemServices(picker));
-    QObject::connect(&instance, &tarvenik::SingleInstance::activationRequested, &app,
-                     &tarvenik::TarvenikApp::reopen);
+    tarvenik::PlatformServices services = tarvenik::makeSystemServices(picker);
+    // The history is written only while this instance holds the lock at the folder's path.
+    services.holdsRecordsLock = [&instance] { return instance.holdsLock(); };
+    tarvenik::TarvenikApp app(std::move(services));
+    app.followInstance(instance);
     QObject::connect(&app, &tarvenik::TarvenikApp::quitRequested, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     app.launch();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Torn down in this order: no more answers to other starts, the application, the lock.
+    instance.stopAccepting();
+    return status;
 }

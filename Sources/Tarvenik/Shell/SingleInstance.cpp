@@ -3,28 +3,44 @@
 #include "TarvenikCore/Platform/AppPaths.h"
 
 #include <QDeadlineTimer>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace tarvenik {
 
 namespace {
 
 constexpr char activateMessage[] = "activate\n";
+// Sent once the window has been brought forward: a start that gets no answer brought nothing.
+constexpr char answerMessage[] = "ok\n";
 constexpr char socketName[] = "tarvenik.socket";
+// How often the folder is looked at besides its watch (which misses a move of a folder above).
+constexpr int lookAgainMs = 1000;
 
 } // namespace
 
-// The name to bind or connect the socket by. A socket address holds at most 107 bytes of
-// path; a longer one is reached through the folder's descriptor ("/proc/self/fd/N/…"), which
-// the kernel resolves to the same place.
+// The name to bind or connect the socket by. The instance binds through its locked folder's
+// descriptor ("/proc/self/fd/N/…"), so the socket is made in, and removed from, that very
+// folder wherever it has gone, never in another start's folder that took its path. A start
+// connects by the path; one longer than a socket address holds (107 bytes) through the
+// folder's descriptor, which the kernel resolves to the same place.
 class SingleInstance::SocketAddress {
 public:
+    // The instance's, in the folder it holds.
+    explicit SocketAddress(int lockedFolder) {
+        name_ = QStringLiteral("/proc/self/fd/%1/").arg(lockedFolder) + QLatin1String(socketName);
+    }
+    // A start's, by the folder's path.
     explicit SocketAddress(const QString& folder) {
         const QString full = folder + QLatin1Char('/') + QLatin1String(socketName);
         if (static_cast<std::size_t>(full.toUtf8().size()) < sizeof(sockaddr_un::sun_path)) {
@@ -55,12 +71,13 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    // Answering stops first: a start from now on waits for the lock, which goes last.
+    stopAccepting();
+    lock_.release();
 }
 
 QString SingleInstance::lockPath() const {
-    return folder_ + QStringLiteral("/tarvenik.lock");
+    return folder_; // the lock is on the folder itself
 }
 
 QString SingleInstance::socketPath() const {
@@ -68,31 +85,52 @@ QString SingleInstance::socketPath() const {
 }
 
 bool SingleInstance::claim() {
-    if (folder_.isEmpty() || !paths::makeFolders(folder_.toStdString())) {
-        error_ = tr("No folder for the program's lock: %1").arg(folder_);
+    error_.clear();
+    if (folder_.isEmpty()) {
+        error_ = tr("No folder for the program's lock.");
         return false;
     }
-    lock_ = std::make_unique<QLockFile>(lockPath());
-    // A lock is stale only when its process is gone (QLockFile checks that), never by age.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        if (lock_->error() != QLockFile::LockFailedError)
-            error_ = tr("Could not create the program's lock in %1.").arg(folder_);
-        lock_.reset();
+    switch (lock_.take(folder_.toStdString())) {
+    case FolderLock::Result::heldByAnother:
         return false;
+    case FolderLock::Result::failed:
+        error_ = tr("Could not take the program's lock in %1: %2.")
+                     .arg(folder_, QString::fromLocal8Bit(std::strerror(lock_.error())));
+        return false;
+    case FolderLock::Result::taken:
+        break;
     }
+    listen();
+    watchFolder();
+    return true;
+}
+
+void SingleInstance::listen() {
+    delete server_;
+    server_ = nullptr;
+    address_.reset();
+    if (!accepting_ || !lock_.held())
+        return;
     // A socket left by a crashed start is ours to replace now that we hold the lock.
-    address_ = std::make_unique<SocketAddress>(folder_);
+    address_ = std::make_unique<SocketAddress>(lock_.folderDescriptor());
     QLocalServer::removeServer(address_->name());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(address_->name())) {
         // The program still runs; a second start then fails to reach it and says so.
         error_ = server_->errorString();
-        return true;
+        return;
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    return true;
+}
+
+void SingleInstance::stopAccepting() {
+    accepting_ = false;
+    // Closing removes the socket through the held folder; the connections not answered yet
+    // go with the server.
+    delete server_;
+    server_ = nullptr;
+    address_.reset();
 }
 
 void SingleInstance::acceptConnections() {
@@ -100,34 +138,92 @@ void SingleInstance::acceptConnections() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == activateMessage)
-                    emit activationRequested();
+                if (socket->readLine() != activateMessage || !accepting_)
+                    continue;
+                emit activationRequested();
+                socket->write(answerMessage);
+                socket->flush();
             }
         });
     }
 }
 
+void SingleInstance::watchFolder() {
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { holdsLock(); });
+        lookAgain_ = new QTimer(this);
+        lookAgain_->setInterval(lookAgainMs);
+        connect(lookAgain_, &QTimer::timeout, this, [this] { holdsLock(); });
+        lookAgain_->start();
+    }
+    if (const QStringList watched = watcher_->directories(); !watched.isEmpty())
+        watcher_->removePaths(watched);
+    watcher_->addPath(folder_);
+}
+
+bool SingleInstance::holdsLock() {
+    if (lost_ || !lock_.held())
+        return false;
+    if (lock_.standsAt(folder_.toStdString()))
+        return true;
+    switch (lock_.take(folder_.toStdString())) {
+    case FolderLock::Result::taken:
+        listen();
+        watchFolder();
+        emit lockTakenAgain();
+        return true;
+    case FolderLock::Result::heldByAnother:
+        // Another start took the folder's path first: it is the instance now.
+        lost_ = true;
+        stopAccepting();
+        lock_.release();
+        if (lookAgain_)
+            lookAgain_->stop();
+        return false;
+    case FolderLock::Result::failed:
+        return false; // tried again at the next look or write
+    }
+    return false;
+}
+
 bool SingleInstance::activateRunning(int timeoutMs) {
+    const SocketAddress address(folder_);
+    QLocalSocket socket;
+    socket.connectToServer(address.name());
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write(activateMessage);
+    if (!socket.waitForBytesWritten(1000))
+        return false;
     QDeadlineTimer deadline(timeoutMs);
-    do {
-        const SocketAddress address(folder_);
-        QLocalSocket socket;
-        socket.connectToServer(address.name());
-        if (socket.waitForConnected(500)) {
-            socket.write(activateMessage);
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(1000);
-            if (sent)
-                return true;
-        }
+    QByteArray answer;
+    while (!answer.contains('\n') && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+            break; // closed without an answer: it is quitting
+        answer += socket.readAll();
+    }
+    socket.abort();
+    return answer == answerMessage;
+}
+
+SingleInstance::Start SingleInstance::start(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (claim())
+            return Start::claimed;
+        if (!error_.isEmpty())
+            return Start::uncertain;
+        if (activateRunning(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 5000))))
+            return Start::activated;
+        if (deadline.hasExpired())
+            break;
         QThread::msleep(100);
-    } while (!deadline.hasExpired());
+    }
     error_ = tr("Tarvenik is already running with the data folder %1 but does not answer; this start "
                 "ends and changes nothing.")
                  .arg(folder_);
-    return false;
+    return Start::unanswered;
 }
 
 } // namespace tarvenik

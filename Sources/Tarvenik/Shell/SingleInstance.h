@@ -1,18 +1,28 @@
 #pragma once
 
-// One running program per data folder: the first start holds a lock file and listens on a
-// local socket beside it; a later start finds the lock taken, asks the first to come forward
-// through the socket and ends. Both live in the program's data folder, the files they protect
+// One running program per data folder: the first start holds the lock on the program's folder
+// (FolderLock: no byte on the disk, gone with its process) and listens on a local socket in
+// it; a later start finds the lock taken, asks the first to come forward through the socket
+// and ends once it answered. Both live in the program's data folder, the files they protect
 // (the history above all), so starts from sessions whose variables differ (su, ssh, a second
 // login without XDG_RUNTIME_DIR) still meet there.
+//
+// An instance that quits stops answering before it tears down and lets its lock go last: a
+// start meanwhile gets no answer, waits for the lock and becomes the instance. A folder moved
+// or removed from outside is noticed (a watch on it, a look every second, and before every
+// write of the records): the lock is taken again at the folder's path, or, when another start
+// took it there first, this instance no longer holds it.
 
-#include <QLockFile>
+#include "TarvenikCore/Platform/FolderLock.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QFileSystemWatcher;
 class QLocalServer;
+class QTimer;
 
 namespace tarvenik {
 
@@ -23,16 +33,36 @@ public:
     static QString defaultFolder();
 
     explicit SingleInstance(QString folder = defaultFolder(), QObject* parent = nullptr);
+    // Stops answering, then lets the lock go.
     ~SingleInstance() override;
 
     // Takes the lock and starts listening; false when another start holds it (or the folder is
-    // unusable, which `error()` then tells). A lock whose process has gone is taken over.
+    // unusable, which `error()` then tells). A lock goes with its process: none is ever stale.
     bool claim();
-    // From a start that could not claim: asks the running one to come forward. Waits up to
-    // `timeoutMs` for it to answer (it may still be starting). False when none answered.
-    // Writes nothing in the folder.
+
+    // What a start is: the instance, a start that brought the running one forward, one that
+    // cannot tell whether another runs (it runs, and `error()` tells why), or one whose running
+    // instance never answered (`error()` tells).
+    enum class Start { claimed, activated, uncertain, unanswered };
+    // Claims the instance or asks the running one to come forward. A running one that does not
+    // answer (it is quitting) is waited for up to `timeoutMs`: once its lock is free this start
+    // claims it.
+    Start start(int timeoutMs = 30000);
+
+    // From a start that could not claim: asks the running one to come forward and waits up to
+    // `timeoutMs` for its answer, given once its window is shown. False when none answered
+    // (none listens, or it is quitting). Writes nothing in the folder.
     bool activateRunning(int timeoutMs = 5000);
     const QString& error() const { return error_; }
+
+    // Whether this instance holds the lock at the folder's path now. When the folder was moved
+    // or removed, the lock is taken there again if it can be (and the socket made there again);
+    // a start that never held it does not try again.
+    bool holdsLock();
+
+    // Quitting: no more activations are taken; those not answered yet get no answer, so their
+    // starts wait for the lock.
+    void stopAccepting();
 
     QString lockPath() const;
     QString socketPath() const;
@@ -40,16 +70,26 @@ public:
 signals:
     // Another start asked this one to come forward.
     void activationRequested();
+    // The folder was moved or removed, and the lock was taken again at its path.
+    void lockTakenAgain();
 
 private:
     class SocketAddress;
+    void listen();
     void acceptConnections();
+    void watchFolder();
 
     QString folder_;
+    FolderLock lock_;
+    bool accepting_ = true;
+    // Another start took the lock at the folder's path after this one's folder went: this one
+    // is no longer the instance and never takes the lock again.
+    bool lost_ = false;
     // The listening socket's name, held while it listens: closing removes the socket by it.
     std::unique_ptr<SocketAddress> address_;
-    std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* lookAgain_ = nullptr;
     QString error_;
 };
 

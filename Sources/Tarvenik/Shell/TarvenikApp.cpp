@@ -5,6 +5,7 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
+#include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TrayHost.h"
 #include "Tarvenik/Views/Kit/FocusRule.h"
 
@@ -105,6 +106,14 @@ void TarvenikApp::reopen() {
     if (settingsWindow_ && settingsWindow_->isVisible())
         bringForward(settingsWindow_);
     showMainWindow();
+}
+
+void TarvenikApp::followInstance(SingleInstance& instance) {
+    connect(&instance, &SingleInstance::activationRequested, this, &TarvenikApp::reopen);
+    connect(&instance, &SingleInstance::lockTakenAgain, model_.get(), &AppModel::recordsFolderTakenAgain);
+    // Before the quit itself runs (it is queued): a start that comes now is not answered and
+    // waits for the lock, instead of being told its window is shown by a program that ends.
+    connect(this, &TarvenikApp::quitRequested, &instance, &SingleInstance::stopAccepting);
 }
 
 void TarvenikApp::checkForUpdates() {

@@ -19,6 +19,7 @@ namespace tarvenik {
 
 class AppCommands;
 class AppModel;
+class SingleInstance;
 class TrayHost;
 class TrayHostWatcher;
 struct PlatformServices;
@@ -61,6 +62,10 @@ public:
     // Another start asked for the program: the main window opens again (or comes forward),
     // with a shown settings window brought forward too.
     void reopen();
+    // Lives as the one instance: another start brings the main window back, the records go to
+    // a program folder made anew when its lock was taken there again, and quitting stops
+    // answering other starts before anything is torn down.
+    void followInstance(SingleInstance& instance);
     bool isUpdaterRunning() const { return isUpdaterRunning_; }
     void checkForUpdates();
     // Whether closing the last window ends the program now: only without the tray icon (the

@@ -1,0 +1,99 @@
+#include "TarvenikCore/ScanCachePlace.h"
+
+#include "TarvenikCore/Platform/AtomicFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <sstream>
+
+namespace tarvenik::scan_cache {
+namespace {
+
+constexpr char firstLine[] = "tarvenik-scan-place 1";
+// A record is a few lines; anything longer is not one.
+constexpr std::size_t readLimit = 4096;
+
+// Which file stands at a path, and which of its versions.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+             static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+             static_cast<long long>(st.st_mtim.tv_nsec)};
+    return true;
+}
+
+// A boot id is the kernel's UUID text; nothing that could break the line format.
+bool isPlainWord(const std::string& text) {
+    if (text.empty() || text.size() > 64)
+        return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '-'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string placeFileOf(const std::string& storedFile) {
+    return storedFile + ".place";
+}
+
+std::error_code writePlace(const std::string& storedFile, const ScanPlace& place) {
+    FileStamp stamp;
+    if (!stampOf(storedFile, stamp))
+        return std::error_code(errno ? errno : ENOENT, std::generic_category());
+    std::ostringstream text;
+    text << firstLine << "\n"
+         << "file " << stamp.device << ' ' << stamp.inode << ' ' << stamp.size << ' ' << stamp.seconds << ' '
+         << stamp.nanoseconds << "\n"
+         << "folder " << place.device << ' ' << place.inode << "\n"
+         << "boot " << (isPlainWord(place.bootId) ? place.bootId : std::string("-")) << "\n";
+    return writeFileAtomically(placeFileOf(storedFile), text.str());
+}
+
+RecordedPlace readPlace(const std::string& storedFile) {
+    RecordedPlace record;
+    std::string bytes;
+    if (std::error_code ec = readRegularFile(placeFileOf(storedFile), bytes, readLimit)) {
+        if (ec.value() != ENOENT)
+            record.kind = RecordedPlace::Kind::unusable;
+        return record;
+    }
+    record.kind = RecordedPlace::Kind::unusable;
+    std::istringstream in(bytes);
+    std::string line, word;
+    FileStamp recorded, now;
+    ScanPlace place;
+    if (!std::getline(in, line) || line != firstLine)
+        return record;
+    if (!(in >> word) || word != "file" ||
+        !(in >> recorded.device >> recorded.inode >> recorded.size >> recorded.seconds >>
+          recorded.nanoseconds))
+        return record;
+    if (!(in >> word) || word != "folder" || !(in >> place.device >> place.inode))
+        return record;
+    if (!(in >> word) || word != "boot" || !(in >> place.bootId))
+        return record;
+    if (place.bootId == "-")
+        place.bootId.clear();
+    else if (!isPlainWord(place.bootId))
+        return record;
+    if (in >> word) // anything after the record
+        return record;
+    if (!stampOf(storedFile, now) || !(now == recorded))
+        return record;
+    record.kind = RecordedPlace::Kind::recorded;
+    record.place = std::move(place);
+    return record;
+}
+
+} // namespace tarvenik::scan_cache

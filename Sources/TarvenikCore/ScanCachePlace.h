@@ -1,0 +1,27 @@
+#pragma once
+
+// The small file beside a stored scan that records where the scan was made (ScanPlace in
+// ScanCache.h). It names the stored file it belongs to by device, inode, size and time of
+// change, so a record left by an earlier file, or by a rename that half happened, vouches for
+// nothing.
+//
+//     tarvenik-scan-place 1
+//     file <device> <inode> <size> <seconds> <nanoseconds>
+//     folder <device> <inode>
+//     boot <id>
+
+#include "TarvenikCore/ScanCache.h"
+
+#include <string>
+#include <system_error>
+
+namespace tarvenik::scan_cache {
+
+// "<storedFile>.place".
+std::string placeFileOf(const std::string& storedFile);
+// Records `place` for the stored file at `storedFile` (written atomically beside it).
+std::error_code writePlace(const std::string& storedFile, const ScanPlace& place);
+// The record beside `storedFile`, checked against that file as it is now.
+RecordedPlace readPlace(const std::string& storedFile);
+
+} // namespace tarvenik::scan_cache

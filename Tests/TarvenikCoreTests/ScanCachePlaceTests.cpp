@@ -1,0 +1,119 @@
+// Where a stored scan was made: the record beside each stored file, how it follows its file
+// through rotation, moves and removal, and when it lets a result be shown over a folder.
+#include "ScanCacheTestSupport.h"
+#include "Support/Fixtures.h"
+#include "TarvenikCore/ScanCache.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace tarvenik;
+using namespace tarvenik::scan_cache_tests;
+
+namespace {
+
+class ScanCachePlaces : public ::testing::Test {
+protected:
+    ScopedCacheFolder scope;
+
+    static std::string text(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void save(const std::string& path, std::optional<ScanPlace> place, double date = 1.0) {
+        auto tree = mixedTree(path);
+        ASSERT_FALSE(ScanCache::save(*tree->root(), ScanSnapshotInfo(path, "p", date, std::nullopt, false, 0),
+                                     {}, place));
+    }
+    static std::string kind(const RecordedPlace& record) {
+        switch (record.kind) {
+        case RecordedPlace::Kind::absent:
+            return "absent";
+        case RecordedPlace::Kind::recorded:
+            return "recorded " + std::to_string(record.place.device) + ":" +
+                   std::to_string(record.place.inode) +
+                   (record.place.bootId == ScanCache::bootId() ? " this boot"
+                                                               : " boot " + record.place.bootId);
+        case RecordedPlace::Kind::unusable:
+            return "unusable";
+        }
+        return "?";
+    }
+};
+
+const ScanPlace here{7, 42, ScanCache::bootId()};
+
+} // namespace
+
+// The record is written with its file, goes with it to the previous generation and to another
+// path, names only the file it was written for, and goes when the file goes.
+TEST_F(ScanCachePlaces, TheRecordFollowsItsStoredFile) {
+    ASSERT_FALSE(ScanCache::bootId().empty()) << "no boot id on this system";
+    save("/p", here);
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "recorded 7:42 this boot");
+    EXPECT_EQ(ScanCache::placeFilePath("/p"), ScanCache::filePath("/p") + ".place");
+    EXPECT_EQ(ScanCache::allInfos().size(), 1u) << "the record is no stored scan";
+
+    ScanCache::rotateToPrevious("/p");
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "absent");
+    EXPECT_EQ(kind(ScanCache::recordedPreviousPlace("/p")), "recorded 7:42 this boot");
+    save("/p", ScanPlace{7, 43, ScanCache::bootId()}, 2.0);
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "recorded 7:43 this boot");
+
+    // Saved again without a place (a tool): the record of the file it replaced goes.
+    save("/p", std::nullopt, 3.0);
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "absent");
+    save("/p", here, 4.0);
+
+    // A record that names another file than the one beside it vouches for nothing.
+    const std::string record = text(ScanCache::placeFilePath("/p"));
+    save("/p", std::nullopt, 5.0);
+    std::ofstream(ScanCache::placeFilePath("/p")) << record;
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "unusable");
+    for (const std::string& damaged : {std::string("tarvenik-scan-place 2\n"), record + "more\n",
+                                       record.substr(0, record.size() / 2), std::string()}) {
+        std::ofstream(ScanCache::placeFilePath("/p"), std::ios::trunc) << damaged;
+        EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "unusable") << damaged;
+    }
+
+    // Moved to another path with both generations: each keeps its own record.
+    save("/p", here, 6.0);
+    ScanCache::rotateToPrevious("/p");
+    save("/p", ScanPlace{7, 43, ScanCache::bootId()}, 7.0);
+    ASSERT_TRUE(ScanCache::move("/p", "/q", "q"));
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/q")), "recorded 7:43 this boot");
+    EXPECT_EQ(kind(ScanCache::recordedPreviousPlace("/q")), "recorded 7:42 this boot");
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "absent");
+    ScanCache::remove("/q");
+    EXPECT_EQ(::access(ScanCache::placeFilePath("/q").c_str(), F_OK), -1);
+    EXPECT_EQ(::access((ScanCache::previousFilePath("/q") + ".place").c_str(), F_OK), -1);
+}
+
+TEST_F(ScanCachePlaces, AResultBelongsToTheFolderItWasMadeAtWithinOneBoot) {
+    using Kind = RecordedPlace::Kind;
+    const std::string boot = ScanCache::bootId();
+    struct Case {
+        const char* name;
+        RecordedPlace record;
+        std::uint64_t device, inode;
+        bool belongs;
+    } cases[] = {
+        {"the same folder", {Kind::recorded, {7, 42, boot}}, 7, 42, true},
+        {"another folder at the path", {Kind::recorded, {7, 43, boot}}, 7, 42, false},
+        {"another disk, the same inode", {Kind::recorded, {8, 42, boot}}, 7, 42, false},
+        {"a link at the path now (not known)", {Kind::recorded, {7, 42, boot}}, 0, 0, false},
+        {"made where the folder was not known", {Kind::recorded, {0, 0, boot}}, 0, 0, false},
+        {"another boot: the folder there now", {Kind::recorded, {7, 43, "another-boot"}}, 7, 42, true},
+        {"a boot not recorded counts as this one", {Kind::recorded, {7, 43, ""}}, 7, 42, false},
+        {"an older file without a record", {Kind::absent, {}}, 7, 42, true},
+        {"a record that cannot vouch", {Kind::unusable, {}}, 7, 42, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScanCache::belongs(c.record, c.device, c.inode), c.belongs) << c.name;
+}

@@ -1,0 +1,251 @@
+// The one instance on its data folder: a full disk lets no second instance run, a folder moved
+// away from outside is taken again at its path, a start during the first one's quitting
+// becomes the instance, and an instance that no longer holds the lock writes no history and
+// says so.
+#include "AppModelTests.h"
+#include "ProgramStarts.h"
+#include "Support/PrivateMounts.h"
+#include "Tarvenik/Shell/AppCommands.h"
+#include "Tarvenik/Shell/SingleInstance.h"
+#include "Tarvenik/Shell/TarvenikApp.h"
+#include "Tarvenik/Shell/TrayHost.h"
+
+#include "TarvenikCore/CleanupHistory.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tarvenik::testing {
+namespace {
+
+class ShellInstanceTest : public ModelTest {
+protected:
+    ShellInstanceTest() {
+        platform.settings->setValue(SettingsKey::onboardingDone, true);
+        platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true); // under /tmp
+    }
+    ~ShellInstanceTest() override { app.reset(); }
+
+    // The program as `main` makes it around `instance`, with a tray that keeps it running
+    // without a window.
+    TarvenikApp& startApp(SingleInstance& instance) {
+        PlatformServices services = platform.services();
+        services.holdsRecordsLock = [&instance] { return instance.holdsLock(); };
+        app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return true; }, QUrl()});
+        app->tray().update();
+        app->followInstance(instance);
+        app->launch();
+        return *app;
+    }
+
+    // Scans a tree of the test's own in the program.
+    void scanTree() {
+        AppModel& m = app->model();
+        scanned = makeTree("scanned");
+        m.startScan(folderTarget(scanned));
+        ASSERT_TRUE(waitFor([&] { return m.phase() == AppModel::Phase::results; }));
+        m.waitForBackgroundWork();
+    }
+
+    // Moves sub/f<i> of the scanned tree to the Trash in the program; its record.
+    std::optional<CleanupRecord> moveOne(int i) {
+        AppModel& m = app->model();
+        FileNode* item = m.root()->descendant(scanned + "/sub/f" + std::to_string(i));
+        if (!item)
+            return std::nullopt;
+        m.addToCollector(item, true);
+        m.trashCollected();
+        m.waitForBackgroundWork();
+        if (!m.lastTrash())
+            return std::nullopt;
+        return m.lastTrash()->record;
+    }
+
+    bool mainWindowShown() const {
+        return app->existingMainWindow() && app->existingMainWindow()->isVisible();
+    }
+
+    std::unique_ptr<TarvenikApp> app;
+    std::string scanned;
+};
+
+// The disk of the data folder is full (a user over quota, an ext4 disk at its reserve): the
+// first start still runs and holds the lock, a second one from another session brings it
+// forward and ends, and once space is freed the first one's moves keep every record. Run in a
+// fresh process of its own in a private mount namespace (a forked child of this threaded one
+// could wait forever on a lock a thread held at the fork).
+TEST_F(ShellInstanceTest, OnAFullDiskASecondStartBringsTheFirstForwardAndNoRecordIsLost) {
+    constexpr char inside[] = "TARVENIK_TEST_IN_PRIVATE_MOUNTS";
+    constexpr char noNamespace[] = "no private mount namespace here";
+    if (!std::getenv(inside)) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string output;
+        const bool passed =
+            fixtures::runCommand(std::string(inside) + "=1 unshare --mount --propagation private '" + self +
+                                     "' --gtest_filter='ShellInstanceTest." + name + "' 2>&1",
+                                 &output);
+        if (output.find(noNamespace) != std::string::npos ||
+            output.find("unshare failed") != std::string::npos)
+            GTEST_SKIP() << noNamespace;
+        EXPECT_TRUE(passed && output.find("[  PASSED  ] 1 test") != std::string::npos) << output;
+        return;
+    }
+    const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
+    if (::mount("tarvenik-test", data.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << noNamespace;
+    struct Unmount {
+        std::string at;
+        std::unique_ptr<TarvenikApp>& app;
+        ~Unmount() {
+            app.reset(); // nothing of the program left in the folder
+            ::umount2(at.c_str(), MNT_DETACH);
+        }
+    } unmount{data, app};
+    const CleanupHistory history = storeThreeMoves(programFolder);
+    const std::string filler = data + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string chunk(4096, 'x');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ASSERT_EQ(errno, ENOSPC);
+    ::close(fd);
+
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
+    TarvenikApp& shell = startApp(first);
+    scanTree();
+    shell.mainWindow().close();
+    QTest::qWait(1);
+    const Ended second = runToEnd(startEnvironment(platform.folders.home, data, dir / "runtime-second"));
+    ASSERT_TRUE(second.ended) << "a second instance runs";
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000)) << "the first did not come forward";
+
+    ::unlink(filler.c_str());
+    std::vector<CleanupRecord> expected = history.records;
+    for (int i = 0; i < 2; ++i) {
+        std::optional<CleanupRecord> record = moveOne(i);
+        ASSERT_TRUE(record);
+        expected.push_back(*record);
+    }
+    EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
+    EXPECT_FALSE(app->model().alertMessage()) << app->model().alertMessage()->toStdString();
+}
+
+// The program's folder moved away from outside while the program runs: the program takes its
+// lock at the folder's path again, a later start brings it forward instead of running as a
+// second instance, and the history at the path holds every record.
+TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstanceRuns) {
+    const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
+    const CleanupHistory history = storeThreeMoves(programFolder);
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    TarvenikApp& shell = startApp(first);
+    scanTree();
+    std::vector<CleanupRecord> expected = history.records;
+    std::optional<CleanupRecord> record = moveOne(0);
+    ASSERT_TRUE(record);
+    expected.push_back(*record);
+
+    for (const char* how : {"moved", "removed"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "moved")
+            ASSERT_EQ(::rename(programFolder.c_str(), (data + "/Tarvenik.moved").c_str()), 0);
+        else
+            ASSERT_TRUE(fixtures::runCommand("rm -rf '" + programFolder + "'"));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(first.socketPath()); }, 5000))
+            << "the lock and socket were not made again at the folder's path";
+        EXPECT_EQ(CleanupHistory::load(programFolder).records, expected) << "records lost with the folder";
+
+        shell.mainWindow().close();
+        QTest::qWait(1);
+        const Ended second = runToEnd(startEnvironment(platform.folders.home, data, std::nullopt));
+        ASSERT_TRUE(second.ended) << "a second instance runs";
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000));
+
+        record = moveOne(std::string(how) == "moved" ? 1 : 2);
+        ASSERT_TRUE(record);
+        expected.push_back(*record);
+        EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
+    }
+}
+
+// Another start took the folder's path before this one noticed its folder had gone: this one
+// is no longer the instance; it writes no history there and says so. A start that cannot take
+// the lock at all says so at once.
+TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNoHistoryAndSaysSo) {
+    const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
+    storeThreeMoves(programFolder);
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim());
+    startApp(first);
+    scanTree();
+    ASSERT_EQ(::rename(programFolder.c_str(), (data + "/Tarvenik.moved").c_str()), 0);
+    SingleInstance other(QString::fromStdString(programFolder)); // before `first` looks again
+    ASSERT_TRUE(other.claim());
+    EXPECT_FALSE(first.holdsLock());
+    ASSERT_TRUE(moveOne(0)) << "the move itself goes ahead";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(CleanupHistory::filePath(programFolder))));
+    EXPECT_EQ(app->model().alertMessage().value_or(QString()).toStdString(),
+              "Tarvenik didn’t save your cleanup history in “" + programFolder +
+                  "”: it can’t tell whether another Tarvenik is using that folder. Your changes are kept "
+                  "only until Tarvenik quits.");
+    EXPECT_EQ(CleanupHistory::load(data + "/Tarvenik.moved").records.size(), 3u);
+    app.reset();
+
+    // A file where the folder would be: no lock can be taken, nor can another start's be seen.
+    const std::string blocked = dir / "blocked";
+    fixtures::writeFile(blocked + "/Tarvenik", 10);
+    SingleInstance uncertain(QString::fromStdString(blocked + "/Tarvenik"));
+    EXPECT_EQ(uncertain.start(2000), SingleInstance::Start::uncertain);
+    EXPECT_FALSE(uncertain.error().isEmpty());
+    platform.folders.data = blocked;
+    startApp(uncertain);
+    EXPECT_EQ(app->model().alertMessage().value_or(QString()).toStdString(),
+              "Tarvenik can’t tell whether it is already running with its folder “" + blocked +
+                  "/Tarvenik”, so it won’t save your cleanup history until it can.");
+}
+
+// A start while the first one quits: the first stops answering before it tears down, so the
+// start waits for its lock and becomes the instance, with its window.
+TEST_F(ShellInstanceTest, AStartDuringTheFirstOnesQuittingBecomesTheInstance) {
+    const std::string programFolder = platform.folders.programFolder();
+    auto first = std::make_unique<SingleInstance>(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first->claim());
+    TarvenikApp& shell = startApp(*first);
+    shell.commands().action(Command::quit)->trigger(); // the program's event loop would end now
+
+    QProcess second;
+    second.setProcessEnvironment(
+        startEnvironment(platform.folders.home, platform.folders.data, std::nullopt));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForStarted());
+    settle(1500); // the first one is still tearing down
+    EXPECT_EQ(second.state(), QProcess::Running) << "the start ended: " << second.readAll().toStdString();
+
+    app.reset();
+    first.reset(); // the lock goes last
+    settle(2000);
+    ASSERT_EQ(second.state(), QProcess::Running) << second.readAll().toStdString();
+    SingleInstance probe(QString::fromStdString(programFolder));
+    EXPECT_FALSE(probe.claim()) << "the start did not take the lock";
+    EXPECT_TRUE(answers(probe)) << "no window came forward";
+    second.terminate();
+    second.waitForFinished();
+}
+
+} // namespace
+} // namespace tarvenik::testing
