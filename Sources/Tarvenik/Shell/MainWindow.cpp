@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,7 +22,8 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     : QMainWindow(parent), model_(model) {
     setWindowTitle(tr("Tarvenik"));
     setMinimumSize(960, 640);
-    resize(1200, 800);
+    // Both where the screen has room for them.
+    ScreenFit::fit(*this, QSize(1200, 800));
     if (commands) {
         commands->fillMenuBar(*menuBar());
         // The keys work in the window itself, not only through the menu bar.
