@@ -144,9 +144,17 @@ SheetScrollArea::SheetScrollArea(QWidget* parent) : QScrollArea(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The bar takes its width from the content: while it shows, the area asks for that more.
+    verticalScrollBar()->installEventFilter(this);
+}
+
+int SheetScrollArea::barWidth() const {
+    return verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
 }
 
 bool SheetScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateGeometry();
     // The window's size follows the content's (the area filters its content's events): a new
     // page or text asks it again.
     if (widget() && watched == widget() && event->type() == QEvent::LayoutRequest)
@@ -172,7 +180,7 @@ QSize SheetScrollArea::sizeHint() const {
     if (!content)
         return QScrollArea::sizeHint();
     const int width = hintedWidth(*content);
-    return {width, heightForWidth(width)};
+    return {width + barWidth(), heightForWidth(width)};
 }
 
 QSize SheetScrollArea::minimumSizeHint() const {
@@ -181,7 +189,7 @@ QSize SheetScrollArea::minimumSizeHint() const {
         return QScrollArea::minimumSizeHint();
     // As narrow as the content allows, as short as a few lines.
     const int lines = 3 * fontMetrics().height();
-    return {leastWidth(*content), std::min(lines, heightForWidth(hintedWidth(*content)))};
+    return {leastWidth(*content) + barWidth(), std::min(lines, heightForWidth(hintedWidth(*content)))};
 }
 
 bool SheetScrollArea::hasHeightForWidth() const {

@@ -38,8 +38,8 @@ void place(QWidget& window);
 } // namespace ScreenFit
 
 // The part of a sheet that scrolls: frameless, up and down only, as large as its content wants
-// (its size hint and height for a width are the content's) and as small as a few lines, so the
-// window shrinks it first when the screen is short.
+// (its size hint and height for a width are the content's, the bar's width added while it
+// shows) and as small as a few lines, so the window shrinks it first when the screen is short.
 class SheetScrollArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -53,6 +53,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The vertical bar's width while it shows, else 0.
+    int barWidth() const;
 };
 
 // A message box whose texts scroll when they are taller than the screen allows; its buttons
