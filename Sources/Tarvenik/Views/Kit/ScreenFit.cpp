@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -40,10 +39,6 @@ QMargins frameOf(const QWidget& window) {
     return {};
 }
 
-int scrollBarExtent(const QWidget& widget) {
-    return widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &widget);
-}
-
 // Caps the window's limits by the room, and its size where it is larger.
 void applyRoom(QWidget& window) {
     const QSize room = ScreenFit::room(window);
@@ -73,7 +68,9 @@ protected:
                 if (window_.isVisible())
                     applyRoom(window_);
             });
-        } else if (watched == &window_ && event->type() == QEvent::ScreenChangeInternal) {
+        } else if (watched == &window_ && (event->type() == QEvent::ScreenChangeInternal ||
+                                           (event->type() == QEvent::Move && window_.isVisible()))) {
+            // Also once the window manager framed it (it moves the window into its frame).
             applyRoom(window_);
         }
         return QObject::eventFilter(watched, event);
@@ -98,11 +95,7 @@ QSize ScreenFit::room(const QWidget& window) {
 }
 
 QSize ScreenFit::capped(QSize preferred, const QWidget& window) {
-    const QSize limit = room(window);
-    QSize size = preferred.boundedTo(limit);
-    if (size.height() < preferred.height())
-        size.setWidth(std::min(limit.width(), size.width() + scrollBarExtent(window)));
-    return size;
+    return preferred.boundedTo(room(window));
 }
 
 void ScreenFit::fit(QWidget& window, QSize preferred) {
@@ -111,7 +104,14 @@ void ScreenFit::fit(QWidget& window, QSize preferred) {
         new Fitter(window);
     }
     applyRoom(window);
-    window.resize(capped(preferred, window).expandedTo(window.minimumSize()));
+    QSize size = capped(preferred, window);
+    // Shorter than it wants: the scroll bar shows, beside content laid out for the preferred
+    // width. Made wider now, not once shown (a window manager can move a framed window that
+    // is resized).
+    if (const auto* area = window.findChild<SheetScrollArea*>(); area && size.height() < preferred.height())
+        size.setWidth(
+            std::min(room(window).width(), size.width() + area->verticalScrollBar()->sizeHint().width()));
+    window.resize(size.expandedTo(window.minimumSize()));
 }
 
 void ScreenFit::place(QWidget& window) {

@@ -22,8 +22,7 @@ namespace ScreenFit {
 QRect availableArea(const QWidget& window);
 // The largest size of `window` itself (without frame) that fits that area with its frame.
 QSize room(const QWidget& window);
-// `preferred` no larger than the room; when that costs height, a vertical scroll bar's width
-// more, so content laid out for the preferred width keeps it beside the bar.
+// `preferred` no larger than the room.
 QSize capped(QSize preferred, const QWidget& window);
 
 // Makes the top-level `window` open at `preferred` capped by the room, never grow past the
