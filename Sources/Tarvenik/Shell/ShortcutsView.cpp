@@ -105,7 +105,8 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     column->addLayout(titleBox);
     column->addWidget(separatorLine(this));
 
-    // The rows scroll where the screen is too short for them; "Done" stays below them.
+    // The rows scroll where the screen is too short for them; "Done" stays below them. (The grid
+    // takes the rows into the scrolling part.)
     auto* rowsArea = new SheetScrollArea(this);
     auto* rowsHost = new QWidget(rowsArea);
     auto* grid = new QGridLayout(rowsHost);
@@ -118,7 +119,7 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     std::vector<KeyLabel*> keyLabels;
     int keyWidth = 0;
     for (const Row& entry : entries) {
-        keyLabels.push_back(new KeyLabel(entry.keys, keyFont, rowsHost));
+        keyLabels.push_back(new KeyLabel(entry.keys, keyFont, this));
         keyWidth = std::max(keyWidth, keyLabels.back()->sizeHint().width());
     }
     // The descriptions wrap in what the keys leave of the sheet's width.
@@ -129,7 +130,7 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
         QPalette keyPalette = keys->palette();
         keyPalette.setColor(QPalette::WindowText, dimmed);
         keys->setPalette(keyPalette);
-        auto* description = new QLabel(entry.description, rowsHost);
+        auto* description = new QLabel(entry.description, this);
         description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
         description->setFixedWidth(descriptionWidth);

@@ -25,9 +25,10 @@ QSize room(const QWidget& window);
 // `preferred` no larger than the room.
 QSize capped(QSize preferred, const QWidget& window);
 
-// Makes the top-level `window` open at `preferred` capped by the room, never grow past the
-// room, and take a minimum no larger than it; again when it is shown and when it moves to
-// another screen.
+// Makes the top-level `window` open at `preferred` capped by the room (a scroll bar's width
+// wider when that costs height and it holds a SheetScrollArea), never grow past the room, and
+// take a minimum no larger than it; again when it is shown, once the window manager framed it,
+// and when it moves to another screen.
 void fit(QWidget& window, QSize preferred);
 
 // Places a shown `window` whose size changed: centred over the window it belongs to (else the
