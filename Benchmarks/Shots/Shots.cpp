@@ -399,6 +399,24 @@ int main(int argc, char** argv) {
     if (bench::displayMissing("tarvenik-shots"))
         return 1;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The offscreen platform's own screen (800 × 600) is smaller than the windows drawn here,
+    // which fit the screen they open on: a desktop's screen instead, unless the caller set one up
+    // ("offscreen:configfile=…").
+    QTemporaryFile screenConfig(QDir::tempPath() + QStringLiteral("/tarvenik-shots-screen-XXXXXX.json"));
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM");
+        platform && std::strcmp(platform, "offscreen") == 0) {
+        if (!screenConfig.open() ||
+            screenConfig.write(
+                R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1200}]})") <=
+                0 ||
+            !screenConfig.flush()) {
+            std::fprintf(stderr, "tarvenik-shots: cannot write the offscreen screen's settings to %s: %s\n",
+                         qPrintable(screenConfig.fileName()), qPrintable(screenConfig.errorString()));
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screenConfig.fileName().toStdString()).c_str(),
+                 1);
+    }
     int qtArgc = 1; // the tool's own words are not Qt's
     QApplication application(qtArgc, argv);
     tarvenik::installTranslations(application);

@@ -26,7 +26,7 @@ TEST_F(OnboardingTest, ButtonsAndDotsFollowThePage) {
     model->setShowOnboarding(true);
     OnboardingView tour(*model);
     tour.show();
-    EXPECT_EQ(tour.size(), QSize(640, 480));
+    EXPECT_EQ(tour.sizeHint(), QSize(640, 480)); // the sheet's size where the screen has room
     for (int page = 0; page < OnboardingView::pageCount; ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(tour.page(), page);

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     tarvenik::fixtures::prepareTestEnvironment();
@@ -21,6 +23,20 @@ int main(int argc, char** argv) {
     tarvenik::fixtures::makeDirs(runtime);
     ::chmod(runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The offscreen platform's own screen (800 × 600) is smaller than any desktop the windows
+    // are made for, and they fit the screen they open on: a desktop's screen instead, unless
+    // the caller set one up.
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM");
+        platform && std::strcmp(platform, "offscreen") == 0) {
+        const std::string config = tarvenik::fixtures::testRoot() + "/offscreen.json";
+        QFile file(QString::fromStdString(config));
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(
+                R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1200}]})") > 0) {
+            file.close();
+            ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        }
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Views/Kit/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,7 +24,8 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     AccessibleWindows::install(); // its menus are read as windows of the program
     setWindowTitle(tr("Tarvenik"));
     setMinimumSize(960, 640);
-    resize(1200, 800);
+    // Both where the screen has room for them.
+    ScreenFit::fit(*this, QSize(1200, 800));
     if (commands) {
         commands->fillMenuBar(*menuBar());
         // The keys work in the window itself, not only through the menu bar.

@@ -4,6 +4,7 @@
 #include "Tarvenik/Shell/ApplicationQuit.h"
 #include "Tarvenik/Shell/ShortcutsView.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QAction>
@@ -74,10 +75,11 @@ void RootSheets::followOnboarding() {
         onboarding_ = new LockedSheet(host_);
         onboarding_->setAttribute(Qt::WA_DeleteOnClose);
         onboarding_->setWindowTitle(tr("Tarvenik Tour"));
-        onboarding_->setFixedSize(640, 480);
         auto* layout = new QVBoxLayout(onboarding_);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new OnboardingView(model_, onboarding_));
+        auto* tour = new OnboardingView(model_, onboarding_);
+        layout->addWidget(tour);
+        ScreenFit::fit(*onboarding_, tour->sizeHint());
         onboarding_->open();
     } else if (onboarding_) {
         onboarding_->dismiss();
@@ -114,7 +116,7 @@ void RootSheets::followAlert() {
     // Never over the tour: two sheets at once leave neither with the keyboard. It waits.
     if (model_.showOnboarding() || onboarding_)
         return;
-    notice_ = new QMessageBox(host_);
+    notice_ = new FittingMessageBox(host_);
     notice_->setAttribute(Qt::WA_DeleteOnClose);
     notice_->setWindowModality(Qt::WindowModal);
     notice_->setIcon(QMessageBox::Warning);

@@ -2,7 +2,8 @@
 
 // The settings window: a window of its own titled "Settings", holding SettingsView. Escape
 // closes it, and so does Ctrl+W (the shell gives it the command). On the general tab it takes any
-// width from the tab's least, as tall as the wrapped texts are at that width.
+// width from the tab's least, as tall as the wrapped texts are at that width; never larger than
+// the screen's room, the tab scrolling inside.
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ namespace tarvenik {
 
 class AppModel;
 class SettingsView;
+class SheetScrollArea;
 
 class SettingsWindow : public QWidget {
     Q_OBJECT
@@ -26,11 +28,15 @@ protected:
     // takes its own Escape first).
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Sizes the window to the tab shown.
     void fitPage();
+    // The window's height at `width`: the tab's, where the screen has room for it.
+    int heightAt(int width) const;
 
+    SheetScrollArea* area_ = nullptr;
     SettingsView* view_ = nullptr;
 };
 

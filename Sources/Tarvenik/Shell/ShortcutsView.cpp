@@ -4,6 +4,7 @@
 #include "Tarvenik/Views/Kit/AccessibleFactory.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -31,6 +32,8 @@ QString native(const QKeySequence& keys) {
 QString keysOf(Command command) {
     return native(AppCommands::keySequence(command));
 }
+
+constexpr int sheetWidth = 420;
 
 QFrame* separatorLine(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -139,7 +142,6 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     closeKey->setShortcutContext(Qt::WindowShortcut);
     connect(closeKey, &QAction::triggered, this, &QDialog::reject);
     addAction(closeKey);
-    setFixedWidth(420);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -156,7 +158,11 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     column->addLayout(titleBox);
     column->addWidget(separatorLine(this));
 
-    auto* grid = new QGridLayout;
+    // The rows scroll where the screen is too short for them; "Done" stays below them. (The grid
+    // takes the rows into the scrolling part.)
+    auto* rowsArea = new SheetScrollArea(this);
+    auto* rowsHost = new QWidget(rowsArea);
+    auto* grid = new QGridLayout(rowsHost);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(10);
@@ -169,8 +175,8 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
         keyLabels.push_back(new KeyLabel(entry.keys, keyFont, this));
         keyWidth = std::max(keyWidth, keyLabels.back()->sizeHint().width());
     }
-    // The descriptions wrap in what the keys leave of the fixed width.
-    const int descriptionWidth = std::max(120, 420 - 2 * 20 - 24 - keyWidth);
+    // The descriptions wrap in what the keys leave of the sheet's width.
+    const int descriptionWidth = std::max(120, sheetWidth - 2 * 20 - 24 - keyWidth);
     int row = 0;
     for (const Row& entry : entries) {
         KeyLabel* keys = keyLabels[static_cast<std::size_t>(row)];
@@ -187,7 +193,8 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
         ++row;
     }
     grid->setColumnStretch(1, 1);
-    column->addLayout(grid);
+    rowsArea->setWidget(rowsHost);
+    column->addWidget(rowsArea, 1);
     column->addWidget(separatorLine(this));
 
     auto* bar = new QHBoxLayout;
@@ -200,7 +207,8 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     bar->addWidget(done);
     column->addLayout(bar);
-    setFixedHeight(column->totalSizeHint().height());
+    // As tall as the rows are at the sheet's width, where the screen has room for it.
+    ScreenFit::fit(*this, QSize(sheetWidth, column->totalHeightForWidth(sheetWidth)));
 }
 
 } // namespace tarvenik

@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Symbols.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -46,7 +47,6 @@ void setTextColour(QLabel* label, const QColor& colour) {
 
 CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), model_(model) {
     setWindowTitle(tr("Cleanup Suggestions"));
-    setFixedSize(680, 580);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -127,6 +127,9 @@ CleanupView::CleanupView(AppModel& model, QWidget* parent) : QDialog(parent), mo
         setFocus(Qt::OtherFocusReason);
     else
         cards_.front()->checkBox()->setFocus(Qt::OtherFocusReason);
+    // The cards scroll between the header and the bottom bar; the sheet opens at its design size
+    // where the screen has room, and can be made larger.
+    ScreenFit::fit(*this, QSize(680, 580));
 }
 
 CleanupView::~CleanupView() {
@@ -317,7 +320,6 @@ void CleanupView::showRules() {
     auto* sheet = new QDialog(this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowTitle(tr("My Rules"));
-    sheet->setFixedSize(600, 460);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -342,6 +344,8 @@ void CleanupView::showRules() {
     QWidget::setTabOrder(rules->addButton(), done);
     ButtonKeys::pressOnReturn(sheet);
     connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+    // The rules' list scrolls; "Done" stays below it.
+    ScreenFit::fit(*sheet, QSize(600, 460));
     rulesSheet_ = sheet;
     sheet->open();
 }

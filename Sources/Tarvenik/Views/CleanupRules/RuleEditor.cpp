@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Kit/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -61,7 +62,10 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeForm());
+    // The form scrolls where the screen is too short for it; the footer's buttons stay below it.
+    auto* formArea = new SheetScrollArea(this);
+    formArea->setWidget(makeForm());
+    layout->addWidget(formArea, 1);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -69,8 +73,8 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
     layout->addWidget(makeFooter());
     // Return on "Cancel" or "Choose…" is theirs; in a field it still confirms.
     ButtonKeys::pressOnReturn(this);
-    // Exactly 520 wide, as tall as the content needs.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // 520 wide, as tall as the content needs, where the screen has room.
+    ScreenFit::fit(*this, layout->totalSizeHint());
 
     timer_.setSingleShot(true);
     timer_.setInterval(countDelayMs);

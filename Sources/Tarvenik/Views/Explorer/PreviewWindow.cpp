@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/IconCache.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -110,7 +111,6 @@ PreviewWindow::PreviewWindow(AppModel& model, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowDoesNotAcceptFocus), model_(model) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    resize(560, 460);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,6 +153,7 @@ PreviewWindow::PreviewWindow(AppModel& model, QWidget* owner)
     infoLayout->addStretch(1);
     pages_->addWidget(info);
 
+    ScreenFit::fit(*this, QSize(560, 460));
     connect(&model_, &AppModel::quickLookURLChanged, this, &PreviewWindow::follow);
     follow();
 }

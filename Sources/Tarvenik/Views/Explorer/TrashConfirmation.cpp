@@ -10,7 +10,8 @@
 
 namespace tarvenik {
 
-TrashConfirmation::TrashConfirmation(AppModel& model, QWidget* parent) : QMessageBox(parent), model_(model) {
+TrashConfirmation::TrashConfirmation(AppModel& model, QWidget* parent)
+    : FittingMessageBox(parent), model_(model) {
     setIcon(QMessageBox::Warning);
     setWindowTitle(tr("Tarvenik"));
     setTextFormat(Qt::PlainText);

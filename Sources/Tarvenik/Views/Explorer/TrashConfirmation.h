@@ -4,7 +4,7 @@
 // model's isConfirmingTrash is set; closing it in any way clears the flag, and only "Move to
 // Trash" moves anything. "Cancel" is the default and the escape button.
 
-#include <QMessageBox>
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ namespace tarvenik {
 
 class AppModel;
 
-class TrashConfirmation : public QMessageBox {
+class TrashConfirmation : public FittingMessageBox {
     Q_OBJECT
 public:
     TrashConfirmation(AppModel& model, QWidget* parent);

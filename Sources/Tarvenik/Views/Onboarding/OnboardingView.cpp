@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Onboarding/OnboardingPages.h"
 #include "Tarvenik/Views/Onboarding/PageDots.h"
@@ -35,16 +36,18 @@ QString pageText(const QWidget* page) {
 } // namespace
 
 OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setFixedSize(640, 480);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    // The page scrolls where the screen is too short for it; the buttons stay below it.
+    auto* pageScroll = new SheetScrollArea(this);
     // The page's place says each new page to a screen reader: the keyboard stays on the buttons.
-    live_ = new LiveStatus(this);
+    live_ = new LiveStatus(pageScroll);
     pageArea_ = new QVBoxLayout(live_);
     pageArea_->setContentsMargins(44, 36, 44, 0);
-    column->addWidget(live_, 1);
+    pageScroll->setWidget(live_);
+    column->addWidget(pageScroll, 1);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(24, 16, 24, 16);
@@ -81,6 +84,10 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
             showPage(page_, false);
     });
     showPage(0, false);
+}
+
+QSize OnboardingView::sizeHint() const {
+    return designSize.expandedTo(QWidget::sizeHint());
 }
 
 void OnboardingView::goBack() {

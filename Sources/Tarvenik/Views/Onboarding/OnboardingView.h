@@ -1,9 +1,9 @@
 #pragma once
 
-// The onboarding tour: five pages of 640 × 480 points with page dots, "Skip Tour", "Back" and
-// "Continue" / "Get Started". Both ways out go through the model's finishOnboarding(); the root
-// view presents a new tour, at its first page, each time the model asks for it. Each page turn
-// is said once to a screen reader.
+// The onboarding tour: five pages of 640 × 480 points (where the screen has room) with page dots, "Skip
+// Tour", "Back" and "Continue" / "Get Started". Both ways out go through the model's finishOnboarding(); the
+// root view presents a new tour, at its first page, each time the model asks for it. Each page turn is said
+// once to a screen reader.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +22,12 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pageCount = 5;
+    // The size the tour prefers; a page that needs more (large text) makes it larger.
+    static constexpr QSize designSize{640, 480};
 
     explicit OnboardingView(AppModel& model, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
 
     int page() const { return page_; }
     QWidget* pageWidget() const { return pageWidget_; }

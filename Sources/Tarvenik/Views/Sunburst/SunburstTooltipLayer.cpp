@@ -3,6 +3,7 @@
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvenik {
@@ -26,11 +27,20 @@ bool SunburstTooltipLayer::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SunburstTooltipLayer::paintEvent(QPaintEvent*) {
+void SunburstTooltipLayer::refresh(const QRect& now) {
+    update(drawn_.united(now));
+}
+
+void SunburstTooltipLayer::paintEvent(QPaintEvent* event) {
+    // What is painted now covers the region; a card outside it stays until it is painted too.
+    // Any repaint counts, also one the window makes after a resize, which the chart does not
+    // ask for and which can draw the card somewhere new.
+    drawn_ -= event->region();
     if (!chart_ || !chart_->isVisible())
         return;
     QPainter painter(this);
     chart_->paintTooltip(painter, chart_->mapTo(parentWidget(), QPoint(0, 0)), rect(), this);
+    drawn_ += event->region().intersected(chart_->tooltipArea());
 }
 
 } // namespace tarvenik

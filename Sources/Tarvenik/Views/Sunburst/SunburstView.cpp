@@ -326,13 +326,8 @@ void SunburstView::refreshLifts() {
 void SunburstView::repaint() {
     update();
     updateAccessibleText();
-    if (!tooltipLayer_)
-        return;
-    // Only where the card was and is: the layer covers the whole column, and what lies under
-    // it would be drawn again with it.
-    const QRect now = tooltipArea();
-    tooltipLayer_->update(QRegion(shownTooltipArea_).united(now));
-    shownTooltipArea_ = now;
+    if (tooltipLayer_)
+        tooltipLayer_->refresh(tooltipArea());
 }
 
 QRect SunburstView::tooltipArea() const {
@@ -520,13 +515,17 @@ void SunburstView::changeEvent(QEvent* event) {
 }
 
 bool SunburstView::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show ||
-        event->type() == QEvent::Move)
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         if (tooltipLayer_)
             tooltipLayer_->update();
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         ensureTooltipLayer();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // Moved or resized (the window was, under a resting pointer): the card moves with the chart
+    // and may turn; it is drawn again where it was and where it goes.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && tooltipLayer_)
+        tooltipLayer_->refresh(tooltipArea());
+    return handled;
 }
 
 } // namespace tarvenik

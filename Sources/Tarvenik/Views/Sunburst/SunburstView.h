@@ -79,6 +79,9 @@ public:
     int dimmedCopyCount() const { return dimmedCopies_; }
     // Forgets the cached base layer (benchmarks).
     void invalidateBase();
+    // Where the tooltip is drawn now in the tooltip layer, its shadow included (empty without a
+    // tooltip or a layer).
+    QRect tooltipArea() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,8 +121,6 @@ private:
     void repaint();
     void updateAccessibleText();
     void ensureTooltipLayer();
-    // Where the tooltip is drawn now in the tooltip layer, its shadow included.
-    QRect tooltipArea() const;
 
     AppModel& model_;
     std::optional<SunburstSegment> hoverSegment_;
@@ -149,7 +150,6 @@ private:
     std::optional<QPointF> pressPoint_;
     bool dragged_ = false;
     QPointer<SunburstTooltipLayer> tooltipLayer_;
-    QRect shownTooltipArea_;
 };
 
 } // namespace tarvenik

@@ -1,0 +1,282 @@
+#include "Tarvenik/Views/Kit/ScreenFit.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace tarvenik {
+
+namespace {
+
+const char* const fittedProperty = "tarvenikFitsScreen";
+
+QScreen* screenOf(const QWidget& window) {
+    if (const QWindow* handle = window.windowHandle(); handle && handle->screen())
+        return handle->screen();
+    if (const QWidget* parent = window.parentWidget())
+        if (const QWindow* handle = parent->window()->windowHandle(); handle && handle->screen())
+            return handle->screen();
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+// The frame the desktop adds: the window's own once it is known, else its parent window's (the
+// desktop decorates its windows alike).
+QMargins frameOf(const QWidget& window) {
+    if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    if (const QWidget* parent = window.parentWidget())
+        if (const QWindow* handle = parent->window()->windowHandle())
+            return handle->frameMargins();
+    return {};
+}
+
+// Caps the window's limits by the room, and its size where it is larger.
+void applyRoom(QWidget& window) {
+    const QSize room = ScreenFit::room(window);
+    window.setMaximumSize(room);
+    // A minimum of the window's own stays its layout's until it is larger than the room.
+    if (const QSize least = window.minimumSize();
+        least.width() > room.width() || least.height() > room.height())
+        window.setMinimumSize(least.boundedTo(room));
+    if (window.width() > room.width() || window.height() > room.height()) {
+        window.resize(window.size().boundedTo(room));
+        // A sheet or a window of another one is placed by the program: again for its new size.
+        if (window.isVisible() && window.parentWidget())
+            ScreenFit::place(window);
+    }
+}
+
+class Fitter : public QObject {
+public:
+    explicit Fitter(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            applyRoom(window_);
+            // The desktop tells the frame it adds once the window is shown: fitted again then.
+            QTimer::singleShot(0, this, [this] {
+                if (window_.isVisible())
+                    applyRoom(window_);
+            });
+        } else if (watched == &window_ && (event->type() == QEvent::ScreenChangeInternal ||
+                                           (event->type() == QEvent::Move && window_.isVisible()))) {
+            // Also once the window manager framed it (it moves the window into its frame).
+            applyRoom(window_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& window_;
+};
+
+} // namespace
+
+QRect ScreenFit::availableArea(const QWidget& window) {
+    const QScreen* screen = screenOf(window);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize ScreenFit::room(const QWidget& window) {
+    const QMargins frame = frameOf(window);
+    const QSize area = availableArea(window).size();
+    return {std::max(1, area.width() - frame.left() - frame.right()),
+            std::max(1, area.height() - frame.top() - frame.bottom())};
+}
+
+QSize ScreenFit::capped(QSize preferred, const QWidget& window) {
+    return preferred.boundedTo(room(window));
+}
+
+void ScreenFit::fit(QWidget& window, QSize preferred) {
+    if (!window.property(fittedProperty).toBool()) {
+        window.setProperty(fittedProperty, true);
+        new Fitter(window);
+    }
+    applyRoom(window);
+    QSize size = capped(preferred, window);
+    // Shorter than it wants: the scroll bar shows, beside content laid out for the preferred
+    // width. Made wider now, not once shown (a window manager can move a framed window that
+    // is resized).
+    if (const auto* area = window.findChild<SheetScrollArea*>(); area && size.height() < preferred.height())
+        size.setWidth(
+            std::min(room(window).width(), size.width() + area->verticalScrollBar()->sizeHint().width()));
+    window.resize(size.expandedTo(window.minimumSize()));
+}
+
+void ScreenFit::place(QWidget& window) {
+    const QRect area = availableArea(window);
+    const QMargins frame = frameOf(window);
+    QRect outer = window.geometry().marginsAdded(frame);
+    // Centred over the window it belongs to, else over the screen; then inside the screen.
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    outer.moveCenter(owner ? owner->geometry().center() : area.center());
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    window.move(outer.topLeft()); // a window's position is its frame's
+}
+
+// ---- SheetScrollArea ---------------------------------------------------------------------------
+
+SheetScrollArea::SheetScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of Tab: the controls inside are, and the area follows them.
+    setFocusPolicy(Qt::NoFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The bar takes its width from the content: while it shows, the area asks for that more.
+    verticalScrollBar()->installEventFilter(this);
+}
+
+int SheetScrollArea::barWidth() const {
+    return verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
+}
+
+bool SheetScrollArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateGeometry();
+    // The window's size follows the content's (the area filters its content's events): a new
+    // page or text asks it again.
+    if (widget() && watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+namespace {
+
+// The width a content asks for and the least it takes, its own limits included (a form of a
+// fixed width keeps it).
+int hintedWidth(const QWidget& content) {
+    return std::clamp(content.sizeHint().width(), content.minimumWidth(), content.maximumWidth());
+}
+int leastWidth(const QWidget& content) {
+    return std::max(content.minimumSizeHint().width(), content.minimumWidth());
+}
+
+} // namespace
+
+QSize SheetScrollArea::sizeHint() const {
+    const QWidget* content = widget();
+    if (!content)
+        return QScrollArea::sizeHint();
+    const int width = hintedWidth(*content);
+    return {width + barWidth(), heightForWidth(width)};
+}
+
+QSize SheetScrollArea::minimumSizeHint() const {
+    const QWidget* content = widget();
+    if (!content)
+        return QScrollArea::minimumSizeHint();
+    // As narrow as the content allows, as short as a few lines.
+    const int lines = 3 * fontMetrics().height();
+    return {leastWidth(*content) + barWidth(), std::min(lines, heightForWidth(hintedWidth(*content)))};
+}
+
+bool SheetScrollArea::hasHeightForWidth() const {
+    return widget() != nullptr;
+}
+
+int SheetScrollArea::heightForWidth(int width) const {
+    const QWidget* content = widget();
+    if (!content)
+        return QScrollArea::heightForWidth(width);
+    int height = content->hasHeightForWidth() ? content->heightForWidth(width) : -1;
+    if (height < 0)
+        height = content->sizeHint().height();
+    height = std::max(height, content->minimumSizeHint().height());
+    return std::min(height, maximumHeight());
+}
+
+// ---- FittingMessageBox -------------------------------------------------------------------------
+
+FittingMessageBox::FittingMessageBox(QWidget* parent) : QMessageBox(parent) {}
+
+int FittingMessageBox::wrapTexts() {
+    if (texts_)
+        return texts_->height();
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label || grid->indexOf(label) < 0)
+        return 0;
+    auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (informative && grid->indexOf(informative) < 0)
+        informative = nullptr;
+    // The texts as the box laid them out, from the first line to the last.
+    const QRect span = informative ? label->geometry().united(informative->geometry()) : label->geometry();
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    int lastRow = row + rowSpan - 1;
+    if (informative) {
+        int infoRow = 0, infoColumn = 0, infoRowSpan = 0, infoColumnSpan = 0;
+        grid->getItemPosition(grid->indexOf(informative), &infoRow, &infoColumn, &infoRowSpan,
+                              &infoColumnSpan);
+        lastRow = std::max(lastRow, infoRow + infoRowSpan - 1);
+    }
+    auto* content = new QWidget;
+    auto* texts = new QVBoxLayout(content);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(span.height() - label->height() - (informative ? informative->height() : 0));
+    grid->removeWidget(label);
+    texts->addWidget(label);
+    if (informative) {
+        grid->removeWidget(informative);
+        texts->addWidget(informative);
+    }
+    texts->addStretch(1);
+    texts_ = new SheetScrollArea(this);
+    texts_->setWidget(content);
+    // As wide as the box made them: it measures them again later, lines unwrapped.
+    texts_->setMinimumWidth(span.width());
+    grid->addWidget(texts_, row, column, lastRow - row + 1, columnSpan);
+    return span.height();
+}
+
+void FittingMessageBox::fitTexts() {
+    const QSize room = ScreenFit::room(*this);
+    if (height() > room.height()) {
+        fitting_ = true;
+        const int textsHeight = wrapTexts();
+        if (texts_) {
+            const int least = 3 * fontMetrics().height();
+            const int excess = height() - room.height();
+            texts_->setFixedHeight(std::max(least, textsHeight - excess));
+            setFixedSize(std::min(width(), room.width()), height() - textsHeight + texts_->height());
+            ScreenFit::place(*this);
+        }
+        fitting_ = false;
+    }
+}
+
+void FittingMessageBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event); // sizes the box to its texts, then places it
+    fitTexts();
+}
+
+void FittingMessageBox::resizeEvent(QResizeEvent* event) {
+    QMessageBox::resizeEvent(event);
+    // A new text while it shows sizes the box again.
+    if (isVisible() && !fitting_)
+        fitTexts();
+}
+
+} // namespace tarvenik

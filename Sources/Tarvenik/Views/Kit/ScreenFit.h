@@ -1,0 +1,87 @@
+#pragma once
+
+// Every sheet and window fits the screen it opens on: never wider or taller than the screen's
+// available area (less the frame the desktop adds), its content scrolling inside and its
+// buttons in a row outside the scrolling part, so they stay in view. A size a window was
+// designed at is the size it prefers, capped by the screen. At a large font DPI (texts in
+// pixels grow, layout constants do not) a sheet that fitted in its design no longer does.
+
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSize>
+
+class QRect;
+class QWidget;
+
+namespace tarvenik {
+
+namespace ScreenFit {
+
+// The available area of the screen `window` opens on: its own once it has one, else its
+// parent window's, else the primary screen's.
+QRect availableArea(const QWidget& window);
+// The largest size of `window` itself (without frame) that fits that area with its frame.
+QSize room(const QWidget& window);
+// `preferred` no larger than the room.
+QSize capped(QSize preferred, const QWidget& window);
+
+// Makes the top-level `window` open at `preferred` capped by the room (a scroll bar's width
+// wider when that costs height and it holds a SheetScrollArea), never grow past the room, and
+// take a minimum no larger than it; again when it is shown, once the window manager framed it,
+// and when it moves to another screen.
+void fit(QWidget& window, QSize preferred);
+
+// Places a shown `window` whose size changed: centred over the window it belongs to (else the
+// screen), inside the available area.
+void place(QWidget& window);
+
+} // namespace ScreenFit
+
+// The part of a sheet that scrolls: frameless, up and down only, as large as its content wants
+// (its size hint and height for a width are the content's, the bar's width added while it
+// shows) and as small as a few lines, so the window shrinks it first when the screen is short.
+class SheetScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SheetScrollArea(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    // The content's height at `width`, no more than the area's maximum height.
+    int heightForWidth(int width) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The vertical bar's width while it shows, else 0.
+    int barWidth() const;
+};
+
+// A message box whose texts scroll when they are taller than the screen allows; its buttons
+// stay below them.
+class FittingMessageBox : public QMessageBox {
+    Q_OBJECT
+public:
+    explicit FittingMessageBox(QWidget* parent = nullptr);
+
+    // The scrolling part holding the texts, once the box has been shown.
+    SheetScrollArea* textArea() const { return texts_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Where the box is taller than the room: its texts go into a scrolling part as short as
+    // the room leaves them.
+    void fitTexts();
+    // Moves the texts into the scrolling part (once) and returns their height before.
+    int wrapTexts();
+
+    SheetScrollArea* texts_ = nullptr;
+    bool fitting_ = false;
+};
+
+} // namespace tarvenik
