@@ -9,12 +9,15 @@
 
 #include "Tarvenik/Shell/RootSheets.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
+#include "Tarvenik/Views/Cleanup/CategoryCard.h"
+#include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Kit/FocusRing.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
+#include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -506,31 +509,40 @@ TEST_F(DialogAnswers, TheRuleEditorAndItsFolderChoice) {
     }
 }
 
-// The sheets and questions over the results: the question before the Trash, the notice and the
-// keyboard shortcuts, each answered back to the list.
-TEST_F(DialogAnswers, TheTrashQuestionTheNoticeAndTheShortcutsSheet) {
+// The sheets and questions over the results: the question before the Trash, the notice, the
+// keyboard shortcuts and the cleanup suggestions, each answered back to the list; the rules
+// sheet over the suggestions, back to "My Rules…".
+TEST_F(DialogAnswers, TheSheetsOverTheResults) {
     const std::string folder = platform.folders.home + "/Projects";
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"})
+    const char* files[] = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+    for (const char* name : files)
         write(folder + "/" + name, pattern(5'000, name[0]));
+    write(folder + "/webapp/node_modules/lib.js", pattern(3'000'000, 'n')); // a suggestion
     startOn(folder);
     QWidget* landing = sidebar()->content();
     ASSERT_TRUE(landing);
-    keys({QStringLiteral("Down")}); // the keyboard's, on the list: its ring shows
-    ASSERT_TRUE(
-        waitFor([&] { return QApplication::focusWidget() == landing && FocusRing::wanted(*landing); }));
+    // Opened by a click: no ring until a key answers a dialog.
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == landing; }))
+        << describe(QApplication::focusWidget()) << " has the keyboard";
     RootSheets& sheets = window().contentView()->sheets();
-    const char* files[] = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
     std::size_t nextFile = 0;
 
     struct Sheet {
         const char* name;
-        std::function<QWidget*()> open;
+        std::function<QWidget*(Way)> open;
         std::function<QWidget*(QWidget*)> accept;
         std::function<QWidget*(QWidget*)> cancel;
+        // Return too where the control the sheet starts on answers it (the suggestions start
+        // on a card's check box, where Return does nothing).
+        bool byReturn = true;
+    };
+    const auto cleanupSheet = [&]() -> CleanupView* {
+        model().setIsShowingCleanup(true);
+        return opened<CleanupView>([&] { return results()->cleanupSheet(); });
     };
     const Sheet sheetsShown[] = {
         {"the question before the Trash",
-         [&]() -> QWidget* {
+         [&](Way) -> QWidget* {
              model().addToCollector(node(files[nextFile++ % std::size(files)]), true);
              model().setIsConfirmingTrash(true);
              return opened<QWidget>([&] { return results()->trashConfirmation(); });
@@ -538,31 +550,102 @@ TEST_F(DialogAnswers, TheTrashQuestionTheNoticeAndTheShortcutsSheet) {
          [](QWidget* w) -> QWidget* { return static_cast<TrashConfirmation*>(w)->moveButton(); },
          [](QWidget* w) -> QWidget* { return static_cast<TrashConfirmation*>(w)->cancelButton(); }},
         {"the notice",
-         [&]() -> QWidget* {
+         [&](Way) -> QWidget* {
              model().setAlertMessage(QStringLiteral("Something happened."));
              return opened<QWidget>([&] { return sheets.notice(); });
          },
          [](QWidget* w) -> QWidget* { return static_cast<QMessageBox*>(w)->buttons().front(); },
          [](QWidget* w) -> QWidget* { return static_cast<QMessageBox*>(w)->buttons().front(); }},
         {"the keyboard shortcuts",
-         [&]() -> QWidget* {
+         [&](Way) -> QWidget* {
              keys({QStringLiteral("ctrl+slash")});
              return opened<QWidget>([&] { return sheets.shortcutsSheet(); });
          },
          [](QWidget* w) -> QWidget* { return w->findChild<QPushButton*>(QStringLiteral("done")); },
          [](QWidget* w) -> QWidget* { return w->findChild<QPushButton*>(QStringLiteral("done")); }},
+        {"the cleanup suggestions",
+         [&](Way way) -> QWidget* {
+             CleanupView* sheet = cleanupSheet();
+             if (sheet && accepts(way)) { // a pick, with Space on the first card's check box
+                 keys({QStringLiteral("space")});
+                 EXPECT_TRUE(waitFor([&] { return sheet->addButton()->isEnabled(); }));
+             }
+             return sheet;
+         },
+         [](QWidget* w) -> QWidget* { return static_cast<CleanupView*>(w)->addButton(); },
+         [](QWidget* w) -> QWidget* { return static_cast<CleanupView*>(w)->cancelButton(); }, false},
     };
     const Way ways[] = {Way::plainReturn, Way::escape, Way::tabSpaceAccept, Way::tabSpaceCancel, Way::altF4};
     for (const Sheet& sheet : sheetsShown)
         for (Way way : ways) {
+            if (way == Way::plainReturn && !sheet.byReturn)
+                continue;
             SCOPED_TRACE(std::string(sheet.name) + ", " + nameOf(way));
-            QWidget* shown = sheet.open();
+            QWidget* shown = sheet.open(way);
             ASSERT_TRUE(shown);
             const qsizetype mark = answerDialog(shown, way, sheet.accept(shown), sheet.cancel(shown));
             expectBack(
                 &window(), [&] { return landing; }, mark);
             model().clearCollector();
         }
+
+    // The rules sheet, opened with "My Rules…", answered back to it.
+    const Way rulesWays[] = {Way::escape, Way::tabSpaceAccept, Way::altF4};
+    for (Way way : rulesWays) {
+        SCOPED_TRACE(std::string("the rules sheet, ") + nameOf(way));
+        CleanupView* suggestions = cleanupSheet();
+        ASSERT_TRUE(suggestions);
+        tabTo(suggestions->rulesButton());
+        keys({QStringLiteral("space")});
+        QDialog* rules = opened<QDialog>([&] { return suggestions->rulesSheet(); });
+        ASSERT_TRUE(rules);
+        const qsizetype mark = answerDialog(rules, way, buttonNamed(rules, QStringLiteral("Done")), nullptr);
+        expectBack(
+            suggestions, [&] { return suggestions->rulesButton(); }, mark);
+        keys({QStringLiteral("Escape")});
+        ASSERT_TRUE(waitFor([&] { return !results()->cleanupSheet() && hasKeyboard(&window()); }));
+    }
+}
+
+// The tour at the first start and from the Help menu: locked against Escape and the window
+// manager's close (it keeps the keyboard), answered by Return through its pages or by "Skip
+// Tour", back to the home screen.
+TEST_F(DialogAnswers, TheTour) {
+    {
+        JsonSettingsStore stored(settingsFile);
+        stored.setValue(SettingsKey::onboardingDone, false);
+    }
+    start();
+    RootSheets& sheets = window().contentView()->sheets();
+    const auto home = [&]() -> QWidget* { return screenAs<HomeView>(); };
+    const auto tour = [&]() -> QWidget* { return sheets.onboardingSheet(); };
+    QWidget* shown = opened<QWidget>(tour);
+    ASSERT_TRUE(shown);
+    for (Way way : {Way::escape, Way::altF4}) {
+        SCOPED_TRACE(std::string("the tour, ") + nameOf(way));
+        answer(shown, way);
+        settle(300);
+        EXPECT_TRUE(hasKeyboard(tour())) << "the tour closed or lost the keyboard";
+    }
+    {
+        SCOPED_TRACE("the tour at the first start, Return on every page");
+        qsizetype mark = bus.mark();
+        for (int page = 0; page < 10 && tour(); ++page) {
+            mark = bus.mark();
+            answer(shown, Way::plainReturn);
+            waitFor([&] { return !tour() || shown->findChild<OnboardingView*>()->page() > page; }, 3000);
+        }
+        expectBack(&window(), home, mark);
+    }
+    {
+        SCOPED_TRACE("the tour from the Help menu, Tab to Skip Tour, Space");
+        keys({QStringLiteral("alt+h"), QStringLiteral("t")});
+        shown = opened<QWidget>(tour);
+        ASSERT_TRUE(shown);
+        auto* view = shown->findChild<OnboardingView*>();
+        const qsizetype mark = answerDialog(shown, Way::tabSpaceAccept, view->skipButton(), nullptr);
+        expectBack(&window(), home, mark);
+    }
 }
 
 // The settings' alert before allowing system folders to be deleted, over the settings window:
