@@ -47,11 +47,11 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
+            lastInputWasKey = true;
             // A key for a window that the window system activated while Qt did not follow:
             // it acts only once that window is active with its focus shown.
             if (!QApplication::activeWindow())
                 catchUpActivation();
-            lastInputWasKey = true;
             return false;
         case QEvent::Shortcut:
             lastInputWasKey = true;
