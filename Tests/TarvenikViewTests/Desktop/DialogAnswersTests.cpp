@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -607,19 +608,24 @@ TEST_F(DialogAnswers, TheSheetsOverTheResults) {
     }
 }
 
-// The tour at the first start and from the Help menu: locked against Escape and the window
+// The tour, opened from the Help menu by its keys: locked against Escape and the window
 // manager's close (it keeps the keyboard), answered by Return through its pages or by "Skip
-// Tour", back to the home screen.
+// Tour", back to the home screen. (At the first start it opens by itself; the test's own
+// activation of the main window would race it.)
 TEST_F(DialogAnswers, TheTour) {
-    {
-        JsonSettingsStore stored(settingsFile);
-        stored.setValue(SettingsKey::onboardingDone, false);
-    }
     start();
     RootSheets& sheets = window().contentView()->sheets();
     const auto home = [&]() -> QWidget* { return screenAs<HomeView>(); };
     const auto tour = [&]() -> QWidget* { return sheets.onboardingSheet(); };
-    QWidget* shown = opened<QWidget>(tour);
+    const auto openTour = [&] {
+        keys({QStringLiteral("alt+h")});
+        EXPECT_TRUE(waitFor([] {
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+        })) << "the Help menu did not open";
+        keys({QStringLiteral("t")});
+        return opened<QWidget>(tour);
+    };
+    QWidget* shown = openTour();
     ASSERT_TRUE(shown);
     for (Way way : {Way::escape, Way::altF4}) {
         SCOPED_TRACE(std::string("the tour, ") + nameOf(way));
@@ -628,7 +634,7 @@ TEST_F(DialogAnswers, TheTour) {
         EXPECT_TRUE(hasKeyboard(tour())) << "the tour closed or lost the keyboard";
     }
     {
-        SCOPED_TRACE("the tour at the first start, Return on every page");
+        SCOPED_TRACE("the tour, Return on every page");
         qsizetype mark = bus.mark();
         for (int page = 0; page < 10 && tour(); ++page) {
             mark = bus.mark();
@@ -638,9 +644,8 @@ TEST_F(DialogAnswers, TheTour) {
         expectBack(&window(), home, mark);
     }
     {
-        SCOPED_TRACE("the tour from the Help menu, Tab to Skip Tour, Space");
-        keys({QStringLiteral("alt+h"), QStringLiteral("t")});
-        shown = opened<QWidget>(tour);
+        SCOPED_TRACE("the tour, Tab to Skip Tour, Space");
+        shown = openTour();
         ASSERT_TRUE(shown);
         auto* view = shown->findChild<OnboardingView*>();
         const qsizetype mark = answerDialog(shown, Way::tabSpaceAccept, view->skipButton(), nullptr);
