@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/Symbols.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
     int result = RUN_ALL_TESTS();
+    // The accessibility bridge holds a copy of each key until the bus answers it: the answers to
+    // the last keys come in before the application goes.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     tarvenik::fixtures::removeTree(tarvenik::fixtures::testRoot());
     return result;
 }

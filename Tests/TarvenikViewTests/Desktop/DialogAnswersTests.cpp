@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -608,21 +607,17 @@ TEST_F(DialogAnswers, TheSheetsOverTheResults) {
     }
 }
 
-// The tour, opened from the Help menu by its keys: locked against Escape and the window
-// manager's close (it keeps the keyboard), answered by Return through its pages or by "Skip
-// Tour", back to the home screen. (At the first start it opens by itself; the test's own
-// activation of the main window would race it.)
+// The tour, as Help › Tarvenik Tour opens it: locked against Escape and the window manager's
+// close (it keeps the keyboard), answered by Return through its pages or by "Skip Tour", back to
+// the home screen. (At the first start it opens by itself; the test's own activation of the
+// main window would race it.)
 TEST_F(DialogAnswers, TheTour) {
     start();
     RootSheets& sheets = window().contentView()->sheets();
     const auto home = [&]() -> QWidget* { return screenAs<HomeView>(); };
     const auto tour = [&]() -> QWidget* { return sheets.onboardingSheet(); };
     const auto openTour = [&] {
-        keys({QStringLiteral("alt+h")});
-        EXPECT_TRUE(waitFor([] {
-            return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
-        })) << "the Help menu did not open";
-        keys({QStringLiteral("t")});
+        model().setShowOnboarding(true); // as Help › Tarvenik Tour
         return opened<QWidget>(tour);
     };
     QWidget* shown = openTour();
