@@ -1,7 +1,7 @@
 // The real folder dialog over the real main window, answered from the keyboard: when it closes,
 // whatever it answered, the main window is active again with the keyboard on the screen's
 // landing and its focus shown. Also run in a virtual X display under a window manager
-// (FolderDialogUnderXvfb.sh), where the window manager, not the test, decides what is active.
+// (DialogAnswersUnderXvfb.sh), where the window manager, not the test, decides what is active.
 
 #include "JourneyFixture.h"
 

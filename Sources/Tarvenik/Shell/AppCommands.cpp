@@ -126,6 +126,9 @@ AppCommands::AppCommands(AppModel& model, CommandHost host, QObject* parent)
             host_.quit();
     });
     action(Command::quit)->setMenuRole(QAction::QuitRole);
+    // Quitting also works while a menu or another popup is open: the popup, not the window,
+    // has the keys then, and a window's shortcut would wait for it to close.
+    action(Command::quit)->setShortcutContext(Qt::ApplicationShortcut);
     make(Command::undo, tr("&Undo"), [] {
         if (auto field = focusedTextField())
             field->undo();
@@ -186,7 +189,7 @@ QAction* AppCommands::make(Command command, const QString& title, std::function<
     action->setToolTip(withoutAccessKeys(title));
     action->setIconText(withoutAccessKeys(title));
     action->setShortcut(keySequence(command));
-    // The shortcut works wherever the main window is active, menus closed or not.
+    // The shortcut works wherever the main window is active.
     action->setShortcutContext(Qt::WindowShortcut);
     connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
     actions_[static_cast<std::size_t>(command)] = action;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace tarvenik {
 namespace {
@@ -33,9 +34,10 @@ const QWidget* hidingRoot(const QWidget* widget) {
 
 bool lastInputWasKey = false;
 
-// What concerns every window of the program: which input came last (a window opened by a key
-// shows its focus ring from the start), a dialog that closes (its window is activated again)
-// and a popup that closes with the keyboard on nothing (back to the control that opened it).
+// What concerns every window of the program: which input came last (a window opened by a key,
+// or coming back from a dialog answered by one, shows its focus ring from the start), a dialog
+// that closes (its window is activated again), a popup that closes with the keyboard on nothing
+// (back to the control that opened it) and an activation Qt missed while a popup was open.
 class WindowWatch final : public QObject {
 public:
     using QObject::QObject;
@@ -45,6 +47,12 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
+            lastInputWasKey = true;
+            // A key for a window that the window system activated while Qt did not follow:
+            // it acts only once that window is active with its focus shown.
+            if (!QApplication::activeWindow())
+                catchUpActivation();
+            return false;
         case QEvent::Shortcut:
             lastInputWasKey = true;
             return false;
@@ -94,13 +102,18 @@ protected:
         // Hidden.
         fresh_.removeAll(widget);
         if (type == Qt::Popup) {
+            QTimer::singleShot(0, this, [] { catchUpActivation(); });
             const Opened opened = popups_.take(widget);
             if (!closedPopups_.contains(widget))
                 connect(widget, &QObject::destroyed, this, [this, widget] { closedPopups_.remove(widget); });
             closedPopups_.insert(widget, opened);
             popupClosed(widget, opened);
-        } else if ((type == Qt::Dialog || type == Qt::Sheet) && widget->parentWidget())
+        } else if ((type == Qt::Dialog || type == Qt::Sheet) && widget->parentWidget()) {
+            // Answered by a key, the dialog's window comes back with its focus shown.
+            fresh_.removeAll(nullptr);
+            fresh_ << widget->parentWidget()->window();
             dialogClosed(widget);
+        }
         return false;
     }
 
@@ -109,6 +122,28 @@ private:
         QPointer<QWidget> opener; // the control the popup belongs to
         QPointer<QWidget> focus;  // what had the keyboard when it opened
     };
+
+    // Qt ignores the window system's activation of a window while one of the program's popups is
+    // open (it takes it for the popup's own), and a closing popup gives the activation to no
+    // window: a completion list still open as its dialog closes leaves the dialog's window with
+    // the window system's keyboard, nothing active, no focus shown and keys acting on the
+    // window's hidden focus. Once no popup is open, the window the window system gave the
+    // keyboard becomes the active one, as Qt would have made it.
+    static void catchUpActivation() {
+        if (QApplication::activePopupWidget())
+            return;
+        QWindow* focused = QGuiApplication::focusWindow();
+        if (!focused)
+            return;
+        QWidget* window = nullptr;
+        for (QWidget* each : QApplication::topLevelWidgets())
+            if (each->windowHandle() == focused) {
+                window = each;
+                break;
+            }
+        if (window && window->isVisible() && window != QApplication::activeWindow())
+            QApplication::setActiveWindow(window);
+    }
 
     void dialogClosed(QWidget* dialog) {
         // Not while the user is in another program: that one keeps the activation.
