@@ -31,6 +31,16 @@ std::map<std::string, Entry>& registry() {
     return commands;
 }
 
+int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat) {
+    if (!args.positional.empty())
+        return args.refuse("unexpected word " + escapeBytes(args.positional[0]));
+    if (int refused = args.integer("nodes", std::size_t{1}, std::size_t{1'000'000'000}, nodes))
+        return refused;
+    if (int refused = args.integer("seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), seed))
+        return refused;
+    return args.integer("repeat", 1, 1000, repeat);
+}
+
 } // namespace
 
 Registration::Registration(const char* name, const char* usage, std::vector<std::string> valueOptions,
@@ -77,19 +87,20 @@ JsonLine summaryLine(std::string_view command) {
     return line;
 }
 
-int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat) {
-    if (!args.positional.empty())
-        return args.refuse("unexpected word " + escapeBytes(args.positional[0]));
-    if (int refused = args.integer("nodes", std::size_t{1}, std::size_t{1'000'000'000}, nodes))
+int runSynthetic(const Args& args,
+                 const std::function<int(std::size_t nodes, std::uint64_t seed, int repeat)>& run) {
+    std::size_t nodes = 2'000'000;
+    std::uint64_t seed = 1;
+    int repeat = 5;
+    if (int refused = syntheticOptions(args, nodes, seed, repeat))
         return refused;
-    if (int refused = args.integer("seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), seed))
-        return refused;
-    return args.integer("repeat", 1, 1000, repeat);
-}
-
-int notEnoughMemory(const Args& args, std::size_t nodes) {
-    std::fprintf(stderr, "tarvenik-bench %s: not enough memory for %zu nodes\n", args.command.c_str(), nodes);
-    return 1;
+    try {
+        return run(nodes, seed, repeat);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tarvenik-bench %s: not enough memory for %zu nodes\n", args.command.c_str(),
+                     nodes);
+        return 1;
+    }
 }
 
 std::string escapeBytes(std::string_view bytes) {
@@ -286,7 +297,7 @@ std::optional<int> parse(const bench::Entry& entry, int argc, char** argv, bench
 
 int main(int argc, char** argv) {
     using namespace bench;
-    holdStandardStreams();
+    tarvenik::holdStandardStreams();
     auto& commands = registry();
     if (argc >= 2 && isHelp(argv[1])) {
         printUsage(stdout);

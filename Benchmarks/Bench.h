@@ -69,11 +69,13 @@ std::int64_t nowNanos();
 // command adds its counts, its seconds and "peakRssBytes".
 JsonLine summaryLine(std::string_view command);
 
-// The synthetic benchmarks' options: --nodes (1 to a billion), --seed, --repeat (1 to
-// 1,000), and no other word. 0, or the refusal's status.
-int syntheticOptions(const Args& args, std::size_t& nodes, std::uint64_t& seed, int& repeat);
-// What they print when the memory runs out: "not enough memory for N nodes"; returns 1.
-int notEnoughMemory(const Args& args, std::size_t nodes);
+// A synthetic benchmark: reads its options, --nodes (1 to a billion, default 2,000,000),
+// --seed (default 1), --repeat (1 to 1,000, default 5) and no other word, then returns
+// run(nodes, seed, repeat). When the memory runs out it prints "not enough memory for N
+// nodes" and returns 1; `run` prints nothing before its trees are made, so a failure leaves
+// no partial output.
+int runSynthetic(const Args& args,
+                 const std::function<int(std::size_t nodes, std::uint64_t seed, int repeat)>& run);
 
 // What a failed scan prints: the path that could not be opened and the system's cause.
 std::string scanFailureText(const tarvenik::ScanError& error);

@@ -72,7 +72,7 @@ int makeTree(const std::string& root, long long entries, unsigned long long seed
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::holdStandardStreams();
+    tarvenik::holdStandardStreams();
     std::string root;
     bool haveRoot = false;
     long long entries = 100000;

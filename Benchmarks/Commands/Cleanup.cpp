@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -435,17 +434,7 @@ int runCleanupBench(std::size_t nodes, std::uint64_t seed, int repeat) {
 }
 
 int cleanupBenchCommand(const bench::Args& args) {
-    std::size_t nodes = 2'000'000;
-    std::uint64_t seed = 1;
-    int repeat = 5;
-    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
-        return refused;
-    // The one line comes at the end, so a failure leaves no partial output.
-    try {
-        return runCleanupBench(nodes, seed, repeat);
-    } catch (const std::bad_alloc&) {
-        return bench::notEnoughMemory(args, nodes);
-    }
+    return bench::runSynthetic(args, runCleanupBench);
 }
 
 const bench::Registration cleanupRegistration("cleanup",

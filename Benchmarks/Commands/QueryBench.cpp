@@ -16,7 +16,6 @@
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -274,17 +273,7 @@ int runQueryBench(std::size_t nodes, std::uint64_t seed, int repeat) {
 }
 
 int queryBench(const bench::Args& args) {
-    std::size_t nodes = 2'000'000;
-    std::uint64_t seed = 1;
-    int repeat = 5;
-    if (int refused = bench::syntheticOptions(args, nodes, seed, repeat))
-        return refused;
-    // Nothing is printed before the trees are made, so a failure leaves no partial output.
-    try {
-        return runQueryBench(nodes, seed, repeat);
-    } catch (const std::bad_alloc&) {
-        return bench::notEnoughMemory(args, nodes);
-    }
+    return bench::runSynthetic(args, runQueryBench);
 }
 
 const bench::Registration registration("querybench", "querybench [--nodes 2000000] [--seed 1] [--repeat 5]",

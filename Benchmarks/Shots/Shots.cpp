@@ -362,8 +362,8 @@ int refuse(const std::string& problem) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::holdStandardStreams();
-    bench::reportBrokenPipes();
+    tarvenik::holdStandardStreams();
+    tarvenik::reportBrokenPipes();
     // Options come first, then OUTDIR and the name parts ("--" ends the options).
     // --check: any clipped text fails the run (the pictures are written all the same).
     bool failOnFindings = false;

@@ -132,8 +132,8 @@ std::optional<int> readWords(const std::string& command, const std::vector<std::
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::holdStandardStreams();
-    bench::reportBrokenPipes();
+    tarvenik::holdStandardStreams();
+    tarvenik::reportBrokenPipes();
     // Options before the command; the command's own words go to it.
     int first = 1;
     for (; first < argc && argv[first][0] == '-'; ++first) {

@@ -40,8 +40,7 @@ protected:
         platform.folders.userFolders = {base + "/Desktop", base + "/Documents", platform.folders.downloads,
                                         base + "/Pictures"};
         model.reset();
-        model = std::make_unique<AppModel>(
-            platform.services(), std::make_shared<FreedesktopTrash>(platform.folders.data + "/Trash"));
+        makeRealModel();
         if (model->cleanupRules().empty())
             model->saveCleanupRule(CleanupRule(Uuid::random(), "Logs", "*.log", CleanupRule::Target::files,
                                                "~/Work", 0, 0, true));

@@ -9,8 +9,6 @@
 
 #include <sys/mount.h>
 
-#include <algorithm>
-
 namespace tarvenik::testing {
 namespace {
 
@@ -18,28 +16,8 @@ constexpr char records[] = "Tarvenik keeps its records here.";
 
 class KeptFoldersTest : public TrashModelTest {
 protected:
-    AppModel& makeModel(const std::string& homeTrash) {
-        model =
-            std::make_unique<AppModel>(platform.services(), std::make_shared<FreedesktopTrash>(homeTrash));
-        return *model;
-    }
-
     // The first line of a node's block reason, and what adding it with an explanation says.
-    std::string collecting(std::string_view relative) {
-        AppModel& m = *model;
-        FileNode* n = node(relative);
-        if (!n)
-            return "missing";
-        std::optional<QString> reason = m.collectBlockReason(n);
-        std::string out = reason ? reason->split(QLatin1Char('\n')).first().toStdString() : "no reason";
-        m.setAlertMessage(std::nullopt);
-        m.addToCollector(n, true);
-        out += " | " + (m.alertMessage() ? m.alertMessage()->toStdString() : std::string("no alert"));
-        out += m.isCollected(n) ? " | listed" : " | not listed";
-        m.setAlertMessage(std::nullopt);
-        m.clearCollector();
-        return out;
-    }
+    std::string collecting(std::string_view relative) { return collectingSays(relative, " | "); }
 
     std::string moveSays() const {
         return model->alertMessage() ? model->alertMessage()->toStdString() : std::string("no alert");
@@ -57,7 +35,7 @@ TEST_F(KeptFoldersTest, TheDataFolderIsRefusedWhenCollectedAndItsParentAtTheMove
     fixtures::makeSymlink(real, dir / "datalink");
     platform.folders.data = dir / "datalink";
     allowSystemFolders(true); // the test's folders lie below /tmp, a system area
-    AppModel& m = makeModel(dir / "elsewhere/Trash");
+    AppModel& m = makeRealModel(dir / "elsewhere/Trash");
     scanAndWait(folderTarget(real));
     const std::string refused =
         std::string(records) + " | “%1” can’t go to the Trash.\n\n" + records + " | not listed";
@@ -94,7 +72,7 @@ TEST_F(KeptFoldersTest, TheDataFolderThroughABindMountIsRefused) {
         if (mount(data.c_str(), (scan + "/bound").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "unsupported";
         allowSystemFolders(true);
-        AppModel& m = makeModel(platform.folders.data + "/Trash");
+        AppModel& m = makeRealModel();
         scanAndWait(folderTarget(scan));
         std::string text = "bound: " + collecting("bound") + "\n";
         text += "bound/Scans/a.scan: " + collecting("bound/Scans/a.scan") + "\n";
@@ -123,10 +101,7 @@ TEST_F(KeptFoldersTest, TheDataFolderThroughABindMountIsRefused) {
 // from either, collecting says it is already in the Trash, and a listed folder with the Trash
 // bound over it after the scan is refused at the move, the Trash left as it was.
 TEST_F(KeptFoldersTest, NothingIsOfferedOrMovedFromTheTrashThroughABindMountOfItsFiles) {
-    const std::string trash = platform.folders.data + "/Trash";
-    fixtures::writeFile(trash + "/files/project/node_modules/big", 2'000'000);
-    fixtures::writeFile(trash + "/files/disc.iso", 10);
-    fixtures::writeFile(trash + "/info/disc.iso.trashinfo", 10);
+    const std::string trash = fillDataTrash();
     const std::string scan = dir / "scan";
     fixtures::writeFile(scan + "/own/node_modules/big", 2'000'000);
     fixtures::writeFile(scan + "/own/package.json", 10);
@@ -141,21 +116,13 @@ TEST_F(KeptFoldersTest, NothingIsOfferedOrMovedFromTheTrashThroughABindMountOfIt
                   nullptr) != 0)
             return "unsupported";
         allowSystemFolders(true);
-        AppModel& m = makeModel(trash);
+        AppModel& m = makeRealModel(trash);
         m.saveCleanupRule(
             CleanupRule(Uuid::random(), "Images", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
         std::string text;
         for (const std::string& root : {scan, scan + "/files-alias", scan + "/project-alias"}) {
             scanAndWait(folderTarget(root));
-            std::vector<std::string> offered;
-            for (const CleanupCategory& category : m.cleanup())
-                for (const FileNode* item : category.items)
-                    offered.push_back(item->path().substr(scan.size()));
-            std::sort(offered.begin(), offered.end());
-            text += "offered in " + root.substr(scan.size()) + ":";
-            for (const std::string& path : offered)
-                text += " " + path;
-            text += "\n";
+            text += "offered in " + root.substr(scan.size()) + ":" + offered(scan) + "\n";
         }
         scanAndWait(folderTarget(scan));
         text += "files-alias/disc.iso: " + collecting("files-alias/disc.iso") + "\n";

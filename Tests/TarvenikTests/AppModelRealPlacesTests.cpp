@@ -14,31 +14,13 @@ namespace {
 
 class RealPlacesTest : public TrashModelTest {
 protected:
-    // A model over the real freedesktop Trash of the test's data folder and this process's
-    // mount table. Call in the child only.
-    AppModel& makeRealModel() {
-        model = std::make_unique<AppModel>(
-            platform.services(), std::make_shared<FreedesktopTrash>(platform.folders.data + "/Trash"));
-        return *model;
-    }
-
     // Whether the node at `relative` is locked, its block reason's first line, and what adding
     // it says.
     std::string collecting(std::string_view relative) {
-        AppModel& m = *model;
-        FileNode* n = node(relative);
+        const FileNode* n = node(relative);
         if (!n)
             return "missing";
-        std::string out = m.isProtected(n) ? "locked; " : "open; ";
-        std::optional<QString> reason = m.collectBlockReason(n);
-        out += reason ? reason->split(QLatin1Char('\n')).first().toStdString() : std::string("no reason");
-        m.setAlertMessage(std::nullopt);
-        m.addToCollector(n, true);
-        out += "; " + (m.alertMessage() ? m.alertMessage()->toStdString() : std::string("no alert"));
-        out += m.isCollected(n) ? "; listed" : "; not listed";
-        m.setAlertMessage(std::nullopt);
-        m.clearCollector();
-        return out;
+        return (model->isProtected(n) ? "locked; " : "open; ") + collectingSays(relative, "; ");
     }
 };
 

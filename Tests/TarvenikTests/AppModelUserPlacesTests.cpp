@@ -178,10 +178,7 @@ TEST_F(TrashModelTest, TheRunningUsersHomeIsLockedWhereverItLies) {
 // The home's Trash reached through a bind mount inside the scanned folder (the data folder bound
 // elsewhere, as ~/.local/share may be): neither the built-in walk nor a rule offers from it.
 TEST_F(TrashModelTest, NothingIsOfferedFromTheTrashThroughABindMount) {
-    const std::string trash = platform.folders.data + "/Trash";
-    fixtures::writeFile(trash + "/files/project/node_modules/big", 2'000'000);
-    fixtures::writeFile(trash + "/files/disc.iso", 10);
-    fixtures::writeFile(trash + "/info/disc.iso.trashinfo", 10);
+    const std::string trash = fillDataTrash();
     const std::string scan = dir / "scan";
     fixtures::writeFile(scan + "/own/node_modules/big", 2'000'000);
     fixtures::writeFile(scan + "/own/a.iso", 10);
@@ -192,20 +189,13 @@ TEST_F(TrashModelTest, NothingIsOfferedFromTheTrashThroughABindMount) {
                 0 ||
             mount(trash.c_str(), (scan + "/trash-alias").c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "unsupported";
-        model = std::make_unique<AppModel>(platform.services(), std::make_shared<FreedesktopTrash>(trash));
+        makeRealModel(trash);
         model->saveCleanupRule(
             CleanupRule(Uuid::random(), "Images", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
         std::string text;
         for (const std::string& root : {scan, scan + "/data-alias", scan + "/trash-alias"}) {
             scanAndWait(folderTarget(root));
-            text += root.substr(scan.size()) + ":";
-            std::vector<std::string> offered;
-            for (const CleanupCategory& category : model->cleanup())
-                for (const FileNode* item : category.items)
-                    offered.push_back(item->path().substr(scan.size()));
-            std::sort(offered.begin(), offered.end());
-            for (const std::string& path : offered)
-                text += " " + path;
+            text += root.substr(scan.size()) + ":" + offered(scan);
             // The scan did see the Trash through the mount: only the walks keep out.
             const FileNode* seen = nullptr;
             for (const char* below : {"/data-alias/Trash/files/disc.iso", "/trash-alias/files/disc.iso",

@@ -1,8 +1,6 @@
 #include "Tarvenik/Program/CommandLine.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include "TarvenikCore/Platform/StandardStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,22 +79,10 @@ bool given(const char* variable) {
 } // namespace
 
 void guardOutputs() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        const int held = ::open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
-        if (held >= 0 && held != fd) {
-            ::dup2(held, fd);
-            ::close(held);
-        }
-    }
-    // A handler rather than SIG_IGN: an ignored signal would stay ignored in the programs
-    // started from here (the file manager, an opened document's application).
-    struct sigaction action {};
-    action.sa_handler = [](int) {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGPIPE, &action, nullptr);
+    holdStandardStreams();
+    // The programs started from here (the file manager, an opened document's application)
+    // keep SIGPIPE's default.
+    reportBrokenPipes();
 }
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv) {

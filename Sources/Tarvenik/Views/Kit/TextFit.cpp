@@ -16,6 +16,14 @@ Recorder& currentRecorder() {
     return recorder;
 }
 
+// The texts, the room and both texts' widths in `font`.
+DrawnText measured(const QWidget* widget, const QFont& font, const QString& shown, const QString& full,
+                   qreal room) {
+    const QFontMetricsF metrics(font);
+    return DrawnText{
+        widget, shown, full, room, metrics.horizontalAdvance(full), metrics.horizontalAdvance(shown)};
+}
+
 } // namespace
 
 void setRecorder(Recorder recorder) {
@@ -29,18 +37,14 @@ bool recording() {
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room) {
     if (!recording())
         return;
-    const QFontMetricsF metrics(font);
-    currentRecorder()(DrawnText{widget, shown, full, room, metrics.horizontalAdvance(full),
-                                metrics.horizontalAdvance(shown)});
+    currentRecorder()(measured(widget, font, shown, full, room));
 }
 
 void report(const QWidget* widget, const QFont& font, const QString& shown, const QString& full, qreal room,
             const QRectF& box, int flags) {
     if (!recording())
         return;
-    const QFontMetricsF metrics(font);
-    DrawnText text{
-        widget, shown, full, room, metrics.horizontalAdvance(full), metrics.horizontalAdvance(shown)};
+    DrawnText text = measured(widget, font, shown, full, room);
     text.font = font;
     text.box = box;
     text.flags = flags;
@@ -51,9 +55,7 @@ void reportAt(const QWidget* widget, const QFont& font, const QString& shown, co
               const QPointF& baseline, const QRectF& box) {
     if (!recording())
         return;
-    const QFontMetricsF metrics(font);
-    DrawnText text{
-        widget, shown, full, room, metrics.horizontalAdvance(full), metrics.horizontalAdvance(shown)};
+    DrawnText text = measured(widget, font, shown, full, room);
     text.font = font;
     text.box = box;
     text.atBaseline = true;
