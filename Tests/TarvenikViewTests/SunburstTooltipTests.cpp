@@ -223,6 +223,47 @@ TEST_F(ChartTest, TheCardAndTheChangesKeyReportTheirTextsToTheClippingCheck) {
     }
 }
 
+// The layer draws the card at the chart's place in the column: its lines are reported there too,
+// so a card pushed against the column's left edge is where the check measures it, and whole.
+TEST_F(ChartTest, TheCardReportsItsLinesWhereTheLayerDrawsThem) {
+    QWidget column;
+    column.resize(700, 400);
+    auto* chart = new SunburstView(*model, &column);
+    chart->setGeometry(40, 30, 300, 300);
+    column.show();
+    // Left of the centre with a long path: the card opens to the left, past the chart's edge,
+    // and is kept inside the column.
+    const QPointF pointer = middle(*chart, segmentOf(node("C/node_modules")));
+    QMouseEvent move(QEvent::MouseMove, pointer, chart->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    const std::optional<ChartTooltip> tip = chart->tooltip();
+    ASSERT_TRUE(tip);
+    const QRectF inColumn = QRectF(column.rect()).translated(-chart->pos()).adjusted(2, 2, -2, -2);
+    const QRectF card = PathTooltip::keptInside(PathTooltip::placement(PathTooltip::size(tip->text), pointer,
+                                                                       chart->size(), tip->outward),
+                                                inColumn)
+                            .translated(chart->pos());
+    ASSERT_LT(card.left(), chart->x()) << "the card should reach past the chart";
+
+    std::vector<textfit::DrawnText> lines;
+    textfit::setRecorder([&](const textfit::DrawnText& text) {
+        if (text.widget != chart)
+            lines.push_back(text);
+    });
+    const QImage picture = column.grab().toImage();
+    textfit::setRecorder({});
+    ASSERT_EQ(lines.size(), 2U);
+    for (const textfit::DrawnText& line : lines) {
+        EXPECT_EQ(line.box, card) << line.shown.toStdString();
+        EXPECT_TRUE(card.contains(line.baseline)) << line.shown.toStdString();
+    }
+    const QPoint inside(static_cast<int>(card.left()) + 4, static_cast<int>(card.center().y()));
+    EXPECT_NE(picture.pixelColor(inside), column.palette().color(QPalette::Window));
+    for (const textfit::Finding& finding : textfit::check(column))
+        ADD_FAILURE() << finding.describe().toStdString();
+}
+
 TEST_F(ChartTest, TheCentreSizeIsShownWholeAtTheWindowsMinimumSize) {
     platform.settings->setValue(SettingsKey::coachMarksDone, true);
     platform.settings->setValue(SettingsKey::onboardingDone, true);

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QTextBoundaryFinder>
+#include <QTransform>
 
 #include <algorithm>
 #include <vector>
@@ -129,8 +130,12 @@ void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, Q
     painter.setPen(Theme::primaryLabel(palette));
     const QPointF firstAt(card.left() + padX, y + pathMetrics.ascent());
     painter.drawText(firstAt, first);
+    // Reported where `widget` shows them: the painter may be moved (the layer draws the card at
+    // the chart's place in it).
+    const QTransform toWidget = painter.worldTransform();
+    const QRectF shownCard = toWidget.mapRect(card);
     // The path's cut in the middle is by its length, not its width: it stands for itself here.
-    textfit::reportAt(widget, path, first, first, room, firstAt, card);
+    textfit::reportAt(widget, path, first, first, room, toWidget.map(firstAt), shownCard);
     if (!second.isEmpty()) {
         const QFont secondLine = secondFont();
         y += pathMetrics.height() + lineSpacing;
@@ -138,7 +143,7 @@ void PathTooltip::paint(QPainter& painter, const QString& text, QPointF point, Q
         painter.setPen(Theme::secondaryLabel(palette));
         const QPointF secondAt(card.left() + padX, y + QFontMetricsF(secondLine).ascent());
         painter.drawText(secondAt, second);
-        textfit::reportAt(widget, secondLine, second, second, room, secondAt, card);
+        textfit::reportAt(widget, secondLine, second, second, room, toWidget.map(secondAt), shownCard);
     }
     painter.restore();
 }
