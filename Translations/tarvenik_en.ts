@@ -1433,11 +1433,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvenik can’t tell whether it is already running with its folder “%1”, so it won’t save your cleanup history until it can.</source>
+        <source>Tarvenik can’t tell whether it is already running with its folder “%1”, so it won’t save your cleanup history or rules until it can.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Tarvenik didn’t save your cleanup history in “%1”: it can’t tell whether another Tarvenik is using that folder.</source>
+        <source>Tarvenik won’t save your cleanup history or rules in “%1”: it can’t tell whether another Tarvenik is using that folder.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -97,11 +97,11 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
     if (rulesDamage)
         reportDamage(StoredFile::rules, *rulesDamage);
     // A start that could not take the one instance's lock cannot tell whether another runs on
-    // this folder: it says so, and writes no history until it holds the lock.
+    // this folder: it says so, and writes no history or rules until it holds the lock.
     if (!holdsRecordsLock()) {
-        reportedSaveFailures_.insert(StoredFile::history);
+        toldRecordsUnsaved_ = true;
         setAlertMessage(tr("Tarvenik can’t tell whether it is already running with its folder “%1”, so "
-                           "it won’t save your cleanup history until it can.")
+                           "it won’t save your cleanup history or rules until it can.")
                             .arg(QString::fromStdString(unicode::displayText(folder))));
     }
     // 7. The first reading of the startup disk comes once the start-up has returned.

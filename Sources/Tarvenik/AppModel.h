@@ -104,8 +104,12 @@ public:
     // its results were applied (tests, tools).
     void waitForBackgroundWork();
     // The program's folder was moved or removed from outside and this instance took its lock
-    // at that folder's path again: the records it holds are written there anew.
+    // at that folder's path again: the history and the cleanup rules it holds are written
+    // there anew.
     void recordsFolderTakenAgain();
+    // Another start took the lock at the program's folder: nothing is written there any more,
+    // and the user is told so once.
+    void recordsLockLost();
 
     // ---- Observed state (getters) ------------------------------------------------------
     Phase phase() const { return phase_; }
@@ -421,7 +425,9 @@ private:
                       const FileNode* root, std::shared_ptr<FileTree> tree);
     void applyComparison(std::shared_ptr<ScanComparison> result, bool interrupted, std::int64_t generation,
                          const FileNode* root);
+    // Writes the rules and refreshes the cleanup suggestions they give.
     void saveCleanupRules();
+    void writeCleanupRules();
     // The phase a cancelled or failed walk falls back to.
     Phase fallbackPhase() const { return root_ ? Phase::results : Phase::home; }
 
@@ -437,6 +443,8 @@ private:
     // a failure, or a history left unsaved for want of the lock, is reported.
     void saveHistory();
     bool holdsRecordsLock() const;
+    // Whether the history and the rules may be written now; when not, the user hears of it.
+    bool mayWriteRecords();
 
     // Startup disk.
     void startSpaceMonitor();
@@ -550,6 +558,8 @@ private:
     // it is dismissed.
     std::deque<QString> waitingAlerts_;
     std::set<StoredFile> reportedSaveFailures_;
+    // The user was told that the history and rules are not written for want of the lock.
+    bool toldRecordsUnsaved_ = false;
     bool showOnboarding_ = false;
     std::optional<CoachStep> coachStep_;
     bool showShortcuts_ = false;

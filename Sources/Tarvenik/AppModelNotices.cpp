@@ -84,14 +84,8 @@ void AppModel::saveHistory() {
     const std::string folder = services_.folders.programFolder();
     // Only the one instance writes the history: another start's history in memory would
     // replace this one's records, or this one another's.
-    if (!holdsRecordsLock()) {
-        if (reportedSaveFailures_.insert(StoredFile::history).second)
-            setAlertMessage(tr("Tarvenik didn’t save your cleanup history in “%1”: it can’t tell whether "
-                               "another Tarvenik is using that folder.")
-                                .arg(displayPath(folder)) +
-                            QLatin1Char(' ') + tr("Your changes are kept only until Tarvenik quits."));
+    if (!mayWriteRecords())
         return;
-    }
     if (std::error_code error = history_.save(folder))
         reportSaveFailure(StoredFile::history, {folder, error});
 }
@@ -100,10 +94,30 @@ bool AppModel::holdsRecordsLock() const {
     return !services_.holdsRecordsLock || services_.holdsRecordsLock();
 }
 
+bool AppModel::mayWriteRecords() {
+    if (holdsRecordsLock())
+        return true;
+    recordsLockLost();
+    return false;
+}
+
+void AppModel::recordsLockLost() {
+    // Said once, whatever else was said of the stored files: from now on nothing is written.
+    if (toldRecordsUnsaved_)
+        return;
+    toldRecordsUnsaved_ = true;
+    setAlertMessage(tr("Tarvenik won’t save your cleanup history or rules in “%1”: it can’t tell whether "
+                       "another Tarvenik is using that folder.")
+                        .arg(displayPath(services_.folders.programFolder())) +
+                    QLatin1Char(' ') + tr("Your changes are kept only until Tarvenik quits."));
+}
+
 void AppModel::recordsFolderTakenAgain() {
     // The folder was moved or removed and made anew: the records this instance holds go there
     // again, so none of them is lost with the old folder.
+    toldRecordsUnsaved_ = false;
     saveHistory();
+    writeCleanupRules();
 }
 
 } // namespace tarvenik

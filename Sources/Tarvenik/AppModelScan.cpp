@@ -457,11 +457,18 @@ void AppModel::saveCache(bool refreshVolumesAfter) {
 // ---- Rules ------------------------------------------------------------------------------------
 
 void AppModel::saveCleanupRules() {
-    // After a failed save the list in memory keeps the change; the user hears of it once.
+    writeCleanupRules();
+    refreshCleanup();
+}
+
+void AppModel::writeCleanupRules() {
+    // Only the one instance writes the rules, as the history. After a failed save the list in
+    // memory keeps the change; the user hears of it once.
+    if (!mayWriteRecords())
+        return;
     const std::string folder = services_.folders.programFolder();
     if (std::error_code error = CleanupRuleList(cleanupRules_).save(folder))
         reportSaveFailure(StoredFile::rules, {folder, error});
-    refreshCleanup();
 }
 
 void AppModel::saveCleanupRule(const CleanupRule& rule) {

@@ -327,25 +327,30 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
     }
     const std::string file = folder + "/" + currentName(info.path);
     std::error_code produced;
-    std::error_code written = writeFileAtomically(file, [&](const ChunkSink& sink) {
-        produced = writeAll(root, info, sink, control.shouldStop);
-        releaseTree();
-        if (!produced)
-            (void)::unlink(scan_cache::placeFileOf(file).c_str()); // it named the file replaced now
-        return !produced;
-    });
+    // The new record is written, naming the new file, once that file is whole and before it
+    // takes the name. Until the rename the old file stays beside a record that names another
+    // file, so it vouches for nothing: a failure or a crash at any step leaves the old file with
+    // its own record, or a record that refuses it, never a file without a record.
+    auto recordPlace = [&](int fd) { return scan_cache::writePlace(file, *place, fd); };
+    std::error_code written = writeFileAtomically(
+        file,
+        [&](const ChunkSink& sink) {
+            produced = writeAll(root, info, sink, control.shouldStop);
+            releaseTree();
+            return !produced;
+        },
+        place ? std::function<std::error_code(int)>(recordPlace) : std::function<std::error_code(int)>());
     releaseTree();
     // A refusal of our own (stopped, unrepresentable) says more than the ECANCELED it causes;
     // a sink failure is better told by the file system's own error.
     if (produced && produced != errc(std::errc::io_error))
         return produced;
-    if (written || !place)
-        return written;
-    if (std::error_code recorded = scan_cache::writePlace(file, *place)) {
-        (void)::unlink(file.c_str());
-        return recorded;
+    if (!written && !place) {
+        // Saved without a place: the record left names the file replaced and vouches for
+        // nothing; it goes only once the new file is in place.
+        (void)::unlink(scan_cache::placeFileOf(file).c_str());
     }
-    return {};
+    return written;
 }
 
 std::optional<ScanCache::Loaded> ScanCache::load(std::string_view path) {

@@ -21,13 +21,17 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+FileStamp stampOf(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 bool stampOf(const std::string& path, FileStamp& stamp) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    stamp = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<unsigned long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-             static_cast<long long>(st.st_mtim.tv_nsec)};
+    stamp = stampOf(st);
     return true;
 }
 
@@ -47,10 +51,16 @@ std::string placeFileOf(const std::string& storedFile) {
     return storedFile + ".place";
 }
 
-std::error_code writePlace(const std::string& storedFile, const ScanPlace& place) {
+std::error_code writePlace(const std::string& storedFile, const ScanPlace& place, int fileDescriptor) {
     FileStamp stamp;
-    if (!stampOf(storedFile, stamp))
+    if (fileDescriptor >= 0) {
+        struct stat st {};
+        if (::fstat(fileDescriptor, &st) != 0)
+            return std::error_code(errno, std::generic_category());
+        stamp = stampOf(st);
+    } else if (!stampOf(storedFile, stamp)) {
         return std::error_code(errno ? errno : ENOENT, std::generic_category());
+    }
     std::ostringstream text;
     text << firstLine << "\n"
          << "file " << stamp.device << ' ' << stamp.inode << ' ' << stamp.size << ' ' << stamp.seconds << ' '
@@ -89,7 +99,14 @@ RecordedPlace readPlace(const std::string& storedFile) {
         return record;
     if (in >> word) // anything after the record
         return record;
-    if (!stampOf(storedFile, now) || !(now == recorded))
+    if (!stampOf(storedFile, now))
+        return record;
+    // Device numbers need not survive a reboot (subvolumes, volume managers): a record from
+    // another boot names its file by the rest of its stamp.
+    const std::string& boot = ScanCache::bootId();
+    if (!boot.empty() && !place.bootId.empty() && place.bootId != boot)
+        now.device = recorded.device;
+    if (!(now == recorded))
         return record;
     record.kind = RecordedPlace::Kind::recorded;
     record.place = std::move(place);

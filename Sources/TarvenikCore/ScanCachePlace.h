@@ -3,7 +3,7 @@
 // The small file beside a stored scan that records where the scan was made (ScanPlace in
 // ScanCache.h). It names the stored file it belongs to by device, inode, size and time of
 // change, so a record left by an earlier file, or by a rename that half happened, vouches for
-// nothing.
+// nothing. The device is compared only within the boot the record was made in.
 //
 //     tarvenik-scan-place 1
 //     file <device> <inode> <size> <seconds> <nanoseconds>
@@ -19,8 +19,9 @@ namespace tarvenik::scan_cache {
 
 // "<storedFile>.place".
 std::string placeFileOf(const std::string& storedFile);
-// Records `place` for the stored file at `storedFile` (written atomically beside it).
-std::error_code writePlace(const std::string& storedFile, const ScanPlace& place);
+// Records `place` for the stored file at `storedFile` (written atomically beside it). With
+// `fileDescriptor` the record names the file open there (one not yet renamed to its name).
+std::error_code writePlace(const std::string& storedFile, const ScanPlace& place, int fileDescriptor = -1);
 // The record beside `storedFile`, checked against that file as it is now.
 RecordedPlace readPlace(const std::string& storedFile);
 

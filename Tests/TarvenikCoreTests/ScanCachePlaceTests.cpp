@@ -2,10 +2,12 @@
 // through rotation, moves and removal, and when it lets a result be shown over a folder.
 #include "ScanCacheTestSupport.h"
 #include "Support/Fixtures.h"
+#include "Support/PrivateMounts.h"
 #include "TarvenikCore/ScanCache.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -82,6 +84,21 @@ TEST_F(ScanCachePlaces, TheRecordFollowsItsStoredFile) {
         EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "unusable") << damaged;
     }
 
+    // The stored file's device is compared only within the boot the record was made in: after
+    // a reboot that renumbered the data disk the record still names its file.
+    save("/p", here, 5.5);
+    const std::string fresh = text(ScanCache::placeFilePath("/p"));
+    const std::size_t fileField = fresh.find("file ") + 5;
+    const std::string otherDevice =
+        fresh.substr(0, fileField) + "1" + fresh.substr(fileField); // another number, same stamp
+    const std::string otherBoot = otherDevice.substr(0, otherDevice.find("boot ")) + "boot 0123-abcd\n";
+    for (const auto& [edited, expected] :
+         {std::pair{otherDevice, std::string("unusable")},
+          std::pair{otherBoot, std::string("recorded 7:42 boot 0123-abcd")}}) {
+        std::ofstream(ScanCache::placeFilePath("/p"), std::ios::trunc) << edited;
+        EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), expected) << edited;
+    }
+
     // Moved to another path with both generations: each keeps its own record.
     save("/p", here, 6.0);
     ScanCache::rotateToPrevious("/p");
@@ -116,4 +133,43 @@ TEST_F(ScanCachePlaces, AResultBelongsToTheFolderItWasMadeAtWithinOneBoot) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScanCache::belongs(c.record, c.device, c.inode), c.belongs) << c.name;
+}
+
+// A save that fails on a full disk leaves the file it would have replaced with its own record:
+// that result is still refused over any other folder (a record removed early would have let it
+// be shown over any).
+TEST_F(ScanCachePlaces, AFailedSaveKeepsTheRecordOfTheFileItLeaves) {
+    const std::string folder = scope.dir() / "full";
+    fixtures::makeDirs(folder);
+    std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        if (mount("tarvenik-test", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+            return "unsupported";
+        ScanCache::setDirectory(folder);
+        auto tree = mixedTree("/p");
+        if (ScanCache::save(*tree->root(), ScanSnapshotInfo("/p", "p", 1.0, std::nullopt, false, 0), {},
+                            here))
+            return "the first save failed";
+        {
+            std::ofstream filler(folder + "/filler");
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+            }
+        }
+        // A larger scan than the space the old record would free.
+        fixtures::TreeBuilder larger("/p", "p");
+        for (int i = 0; i < 400; ++i)
+            larger.file(larger.root(), "a file with a long enough name " + std::to_string(i), 100, 1);
+        auto largerTree = larger.finish();
+        const std::error_code failed =
+            ScanCache::save(*largerTree->root(), ScanSnapshotInfo("/p", "p", 2.0, std::nullopt, false, 0), {},
+                            ScanPlace{7, 43, here.bootId});
+        const RecordedPlace left = ScanCache::recordedPlace("/p");
+        return "save: " + failed.message() + "; left: " + kind(left) +
+               "; over another folder: " + std::to_string(ScanCache::belongs(left, 7, 43)) +
+               "; date: " + std::to_string(ScanCache::info("/p") ? ScanCache::info("/p")->date : 0.0);
+    });
+    if (!out || *out == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*out, "save: No space left on device; left: recorded 7:42 this boot; over another folder: 0; "
+                    "date: 1.000000");
 }

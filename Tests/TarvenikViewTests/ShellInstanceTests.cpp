@@ -11,6 +11,8 @@
 #include "Tarvenik/Shell/TrayHost.h"
 
 #include "TarvenikCore/CleanupHistory.h"
+#include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/Platform/FolderLock.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -153,6 +155,8 @@ TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstance
     ASSERT_TRUE(first.claim()) << first.error().toStdString();
     TarvenikApp& shell = startApp(first);
     scanTree();
+    const CleanupRule rule(Uuid::random(), "Big", "*.iso", CleanupRule::Target::files, "", 0, 0, true);
+    app->model().saveCleanupRule(rule);
     std::vector<CleanupRecord> expected = history.records;
     std::optional<CleanupRecord> record = moveOne(0);
     ASSERT_TRUE(record);
@@ -167,6 +171,8 @@ TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstance
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(first.socketPath()); }, 5000))
             << "the lock and socket were not made again at the folder's path";
         EXPECT_EQ(CleanupHistory::load(programFolder).records, expected) << "records lost with the folder";
+        EXPECT_EQ(CleanupRuleList::load(programFolder).rules, std::vector<CleanupRule>{rule})
+            << "rules lost with the folder";
 
         shell.mainWindow().close();
         QTest::qWait(1);
@@ -196,12 +202,18 @@ TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNoHistoryAndSaysSo) {
     SingleInstance other(QString::fromStdString(programFolder)); // before `first` looks again
     ASSERT_TRUE(other.claim());
     EXPECT_FALSE(first.holdsLock());
+    // Said when the loss is found, before anything is saved, and only once.
+    const std::string unsaved = "Tarvenik won’t save your cleanup history or rules in “" + programFolder +
+                                "”: it can’t tell whether another Tarvenik is using that folder. Your "
+                                "changes are kept only until Tarvenik quits.";
+    EXPECT_EQ(app->model().alertMessage().value_or(QString()).toStdString(), unsaved);
+    app->model().setAlertMessage(std::nullopt);
     ASSERT_TRUE(moveOne(0)) << "the move itself goes ahead";
+    app->model().saveCleanupRule(
+        CleanupRule(Uuid::random(), "Big", "*.iso", CleanupRule::Target::files, "", 0, 0, true));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(CleanupHistory::filePath(programFolder))));
-    EXPECT_EQ(app->model().alertMessage().value_or(QString()).toStdString(),
-              "Tarvenik didn’t save your cleanup history in “" + programFolder +
-                  "”: it can’t tell whether another Tarvenik is using that folder. Your changes are kept "
-                  "only until Tarvenik quits.");
+    EXPECT_TRUE(CleanupRuleList::load(programFolder).rules.empty()) << "rules written without the lock";
+    EXPECT_FALSE(app->model().alertMessage());
     EXPECT_EQ(CleanupHistory::load(data + "/Tarvenik.moved").records.size(), 3u);
     app.reset();
 
@@ -215,7 +227,7 @@ TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNoHistoryAndSaysSo) {
     startApp(uncertain);
     EXPECT_EQ(app->model().alertMessage().value_or(QString()).toStdString(),
               "Tarvenik can’t tell whether it is already running with its folder “" + blocked +
-                  "/Tarvenik”, so it won’t save your cleanup history until it can.");
+                  "/Tarvenik”, so it won’t save your cleanup history or rules until it can.");
 }
 
 // A start while the first one quits: the first stops answering before it tears down, so the
@@ -245,6 +257,17 @@ TEST_F(ShellInstanceTest, AStartDuringTheFirstOnesQuittingBecomesTheInstance) {
     EXPECT_TRUE(answers(probe)) << "no window came forward";
     second.terminate();
     second.waitForFinished();
+}
+
+// The folder held already, taken again (it looked moved for a moment): the lock stays this
+// instance's, not one that meets its own and takes it for another start's.
+TEST_F(ShellInstanceTest, TakingTheHeldFolderAgainKeepsItsLock) {
+    const std::string programFolder = platform.folders.programFolder();
+    FolderLock lock;
+    ASSERT_EQ(lock.take(programFolder), FolderLock::Result::taken);
+    EXPECT_EQ(lock.take(programFolder), FolderLock::Result::taken);
+    EXPECT_TRUE(lock.held() && lock.standsAt(programFolder));
+    EXPECT_EQ(FolderLock().take(programFolder), FolderLock::Result::heldByAnother);
 }
 
 } // namespace

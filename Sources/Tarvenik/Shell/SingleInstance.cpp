@@ -105,10 +105,16 @@ bool SingleInstance::claim() {
     return true;
 }
 
-void SingleInstance::listen() {
+void SingleInstance::closeServer() {
+    // Closing removes the socket through the held folder's descriptor: it goes while that
+    // descriptor is still the folder's.
     delete server_;
     server_ = nullptr;
     address_.reset();
+}
+
+void SingleInstance::listen() {
+    closeServer();
     if (!accepting_ || !lock_.held())
         return;
     // A socket left by a crashed start is ours to replace now that we hold the lock.
@@ -126,11 +132,8 @@ void SingleInstance::listen() {
 
 void SingleInstance::stopAccepting() {
     accepting_ = false;
-    // Closing removes the socket through the held folder; the connections not answered yet
-    // go with the server.
-    delete server_;
-    server_ = nullptr;
-    address_.reset();
+    // The connections not answered yet go with the server.
+    closeServer();
 }
 
 void SingleInstance::acceptConnections() {
@@ -167,6 +170,9 @@ bool SingleInstance::holdsLock() {
         return false;
     if (lock_.standsAt(folder_.toStdString()))
         return true;
+    // The server's socket lies in the folder held now, named through its descriptor, which
+    // taking the lock again may close.
+    closeServer();
     switch (lock_.take(folder_.toStdString())) {
     case FolderLock::Result::taken:
         listen();
@@ -180,6 +186,7 @@ bool SingleInstance::holdsLock() {
         lock_.release();
         if (lookAgain_)
             lookAgain_->stop();
+        emit lockLost();
         return false;
     case FolderLock::Result::failed:
         return false; // tried again at the next look or write

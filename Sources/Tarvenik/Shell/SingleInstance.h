@@ -72,10 +72,13 @@ signals:
     void activationRequested();
     // The folder was moved or removed, and the lock was taken again at its path.
     void lockTakenAgain();
+    // Another start took the lock at the folder's path: this one no longer holds it.
+    void lockLost();
 
 private:
     class SocketAddress;
     void listen();
+    void closeServer();
     void acceptConnections();
     void watchFolder();
 

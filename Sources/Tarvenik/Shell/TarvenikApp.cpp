@@ -111,6 +111,7 @@ void TarvenikApp::reopen() {
 void TarvenikApp::followInstance(SingleInstance& instance) {
     connect(&instance, &SingleInstance::activationRequested, this, &TarvenikApp::reopen);
     connect(&instance, &SingleInstance::lockTakenAgain, model_.get(), &AppModel::recordsFolderTakenAgain);
+    connect(&instance, &SingleInstance::lockLost, model_.get(), &AppModel::recordsLockLost);
     // Before the quit itself runs (it is queued): a start that comes now is not answered and
     // waits for the lock, instead of being told its window is shown by a program that ends.
     connect(this, &TarvenikApp::quitRequested, &instance, &SingleInstance::stopAccepting);

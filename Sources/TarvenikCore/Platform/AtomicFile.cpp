@@ -100,7 +100,8 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 std::error_code writeFileAtomically(const std::string& path,
-                                    const std::function<bool(const ChunkSink&)>& produce) {
+                                    const std::function<bool(const ChunkSink&)>& produce,
+                                    const std::function<std::error_code(int fd)>& beforeRename) {
     const std::string folder = folderOf(path);
     tidyOnFirstUse(folder);
     std::string temp;
@@ -147,6 +148,12 @@ std::error_code writeFileAtomically(const std::string& path,
     if (ok && ::fsync(fd) != 0) {
         ok = false;
         failure = errno;
+    }
+    if (ok && beforeRename) {
+        if (std::error_code ec = beforeRename(fd)) {
+            ok = false;
+            failure = ec.value();
+        }
     }
     // The descriptor, and with it the lock, stays open until the file has its final name or
     // is gone; fsync has reported every write error by then.

@@ -21,8 +21,11 @@ using ChunkSink = std::function<bool(std::string_view chunk)>;
 // Calls `produce` with a sink that streams into the temporary file, then renames it over
 // `path`. On any failure the temporary file is removed, the target stays as it was and the
 // error is returned. `produce` returns false to abandon the write (reported as ECANCELED).
+// `beforeRename`, when given, runs on the written and synced temporary file just before the
+// rename; an error from it abandons the write and is returned.
 std::error_code writeFileAtomically(const std::string& path,
-                                    const std::function<bool(const ChunkSink&)>& produce);
+                                    const std::function<bool(const ChunkSink&)>& produce,
+                                    const std::function<std::error_code(int fd)>& beforeRename = {});
 std::error_code writeFileAtomically(const std::string& path, std::string_view content);
 
 // Prefix of the temporary files, so stale ones can be found and removed at start.

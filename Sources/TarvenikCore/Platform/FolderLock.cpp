@@ -39,6 +39,16 @@ FolderLock::Result FolderLock::take(const std::string& folder) {
         error_ = errno;
         return Result::failed;
     }
+    // The folder this lock holds already (it looked moved for a moment): a second lock on it
+    // would meet our own and be taken for another instance's.
+    struct stat opened {
+    }, held{};
+    if (folder_ >= 0 && ::fstat(dir, &opened) == 0 && ::fstat(folder_, &held) == 0 &&
+        opened.st_dev == held.st_dev && opened.st_ino == held.st_ino) {
+        ::close(dir);
+        error_ = 0;
+        return Result::taken;
+    }
     int lock = dir;
     int error = lockAtOnce(dir);
     if (error != 0 && locksNoFolders(error)) {

@@ -24,7 +24,8 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Makes `folder` (missing parents too, mode 0700) and takes its lock. A lock this process
-    // holds is let go only once the new one is taken.
+    // holds is let go only once the new one is taken; the folder it holds already is taken as
+    // it is.
     Result take(const std::string& folder);
     bool held() const { return lock_ >= 0; }
     // Whether the folder the lock is on still stands at `folder`'s path (not moved away,
