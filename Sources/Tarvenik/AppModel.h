@@ -460,11 +460,11 @@ private:
     TrashLimits trashLimitsNow() const;
     // The protection of a path as shown or of its real place by `places`, whichever protects
     // (the shown path's reason first), with the home known by each of its spellings (`home`, else
-    // homePlaces_); the setting is not applied.
+    // homeSpellings_); the setting is not applied.
     std::optional<SystemFolders::Protection> protection(const std::string& path,
                                                         const TrashLimits& places) const;
     std::optional<SystemFolders::Protection> protection(const std::string& path, const TrashLimits& places,
-                                                        const UserPlaces& home) const;
+                                                        std::span<const HomeSpelling> home) const;
     // The running user's home and its folders as given, and where the home really is by `places`
     // (links resolved, then a bind mount's other name mapped to the path its file system shows).
     UserPlaces homePlacesBy(const TrashLimits& places) const;
@@ -491,6 +491,8 @@ private:
     TrashLimits trashLimits_;
     // The running user's home by each spelling, taken with trashLimits_.
     UserPlaces homePlaces_;
+    // Its spellings, worked out with it: list rows ask for protection on every paint.
+    std::vector<HomeSpelling> homeSpellings_;
     // Raised by the destructor: background readers stop at their next poll.
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
 

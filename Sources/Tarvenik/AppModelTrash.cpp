@@ -195,17 +195,18 @@ bool AppModel::isCollected(const FileNode* node) const {
 
 std::optional<SystemFolders::Protection> AppModel::protection(const std::string& path,
                                                               const TrashLimits& places) const {
-    return protection(path, places, homePlaces_);
+    return protection(path, places, homeSpellings_);
 }
 
-std::optional<SystemFolders::Protection>
-AppModel::protection(const std::string& path, const TrashLimits& places, const UserPlaces& home) const {
-    if (auto shown = SystemFolders::protectionForPlaces(path, home))
+std::optional<SystemFolders::Protection> AppModel::protection(const std::string& path,
+                                                              const TrashLimits& places,
+                                                              std::span<const HomeSpelling> home) const {
+    if (auto shown = SystemFolders::protectionForSpellings(path, home))
         return shown;
     const std::string real = places.realPath(path);
     if (real == path)
         return std::nullopt;
-    return SystemFolders::protectionForPlaces(real, home);
+    return SystemFolders::protectionForSpellings(real, home);
 }
 
 UserPlaces AppModel::homePlacesBy(const TrashLimits& places) const {
@@ -274,7 +275,7 @@ bool AppModel::collectorHasSystemFolders() const {
     // since the scan now leads the path elsewhere, the move refuses the item; the warning also
     // judges that other place, so a system folder put on the way is not passed over in silence.
     const TrashLimits places = trashLimitsNow();
-    const UserPlaces home = homePlacesBy(places);
+    const std::vector<HomeSpelling> home = homeSpellings(homePlacesBy(places));
     const std::string givenRoot = root_ ? root_->path() : std::string();
     const std::string realRoot = rootPlace_ ? rootPlace_->path : givenRoot;
     return std::any_of(collector_.begin(), collector_.end(), [&](const FileNode* entry) {
@@ -371,7 +372,7 @@ void AppModel::trashCollected() {
     // Protection goes by the mounts as they are now: a bind mount made since the scan may have
     // put a system folder where the item was.
     const TrashLimits placesNow = trashLimitsNow();
-    const UserPlaces homeNow = homePlacesBy(placesNow);
+    const std::vector<HomeSpelling> homeNow = homeSpellings(homePlacesBy(placesNow));
     const std::vector<std::string> keep = programFolders();
     const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
 
@@ -462,6 +463,7 @@ void AppModel::trashCollected() {
 void AppModel::refreshTrashLimits() {
     trashLimits_ = trashLimitsNow();
     homePlaces_ = homePlacesBy(trashLimits_);
+    homeSpellings_ = homeSpellings(homePlaces_);
 }
 
 TrashLimits AppModel::trashLimitsNow() const {

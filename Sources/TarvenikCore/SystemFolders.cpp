@@ -234,4 +234,12 @@ std::optional<SystemFolders::Protection> SystemFolders::protectionForPlaces(std:
                                 : protection(path, spellings[1].home, spellings[1].standardFolders);
 }
 
+std::optional<SystemFolders::Protection>
+SystemFolders::protectionForSpellings(std::string_view path, std::span<const HomeSpelling> spellings) {
+    for (const HomeSpelling& spelling : spellings)
+        if (auto reason = protection(path, spelling.home, spelling.standardFolders))
+            return reason;
+    return std::nullopt;
+}
+
 } // namespace tarvenik

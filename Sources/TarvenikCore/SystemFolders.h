@@ -42,6 +42,9 @@ public:
     // The running user's home under each of its spellings (homeSpellings: as given, and at its
     // real place); either protecting protects, the first answer in that order counts.
     static std::optional<Protection> protectionForPlaces(std::string_view path, const UserPlaces& places);
+    // The same over spellings worked out once (homeSpellings): callers that ask for every row.
+    static std::optional<Protection> protectionForSpellings(std::string_view path,
+                                                            std::span<const HomeSpelling> spellings);
 
     // The comparison form of a path (exposed for tests).
     static std::string normalize(std::string_view path);
