@@ -11,13 +11,10 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
-#include <unordered_map>
 
 namespace tarvenik {
 namespace {
@@ -144,6 +141,24 @@ std::string currentFolderLocked(DirectoryState& state) {
     return *state.folder;
 }
 
+// The header of a file's first bytes, without the root record; none when damaged.
+std::optional<ScanSnapshotInfo> headerOnly(std::string_view bytes) {
+    using namespace scan_cache;
+    try {
+        Reader reader(bytes);
+        readPreamble(reader);
+        return readHeader(reader);
+    } catch (const ScanCacheError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// ---- The store's files ----------------------------------------------------------------------
+
+namespace scan_cache {
+
 // The folder for a store operation. The first use of a folder removes the temporary files
 // that an interrupted save left; it runs under the lock, before any save of this process can
 // have created a temporary file there.
@@ -170,19 +185,11 @@ std::string previousName(std::string_view path) {
     return name;
 }
 
-// The header of a file's first bytes, without the root record; none when damaged.
-std::optional<ScanSnapshotInfo> headerOnly(std::string_view bytes) {
-    using namespace scan_cache;
-    try {
-        Reader reader(bytes);
-        readPreamble(reader);
-        return readHeader(reader);
-    } catch (const ScanCacheError&) {
-        return std::nullopt;
-    }
-}
+} // namespace scan_cache
 
-} // namespace
+using scan_cache::currentName;
+using scan_cache::previousName;
+using scan_cache::usedFolder;
 
 // ---- Naming ---------------------------------------------------------------------------------
 
@@ -401,46 +408,6 @@ void ScanCache::remove(std::string_view path) {
     }
 }
 
-RecordedPlace ScanCache::recordedPlace(std::string_view path) {
-    return scan_cache::readPlace(usedFolder() + "/" + currentName(path));
-}
-
-RecordedPlace ScanCache::recordedPreviousPlace(std::string_view path) {
-    return scan_cache::readPlace(usedFolder() + "/" + previousName(path));
-}
-
-std::string ScanCache::placeFilePath(std::string_view path) {
-    return scan_cache::placeFileOf(filePath(path));
-}
-
-const std::string& ScanCache::bootId() {
-    static const std::string id = [] {
-        std::ifstream in("/proc/sys/kernel/random/boot_id");
-        std::string text;
-        if (!(in >> text))
-            text.clear();
-        return text;
-    }();
-    return id;
-}
-
-bool ScanCache::belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode) {
-    switch (record.kind) {
-    case RecordedPlace::Kind::absent:
-        return true;
-    case RecordedPlace::Kind::unusable:
-        return false;
-    case RecordedPlace::Kind::recorded:
-        break;
-    }
-    const std::string& boot = bootId();
-    // Another boot: device numbers need not have survived it. A boot that cannot be told
-    // apart counts as this one (a refused result is scanned again; a wrong one is not).
-    if (!boot.empty() && !record.place.bootId.empty() && record.place.bootId != boot)
-        return true;
-    return record.place.known() && record.place.device == device && record.place.inode == inode;
-}
-
 bool ScanCache::move(std::string_view from, std::string_view to, std::string_view name) {
     if (from == to || info(to) || previousInfo(to))
         return false;
@@ -483,107 +450,6 @@ bool ScanCache::move(std::string_view from, std::string_view to, std::string_vie
     }
     remove(from);
     return true;
-}
-
-// ---- Save order -----------------------------------------------------------------------------
-
-namespace {
-
-struct SaveLine {
-    std::uint64_t issued = 0;  // tickets handed out
-    std::uint64_t serving = 0; // the ticket whose turn it is
-    std::set<std::uint64_t> givenUp;
-    std::set<std::uint64_t> rotations;     // rotation tickets not yet served
-    std::optional<std::uint64_t> lastSave; // the newest save ticket
-};
-
-struct SaveLines {
-    std::mutex mutex;
-    std::condition_variable turnChanged;
-    std::unordered_map<std::string, SaveLine> lines;
-};
-
-SaveLines& saveLines() {
-    static SaveLines lines;
-    return lines;
-}
-
-} // namespace
-
-ScanCache::SaveSerializer::Ticket ScanCache::SaveSerializer::issue(std::string_view path, Step step) {
-    SaveLines& all = saveLines();
-    std::lock_guard lock(all.mutex);
-    SaveLine& line = all.lines[std::string(path)];
-    const std::uint64_t number = line.issued++;
-    if (step == Step::save)
-        line.lastSave = number;
-    else if (step == Step::rotation)
-        line.rotations.insert(number);
-    return Ticket(std::string(path), number);
-}
-
-ScanCache::SaveSerializer::Ticket::Ticket(Ticket&& other) noexcept
-    : path_(std::move(other.path_)), number_(other.number_), finished_(other.finished_) {
-    other.finished_ = true;
-}
-
-ScanCache::SaveSerializer::Ticket& ScanCache::SaveSerializer::Ticket::operator=(Ticket&& other) noexcept {
-    if (this != &other) {
-        finish();
-        path_ = std::move(other.path_);
-        number_ = other.number_;
-        finished_ = other.finished_;
-        other.finished_ = true;
-    }
-    return *this;
-}
-
-void ScanCache::SaveSerializer::Ticket::waitForTurn() {
-    if (finished_)
-        return;
-    SaveLines& all = saveLines();
-    std::unique_lock lock(all.mutex);
-    all.turnChanged.wait(lock, [&] { return all.lines[path_].serving == number_; });
-}
-
-bool ScanCache::SaveSerializer::Ticket::superseded() const {
-    SaveLines& all = saveLines();
-    std::lock_guard lock(all.mutex);
-    auto it = all.lines.find(path_);
-    if (it == all.lines.end() || !it->second.lastSave || *it->second.lastSave <= number_)
-        return false;
-    // A rotation in between moves this save's file aside before the newer save replaces it.
-    const std::set<std::uint64_t>& rotations = it->second.rotations;
-    auto rotation = rotations.upper_bound(number_);
-    return rotation == rotations.end() || *rotation > *it->second.lastSave;
-}
-
-void ScanCache::SaveSerializer::Ticket::finish() {
-    if (finished_)
-        return;
-    finished_ = true;
-    SaveLines& all = saveLines();
-    {
-        std::lock_guard lock(all.mutex);
-        auto it = all.lines.find(path_);
-        if (it == all.lines.end())
-            return;
-        SaveLine& line = it->second;
-        if (line.serving != number_) {
-            // Not our turn yet: the saves before us skip our place when they end.
-            line.givenUp.insert(number_);
-            return;
-        }
-        ++line.serving;
-        while (!line.givenUp.empty() && *line.givenUp.begin() == line.serving) {
-            line.givenUp.erase(line.givenUp.begin());
-            ++line.serving;
-        }
-        line.rotations.erase(line.rotations.begin(), line.rotations.lower_bound(line.serving));
-        if (line.serving == line.issued)
-            all.lines.erase(it); // nobody waits: forget the path
-    }
-    all.turnChanged.notify_all();
 }
 
 } // namespace tarvenik

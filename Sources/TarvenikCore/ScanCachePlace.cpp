@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
 #include <sstream>
 
 namespace tarvenik::scan_cache {
@@ -114,3 +115,49 @@ RecordedPlace readPlace(const std::string& storedFile) {
 }
 
 } // namespace tarvenik::scan_cache
+
+namespace tarvenik {
+
+// ---- The records of the store ---------------------------------------------------------------
+
+RecordedPlace ScanCache::recordedPlace(std::string_view path) {
+    return scan_cache::readPlace(scan_cache::usedFolder() + "/" + scan_cache::currentName(path));
+}
+
+RecordedPlace ScanCache::recordedPreviousPlace(std::string_view path) {
+    return scan_cache::readPlace(scan_cache::usedFolder() + "/" + scan_cache::previousName(path));
+}
+
+std::string ScanCache::placeFilePath(std::string_view path) {
+    return scan_cache::placeFileOf(filePath(path));
+}
+
+const std::string& ScanCache::bootId() {
+    static const std::string id = [] {
+        std::ifstream in("/proc/sys/kernel/random/boot_id");
+        std::string text;
+        if (!(in >> text))
+            text.clear();
+        return text;
+    }();
+    return id;
+}
+
+bool ScanCache::belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode) {
+    switch (record.kind) {
+    case RecordedPlace::Kind::absent:
+        return true;
+    case RecordedPlace::Kind::unusable:
+        return false;
+    case RecordedPlace::Kind::recorded:
+        break;
+    }
+    const std::string& boot = bootId();
+    // Another boot: device numbers need not have survived it. A boot that cannot be told
+    // apart counts as this one (a refused result is scanned again; a wrong one is not).
+    if (!boot.empty() && !record.place.bootId.empty() && record.place.bootId != boot)
+        return true;
+    return record.place.known() && record.place.device == device && record.place.inode == inode;
+}
+
+} // namespace tarvenik

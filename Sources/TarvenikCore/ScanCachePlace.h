@@ -13,9 +13,17 @@
 #include "TarvenikCore/ScanCache.h"
 
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tarvenik::scan_cache {
+
+// The store's own files (ScanCache.cpp), which the records sit beside.
+// The store's folder, tidied of an interrupted save's temporary files on its first use.
+std::string usedFolder();
+// The names of a path's current and previous stored scans within the folder.
+std::string currentName(std::string_view path);
+std::string previousName(std::string_view path);
 
 // "<storedFile>.place".
 std::string placeFileOf(const std::string& storedFile);

@@ -1,15 +1,9 @@
 // Screen tests run headless with a QApplication on the offscreen platform, animations off,
 // inside their own temporary HOME and XDG folders.
 #include "Support/Fixtures.h"
-#include "Tarvenik/Texts.h"
-#include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "ViewTestApplication.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QLocale>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -37,13 +31,7 @@ int main(int argc, char** argv) {
             ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
         }
     }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    tarvenik::installTranslations(app);
-    tarvenik::Symbols::fontFamily();
-    tarvenik::Anim::setEnabled(false);
-    int result = RUN_ALL_TESTS();
+    int result = tarvenik::fixtures::runViewTests(argc, argv);
     tarvenik::fixtures::removeTree(tarvenik::fixtures::testRoot());
     return result;
 }

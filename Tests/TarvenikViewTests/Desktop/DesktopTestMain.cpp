@@ -2,15 +2,10 @@
 // the accessibility bridge finds the accessibility bus through it. Otherwise as the screen
 // tests: their own temporary HOME and XDG folders, animations off.
 #include "Support/Fixtures.h"
-#include "Tarvenik/Texts.h"
-#include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "ViewTestApplication.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocale>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -27,19 +22,14 @@ int main(int argc, char** argv) {
     tarvenik::fixtures::makeDirs(runtime);
     ::chmod(runtime.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    tarvenik::installTranslations(app);
-    tarvenik::Symbols::fontFamily();
-    tarvenik::Anim::setEnabled(false);
-    int result = RUN_ALL_TESTS();
-    // The accessibility bridge holds a copy of each key until the bus answers it: the answers to
-    // the last keys come in before the application goes.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    int result = tarvenik::fixtures::runViewTests(argc, argv, [] {
+        // The accessibility bridge holds a copy of each key until the bus answers it: the
+        // answers to the last keys come in before the application goes.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
     tarvenik::fixtures::removeTree(tarvenik::fixtures::testRoot());
     return result;
 }
