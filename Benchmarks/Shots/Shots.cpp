@@ -5,8 +5,8 @@
 
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "TarvenikCore/FileNode.h"
 #include "TarvenikCore/Platform/Unicode.h"

@@ -3,7 +3,7 @@
 // The screenshot tool: every screen registers its states with TARVENIK_SHOT in a file of this
 // folder; `tarvenik-shots OUTDIR` renders each of them into OUTDIR/<name>.png, once in the
 // light palette and once in the dark one (<name>-dark.png). Every saved state is checked for
-// clipped text (Kit/ClippingCheck.h); `--check` makes any finding fail the run. Larger desktop
+// clipped text (Kit/Text/ClippingCheck.h); `--check` makes any finding fail the run. Larger desktop
 // settings: TARVENIK_SHOTS_FONT_PX=17 sets the application font as a desktop does (in points, 17
 // pixels), TARVENIK_SHOTS_FONT_SCALE=1.3 makes it 1.3 times larger, Qt's own QT_SCALE_FACTOR=1.5
 // gives a device pixel ratio of 1.5. A picture or temporary home it cannot write fails the run.

@@ -5,7 +5,7 @@
 #include "ToolOutput.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
 #include <QApplication>
 #include <QLocale>

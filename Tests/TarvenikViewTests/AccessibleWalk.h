@@ -3,7 +3,7 @@
 // The accessibility walk: what a screen reader's object navigation finds from a window's
 // accessible interface through child links only, with the checks every screen shares.
 
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessible>
 #include <QApplication>

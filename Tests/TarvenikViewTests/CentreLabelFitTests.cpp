@@ -2,8 +2,8 @@
 // with the application font 1.3 times larger and at a device pixel ratio of 1.5.
 #include "FontScale.h"
 #include "SunburstFixture.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"
 

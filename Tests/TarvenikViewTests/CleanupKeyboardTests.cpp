@@ -11,7 +11,7 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>

@@ -10,8 +10,8 @@
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 
 #include <QApplication>
 #include <QLabel>

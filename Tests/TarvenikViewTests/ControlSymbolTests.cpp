@@ -2,8 +2,8 @@
 // that has it: in the fonts the list and tree rows, the Delete List chips and the labels draw
 // names with, never the font's missing-glyph box.
 #include "Tarvenik/Views/Explorer/RowPainter.h"
-#include "Tarvenik/Views/Kit/ControlSymbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/ControlSymbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 

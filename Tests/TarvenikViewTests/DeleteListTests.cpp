@@ -10,12 +10,12 @@
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -11,9 +11,9 @@
 #include "Tarvenik/Views/Home/CapacityRing.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Home/HomeView.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 

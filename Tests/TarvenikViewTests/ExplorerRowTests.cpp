@@ -11,8 +11,8 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsItemModel.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 
 #include <QAccessible>
 #include <QHelpEvent>

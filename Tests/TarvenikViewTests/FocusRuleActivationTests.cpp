@@ -4,7 +4,7 @@
 // acts on a control that nothing shows has the keyboard. (The popup's closing does the same; the
 // offscreen platform cannot show that: DialogAnswersUnderXvfb.sh does.)
 
-#include "Tarvenik/Views/Kit/FocusRule.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
 #include <QApplication>
 #include <QLineEdit>

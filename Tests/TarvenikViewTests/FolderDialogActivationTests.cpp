@@ -5,7 +5,7 @@
 
 #include "JourneyFixture.h"
 
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 
 #include <QAbstractItemView>

@@ -4,7 +4,7 @@
 #include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideCard.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
 
 #include <algorithm>
 

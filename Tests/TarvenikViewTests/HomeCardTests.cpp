@@ -11,7 +11,7 @@
 #include "Tarvenik/Views/Home/DiskCard.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
 #include "Tarvenik/Views/Home/OpenOnClick.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 

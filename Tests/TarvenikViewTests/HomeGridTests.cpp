@@ -4,7 +4,7 @@
 #include "Tarvenik/Views/Home/CapacityRing.h"
 #include "Tarvenik/Views/Home/CardGrid.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>

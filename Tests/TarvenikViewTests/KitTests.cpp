@@ -3,15 +3,15 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

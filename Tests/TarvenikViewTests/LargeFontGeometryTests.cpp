@@ -4,8 +4,8 @@
 #include "FontScale.h"
 
 #include "Tarvenik/Shell/ShortcutsView.h"
-#include "Tarvenik/Views/Kit/KeyText.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
+#include "Tarvenik/Views/Kit/Text/KeyText.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QDialog>

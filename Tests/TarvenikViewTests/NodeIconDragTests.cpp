@@ -2,8 +2,8 @@
 
 #include "Support/Fixtures.h"
 
-#include "Tarvenik/Views/Kit/IconCache.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
 
 #include <QMimeData>
 

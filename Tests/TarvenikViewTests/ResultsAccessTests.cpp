@@ -13,7 +13,7 @@
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 

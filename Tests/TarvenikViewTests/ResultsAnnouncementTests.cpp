@@ -15,8 +15,8 @@
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/Announce.h"
-#include "Tarvenik/Views/Kit/LiveStatus.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
+#include "Tarvenik/Views/Kit/Access/LiveStatus.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QAccessible>

@@ -11,7 +11,7 @@
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The scan progress screen: the fraction rule, the texts, the ring's modes and Cancel.
 #include "AppModelTests.h"
 
-#include "Tarvenik/Views/Kit/Announce.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/LiveStatus.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
+#include "Tarvenik/Views/Kit/Access/LiveStatus.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 #include "Tarvenik/Views/Scanning/ScanningView.h"

@@ -12,7 +12,7 @@
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
 #include "Tarvenik/Views/Explorer/SidebarView.h"
 #include "Tarvenik/Views/Explorer/TreeList.h"
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessible>
 #include <QMenu>

@@ -12,7 +12,7 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"

@@ -1,9 +1,9 @@
 // The chart's path card and centre label.
 #include "SunburstFixture.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
 #include "Tarvenik/Views/Sunburst/SunburstPainter.h"

@@ -13,7 +13,7 @@
 #include "Tarvenik/Views/Explorer/ResultsToolbar.h"
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
 #include <QPushButton>
 

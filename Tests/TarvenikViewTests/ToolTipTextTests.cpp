@@ -4,7 +4,7 @@
 #include "Tarvenik/Views/Cleanup/ItemRow.h"
 #include "Tarvenik/Views/Explorer/DeleteListChip.h"
 #include "Tarvenik/Views/Home/FolderCard.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 
 namespace tarvenik::testing {
 namespace {

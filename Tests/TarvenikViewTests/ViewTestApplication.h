@@ -4,7 +4,7 @@
 // translations and symbol font, animations off.
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
 #include <QApplication>
 #include <QLocale>

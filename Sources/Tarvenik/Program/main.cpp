@@ -8,7 +8,7 @@
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,8 +3,8 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/ContentView.h"
-#include "Tarvenik/Views/Kit/AccessibleWindows.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/ApplicationQuit.h"
 #include "Tarvenik/Shell/ShortcutsView.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include <QAction>

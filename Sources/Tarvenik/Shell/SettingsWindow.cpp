@@ -1,6 +1,6 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
 #include <QCloseEvent>

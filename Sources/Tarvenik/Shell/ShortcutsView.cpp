@@ -1,11 +1,11 @@
 #include "Tarvenik/Shell/ShortcutsView.h"
 
 #include "Tarvenik/Shell/AppCommands.h"
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/KeyText.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Text/KeyText.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessibleWidget>

@@ -7,7 +7,7 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TrayHost.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 

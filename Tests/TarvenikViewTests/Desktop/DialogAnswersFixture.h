@@ -13,7 +13,7 @@
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"

@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Cleanup/CardHeader.h"
 
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // card's title that can be expanded.
 
 #include "Tarvenik/Views/Cleanup/ClickableRow.h"
-#include "Tarvenik/Views/Kit/AccessibleControl.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleControl.h"
 
 namespace tarvenik {
 

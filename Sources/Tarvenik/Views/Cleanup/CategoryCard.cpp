@@ -10,9 +10,9 @@
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"

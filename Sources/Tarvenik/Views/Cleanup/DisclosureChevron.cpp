@@ -1,8 +1,8 @@
 #include "Tarvenik/Views/Cleanup/DisclosureChevron.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

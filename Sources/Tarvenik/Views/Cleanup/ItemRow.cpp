@@ -4,9 +4,9 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/CleanupRules/CheckBox.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/IconCache.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 

@@ -4,7 +4,7 @@
 // while on or mixed. It never changes its own state: a click only reports, and the owner
 // decides the next state (Qt's own tri-state cycle is not the one the sheet needs).
 
-#include "Tarvenik/Views/Kit/AccessibleControl.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleControl.h"
 
 #include <QWidget>
 

@@ -4,9 +4,9 @@
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
 #include "Tarvenik/Views/CleanupRules/RuleRow.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>

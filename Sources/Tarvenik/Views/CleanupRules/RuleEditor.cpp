@@ -3,11 +3,11 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditorFields.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "Tarvenik/Views/CleanupRules/RuleListWidget.h"
 #include "Tarvenik/Views/CleanupRules/RuleRow.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 

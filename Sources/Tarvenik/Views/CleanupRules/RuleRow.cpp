@@ -3,8 +3,8 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CleanupRules/RuleSummary.h"
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"

@@ -2,12 +2,12 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
-#include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/Access/LiveStatus.h"
 #include "Tarvenik/Views/Kit/LinkButton.h"
-#include "Tarvenik/Views/Kit/LiveStatus.h"
 #include "Tarvenik/Views/Kit/ProminentButton.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/KeyText.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/DeleteListGlyph.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/IconCache.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 

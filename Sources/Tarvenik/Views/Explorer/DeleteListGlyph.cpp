@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Explorer/DeleteListGlyph.h"
 
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

@@ -15,9 +15,9 @@
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/FolderGuide/FolderGuideBar.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 

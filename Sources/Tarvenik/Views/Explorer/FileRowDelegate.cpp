@@ -3,8 +3,8 @@
 #include "Tarvenik/Views/Explorer/ChildrenList.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SelectionOutline.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "Tarvenik/Platform/Workspace.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 

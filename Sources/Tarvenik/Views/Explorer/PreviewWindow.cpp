@@ -2,9 +2,9 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/IconCache.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"

@@ -5,7 +5,7 @@
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/LiveStatus.h"
+#include "Tarvenik/Views/Kit/Access/LiveStatus.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 

@@ -1,8 +1,8 @@
 #include "Tarvenik/Views/Explorer/ResultsKeyFilter.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
 #include <QAbstractButton>

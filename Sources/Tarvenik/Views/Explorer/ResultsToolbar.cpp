@@ -4,9 +4,9 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Presentation/Format.h"
 #include "Tarvenik/Views/Explorer/CommandKeys.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Wording.h"
 

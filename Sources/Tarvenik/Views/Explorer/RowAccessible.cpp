@@ -4,7 +4,7 @@
 #include "Tarvenik/Views/Explorer/Breadcrumb.h"
 #include "Tarvenik/Views/Explorer/DeleteListButton.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include "TarvenikCore/Outline.h"
 

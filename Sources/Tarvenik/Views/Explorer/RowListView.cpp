@@ -5,10 +5,10 @@
 #include "Tarvenik/Views/Explorer/PendingDeletionTag.h"
 #include "Tarvenik/Views/Explorer/RowAccessible.h"
 #include "Tarvenik/Views/Explorer/RowContent.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Announce.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>

@@ -4,11 +4,11 @@
 #include "Tarvenik/Views/Explorer/ActivationFocusGuard.h"
 #include "Tarvenik/Views/Explorer/BusyIndicator.h"
 #include "Tarvenik/Views/Explorer/FilterMenu.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
 #include "Tarvenik/Views/Explorer/SelectionOutline.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>

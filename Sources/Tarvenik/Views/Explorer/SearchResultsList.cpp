@@ -2,7 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QLabel>

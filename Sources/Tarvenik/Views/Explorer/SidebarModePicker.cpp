@@ -1,10 +1,10 @@
 #include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Views/Kit/AccessibleControl.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleControl.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QEvent>

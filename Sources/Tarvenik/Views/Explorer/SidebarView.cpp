@@ -8,8 +8,8 @@
 #include "Tarvenik/Views/Explorer/SidebarModePicker.h"
 #include "Tarvenik/Views/Explorer/TreeList.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAbstractItemView>

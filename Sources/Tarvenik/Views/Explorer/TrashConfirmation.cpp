@@ -2,8 +2,8 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Wording.h"
 
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // model's isConfirmingTrash is set; closing it in any way clears the flag, and only "Move to
 // Trash" moves anything. "Cancel" is the default and the escape button.
 
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/TreeRowDelegate.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/Announce.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "Tarvenik/Views/Explorer/RowPainter.h"
 #include "Tarvenik/Views/Explorer/SelectionOutline.h"
 #include "Tarvenik/Views/Explorer/TreeList.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

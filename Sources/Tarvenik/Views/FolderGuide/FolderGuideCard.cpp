@@ -2,11 +2,11 @@
 
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/Format.h"
-#include "Tarvenik/Views/Kit/IconCache.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include "TarvenikCore/Platform/Unicode.h"

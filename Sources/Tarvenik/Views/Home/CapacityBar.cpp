@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/Home/CapacityBar.h"
 
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/AccessibleProgress.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 #include "Tarvenik/Views/Home/CapacityRing.h"
 
 #include "Tarvenik/Presentation/Format.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/Home/CardGrid.h"
 
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -4,10 +4,10 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Home/CardButton.h"
 #include "Tarvenik/Views/Home/CleanupHistoryList.h"
-#include "Tarvenik/Views/Kit/AccessibleWindows.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
 
 #include <QEvent>
 #include <QFrame>

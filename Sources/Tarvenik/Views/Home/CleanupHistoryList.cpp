@@ -4,10 +4,10 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/Platform/Unicode.h"

@@ -2,9 +2,9 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Home/CardButton.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Home/CardButton.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -11,9 +11,9 @@
 #include "Tarvenik/Views/Home/GettingStartedCard.h"
 #include "Tarvenik/Views/Home/SectionTitle.h"
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
-#include "Tarvenik/Views/Kit/FocusRule.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
 
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Kit/LinkButton.h"
 
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 namespace tarvenik {

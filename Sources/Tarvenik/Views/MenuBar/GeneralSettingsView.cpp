@@ -1,13 +1,13 @@
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 
 #include "Tarvenik/AppModel.h"
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
 #include "Tarvenik/Views/Kit/Theme.h"
-#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
 #include "Tarvenik/Wording.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 
 #include "Tarvenik/Presentation/ByteCount.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
-#include "Tarvenik/Views/Kit/FocusRing.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 

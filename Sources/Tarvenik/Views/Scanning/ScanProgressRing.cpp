@@ -1,11 +1,11 @@
 #include "Tarvenik/Views/Scanning/ScanProgressRing.h"
 
 #include "Tarvenik/Presentation/Format.h"
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/AccessibleProgress.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleProgress.h"
 #include "Tarvenik/Views/Kit/Anim.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>

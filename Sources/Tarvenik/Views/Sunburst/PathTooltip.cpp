@@ -1,7 +1,7 @@
 #include "Tarvenik/Views/Sunburst/PathTooltip.h"
 
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

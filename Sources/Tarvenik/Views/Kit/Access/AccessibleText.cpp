@@ -1,8 +1,8 @@
-#include "Tarvenik/Views/Kit/AccessibleText.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleText.h"
 
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/SymbolLabel.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Symbols/SymbolLabel.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -10,7 +10,7 @@
 // the widget is drawn. The screenshot
 // tool runs it over every state it renders; tests use it on single widgets.
 
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 
 #include <QString>
 

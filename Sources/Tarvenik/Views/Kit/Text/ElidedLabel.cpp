@@ -1,8 +1,8 @@
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 
-#include "Tarvenik/Views/Kit/AccessibleText.h"
-#include "Tarvenik/Views/Kit/PlainToolTip.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleText.h"
+#include "Tarvenik/Views/Kit/Text/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -4,7 +4,7 @@
 // the start) and shows the whole text as its tooltip when truncated. Never rich text: labels
 // show file names.
 
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QColor>
 #include <QWidget>

@@ -3,8 +3,8 @@
 // A one-line label made of a symbol and a text, in a text style and a tone (ToneLabel's), the
 // symbol at the text's height. The text may be truncated at its end.
 
-#include "Tarvenik/Views/Kit/TextStyle.h"
-#include "Tarvenik/Views/Kit/ToneLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/FocusRing.h"
+#include "Tarvenik/Views/Kit/Access/FocusRing.h"
 
 #include "Tarvenik/Views/Kit/Theme.h"
 

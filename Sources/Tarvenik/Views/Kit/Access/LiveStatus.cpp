@@ -1,7 +1,7 @@
-#include "Tarvenik/Views/Kit/LiveStatus.h"
+#include "Tarvenik/Views/Kit/Access/LiveStatus.h"
 
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>

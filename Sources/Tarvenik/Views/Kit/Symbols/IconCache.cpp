@@ -1,6 +1,6 @@
-#include "Tarvenik/Views/Kit/IconCache.h"
+#include "Tarvenik/Views/Kit/Symbols/IconCache.h"
 
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
 #include "TarvenikCore/FileKind.h"
 #include "TarvenikCore/Platform/Unicode.h"

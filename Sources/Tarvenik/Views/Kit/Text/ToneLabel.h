@@ -3,7 +3,7 @@
 // A plain-text label in a text style and a colour tone of the theme (primary, secondary,
 // tertiary label, accent, or a fixed colour) that follows palette changes. Never rich text.
 
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QColor>
 #include <QLabel>

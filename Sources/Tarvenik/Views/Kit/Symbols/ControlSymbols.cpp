@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/ControlSymbols.h"
+#include "Tarvenik/Views/Kit/Symbols/ControlSymbols.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/KeyText.h"
+#include "Tarvenik/Views/Kit/Text/KeyText.h"
 
 #include <QEvent>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/ToneLabel.h"
+#include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 
 #include "Tarvenik/Views/Kit/Theme.h"
 

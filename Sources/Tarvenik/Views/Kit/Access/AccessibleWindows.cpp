@@ -1,6 +1,6 @@
-#include "Tarvenik/Views/Kit/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
 
-#include "Tarvenik/Views/Kit/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>

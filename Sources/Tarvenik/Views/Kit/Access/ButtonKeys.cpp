@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/ButtonKeys.h"
+#include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/AccessibleProgress.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleProgress.h"
 
 #include "Tarvenik/Presentation/Format.h"
 

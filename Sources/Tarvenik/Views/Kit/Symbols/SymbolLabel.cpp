@@ -1,8 +1,8 @@
-#include "Tarvenik/Views/Kit/SymbolLabel.h"
+#include "Tarvenik/Views/Kit/Symbols/SymbolLabel.h"
 
-#include "Tarvenik/Views/Kit/AccessibleText.h"
-#include "Tarvenik/Views/Kit/Symbols.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleText.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/FocusRule.h"
+#include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QEvent>
 #include <QGridLayout>

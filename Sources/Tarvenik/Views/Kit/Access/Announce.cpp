@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,6 @@
-#include "Tarvenik/Views/Kit/Symbols.h"
+#include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 
-#include "Tarvenik/Views/Kit/ControlSymbols.h"
+#include "Tarvenik/Views/Kit/Symbols/ControlSymbols.h"
 
 #include <QFont>
 #include <QFontDatabase>

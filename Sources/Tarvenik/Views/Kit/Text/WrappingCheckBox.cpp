@@ -1,4 +1,4 @@
-#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
+#include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
 
-#include "Tarvenik/Views/Kit/ElidedLabel.h"
-#include "Tarvenik/Views/Kit/WrappingCheckBox.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>

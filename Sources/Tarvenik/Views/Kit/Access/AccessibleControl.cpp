@@ -1,6 +1,6 @@
-#include "Tarvenik/Views/Kit/AccessibleControl.h"
+#include "Tarvenik/Views/Kit/Access/AccessibleControl.h"
 
-#include "Tarvenik/Views/Kit/Announce.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>
