@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
 #include "TarvenikCore/CleanupHistory.h"
@@ -164,11 +165,11 @@ TEST_F(MenuBarPanelTest, LongDiskNamesAreCutAtTheirEndNeverSliced) {
         if (shown != name->text()) {
             EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << dpi << ": " << shown.toStdString();
             EXPECT_GE(textfit::keptCharacters(shown, name->text()), textfit::leastCharacters) << dpi;
-            EXPECT_TRUE(name->toolTip().contains(name->text())) << dpi << ": the whole name a hover away";
+            EXPECT_EQ(name->toolTip(), plainToolTip(name->text())) << dpi << ": the whole name a hover away";
         }
         EXPECT_GE(name->height(), TextStyles::lineHeight(name->font())) << dpi;
     }
-    EXPECT_EQ(names, QStringList({distribution, label})) << dpi;
+    EXPECT_EQ(names.join(u'|').toStdString(), (distribution + u'|' + label).toStdString()) << dpi;
     for (const QAbstractButton* button : panel.findChildren<QAbstractButton*>())
         EXPECT_GE(button->width(), button->minimumSizeHint().width())
             << dpi << ": \"" << button->text().toStdString() << "\" squeezed";
