@@ -44,7 +44,8 @@ void furnish(shots::ShotEnv& env) {
 } // namespace
 
 TARVENIK_SHOT(home_first_run) {
-    env.platform.volumes->volumes = std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
+    env.platform.volumes->volumes =
+        std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
     HomeView view(env.model());
     env.save(view, QStringLiteral("home-first-run"), QSize(1100, 760));
 }
@@ -116,7 +117,8 @@ TARVENIK_SHOT(home_focus_view_results) {
 }
 
 TARVENIK_SHOT(home_focus_tour) {
-    env.platform.volumes->volumes = std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
+    env.platform.volumes->volumes =
+        std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
     HomeView view(env.model());
     env.save(view, QStringLiteral("home-focus-tour"), QSize(1100, 760),
              view.gettingStartedCard() ? view.gettingStartedCard()->tourButton() : nullptr);

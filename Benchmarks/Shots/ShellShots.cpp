@@ -12,11 +12,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QScrollBar>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -120,10 +120,11 @@ TARVENIK_SHOT(shell_notice_long_names) {
     for (int i = 1; i <= 60; ++i)
         lines << QStringLiteral("• long_file_name_with_descenders_gjpqy_number_%1_and_more_text.bin: %2")
                      .arg(i)
-                     .arg(QCoreApplication::translate("tarvenik::TrashFailure", "The item no longer exists."));
-    env.model().setAlertMessage(QCoreApplication::translate("tarvenik::AppModel",
-                                                            "Some items could not be moved to the Trash.") +
-                                QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+                     .arg(
+                         QCoreApplication::translate("tarvenik::TrashFailure", "The item no longer exists."));
+    env.model().setAlertMessage(
+        QCoreApplication::translate("tarvenik::AppModel", "Some items could not be moved to the Trash.") +
+        QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
     QMessageBox* notice = window.contentView()->sheets().notice();
     saveSheet(env, window, notice, QStringLiteral("shell-notice-long-names"));
     if (auto* area = notice ? notice->findChild<tarvenik::SheetScrollArea*>() : nullptr) {

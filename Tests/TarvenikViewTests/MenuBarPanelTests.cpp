@@ -1,13 +1,13 @@
 // The tray panel: its rows, the nearly-full rule and the refresh on every opening.
 #include "AppModelTests.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
-#include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
-#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "Tarvenik/Views/Kit/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/PlainToolTip.h"
 #include "Tarvenik/Views/Kit/TextFit.h"
 #include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
+#include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 #include "TarvenikCore/CleanupHistory.h"
 
 #include <QLabel>
@@ -175,8 +175,10 @@ TEST_F(MenuBarPanelTest, LongDiskNamesAreCutAtTheirEndNeverSliced) {
             << dpi << ": \"" << button->text().toStdString() << "\" squeezed";
     for (const QLabel* line : panel.findChildren<QLabel*>())
         if (!line->text().isEmpty()) {
-            EXPECT_GE(line->width(), line->minimumSizeHint().width()) << dpi << ": " << line->text().toStdString();
-            EXPECT_GE(line->height(), TextStyles::lineHeight(line->font())) << dpi << ": " << line->text().toStdString();
+            EXPECT_GE(line->width(), line->minimumSizeHint().width())
+                << dpi << ": " << line->text().toStdString();
+            EXPECT_GE(line->height(), TextStyles::lineHeight(line->font()))
+                << dpi << ": " << line->text().toStdString();
         }
 }
 

@@ -81,13 +81,18 @@ void NoticeText::relayout() {
             cursor.insertBlock(format);
         cursor.insertText(text);
     }
+    idealWidth_ = -1;
+    heightFor_ = {-1, 0};
     updateGeometry();
 }
 
 int NoticeText::idealWidth() const {
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(-1);
-    return static_cast<int>(std::ceil(copy->idealWidth() + 2 * copy->documentMargin()));
+    if (idealWidth_ < 0) {
+        const std::unique_ptr<QTextDocument> copy(document()->clone());
+        copy->setTextWidth(-1);
+        idealWidth_ = static_cast<int>(std::ceil(copy->idealWidth() + 2 * copy->documentMargin()));
+    }
+    return idealWidth_;
 }
 
 int NoticeText::preferredWidth() const {
@@ -125,8 +130,12 @@ bool NoticeText::hasHeightForWidth() const {
 }
 
 int NoticeText::heightForWidth(int width) const {
-    const int frame = 2 * frameWidth();
-    return static_cast<int>(std::ceil(heightAt(*document(), std::max(1, width - frame)))) + frame;
+    if (heightFor_.first != width) {
+        const int frame = 2 * frameWidth();
+        heightFor_ = {width,
+                      static_cast<int>(std::ceil(heightAt(*document(), std::max(1, width - frame)))) + frame};
+    }
+    return heightFor_.second;
 }
 
 void NoticeText::paintEvent(QPaintEvent* event) {
@@ -146,7 +155,8 @@ void NoticeText::paintEvent(QPaintEvent* event) {
             if (shown.isEmpty())
                 continue;
             textfit::reportAt(viewport(), font(), shown, shown, line.width(),
-                              origin + QPointF(line.x(), line.y() + line.ascent()), QRectF(viewport()->rect()));
+                              origin + QPointF(line.x(), line.y() + line.ascent()),
+                              QRectF(viewport()->rect()));
         }
     }
 }

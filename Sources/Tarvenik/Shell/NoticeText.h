@@ -8,6 +8,8 @@
 
 #include <QTextEdit>
 
+#include <utility>
+
 namespace tarvenik {
 
 class NoticeText : public QTextEdit {
@@ -39,6 +41,9 @@ private:
 
     QString message_;
     bool followingPalette_ = false;
+    // Measured once per layout (layouts ask again and again): the ideal width, a height for a width.
+    mutable int idealWidth_ = -1;
+    mutable std::pair<int, int> heightFor_{-1, 0};
 };
 
 } // namespace tarvenik

@@ -422,7 +422,8 @@ void checkPushButton(std::vector<Finding>& out, const QPushButton& button, const
         option.features |= QStyleOptionButton::DefaultButton;
     QRectF box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     if (button.menu())
-        box.setRight(box.right() - button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button));
+        box.setRight(box.right() -
+                     button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button));
     QString text = button.text();
     text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
     const qreal textWidth = QFontMetricsF(button.font()).horizontalAdvance(text);
@@ -597,7 +598,8 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
             continue;
         if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
             checkButton(found, *button, root);
-        else if (const auto* push = qobject_cast<const QPushButton*>(button); push && !reported.contains(push))
+        else if (const auto* push = qobject_cast<const QPushButton*>(button);
+                 push && !reported.contains(push))
             checkPushButton(found, *push, root);
     }
     // A widget painted twice, or both painted and walked, is one finding.

@@ -289,7 +289,8 @@ void FittingMessageBox::fitTexts() {
             texts_->setFixedHeight(std::max(least, textsHeight - excess));
             // Wider by the scroll bar that now shows, so the texts keep their width where the
             // screen has room.
-            const int bar = texts_->height() < textsHeight ? texts_->verticalScrollBar()->sizeHint().width() : 0;
+            const int bar =
+                texts_->height() < textsHeight ? texts_->verticalScrollBar()->sizeHint().width() : 0;
             setFixedSize(std::min(width() + bar, room.width()), height() - textsHeight + texts_->height());
             ScreenFit::place(*this);
         }

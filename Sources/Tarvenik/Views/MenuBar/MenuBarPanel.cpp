@@ -203,7 +203,8 @@ void MenuBarPanel::fitWidth() {
     // the history line need more (a large font DPI scales the style's margins too): nothing in
     // it is squeezed below what it needs, and names are cut only in what is left.
     layout()->activate();
-    const int wanted = std::max(designWidth, static_cast<int>(std::lround(designWidth * TextStyles::scale())));
+    const int wanted =
+        std::max(designWidth, static_cast<int>(std::lround(designWidth * TextStyles::scale())));
     setFixedWidth(std::max(wanted, layout()->minimumSize().width()));
 }
 
