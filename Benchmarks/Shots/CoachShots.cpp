@@ -73,8 +73,9 @@ TARVENIK_SHOT(coach_collector) {
 
 TARVENIK_SHOT(tray_panel) {
     env.platform.volumes->volumes = std::vector<VolumeValues>{
-        shots::volume("/", "System", 512 * GB, 143 * GB, true),
-        shots::volume("/media/me/Backup", "Backup", 2000 * GB, 95 * GB, false), // nearly full
+        shots::volume("/", shots::distributionName, 512 * GB, 143 * GB, true),
+        shots::volume("/media/me/" + shots::longLabel, shots::longLabel, 2000 * GB, 95 * GB,
+                      false), // nearly full
     };
     CleanupHistory history({shots::cleanupRecord(5, 820'000'000, 2, {"installer-2.4.dmg", "archive.zip"}),
                             shots::cleanupRecord(50, 3'400'000'000, 5, {"node_modules", "Caches"})});

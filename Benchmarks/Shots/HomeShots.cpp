@@ -30,8 +30,8 @@ VolumeValues disk(std::string path, std::string name, std::int64_t total, std::i
 // change, not scanned, missing) and a history of cleanups.
 void furnish(shots::ShotEnv& env) {
     env.platform.volumes->volumes = std::vector<VolumeValues>{
-        disk("/", "System", 512 * GB, 143 * GB, true),
-        disk("/media/me/Backup", "Backup", 2000 * GB, 1240 * GB, false),
+        disk("/", shots::distributionName, 512 * GB, 143 * GB, true),
+        disk("/media/me/" + shots::longLabel, shots::longLabel, 2000 * GB, 1240 * GB, false),
     };
     shots::storeHomeScans(env, "Pictures");
     CleanupHistory history(
@@ -44,7 +44,8 @@ void furnish(shots::ShotEnv& env) {
 } // namespace
 
 TARVENIK_SHOT(home_first_run) {
-    env.platform.volumes->volumes = std::vector<VolumeValues>{disk("/", "System", 512 * GB, 143 * GB, true)};
+    env.platform.volumes->volumes =
+        std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
     HomeView view(env.model());
     env.save(view, QStringLiteral("home-first-run"), QSize(1100, 760));
 }
@@ -92,7 +93,7 @@ TARVENIK_SHOT(scanning_fraction) {
     progress.errorCount = 37;
     progress.currentPath = "/usr/share/doc/libreoffice-common/share/config/soffice.cfg/modules/swriter/ui/"
                            "a-rather-long-dialog-name-that-goes-on.ui";
-    view.present(ScanTarget{"/", "System", 356 * GB, true}, progress);
+    view.present(ScanTarget{"/", shots::distributionName, 356 * GB, true}, progress);
     env.save(view, QStringLiteral("scanning-fraction"), QSize(900, 700));
     env.save(view, QStringLiteral("scanning-focus-cancel"), QSize(900, 700), view.cancelButton());
 }
@@ -116,7 +117,8 @@ TARVENIK_SHOT(home_focus_view_results) {
 }
 
 TARVENIK_SHOT(home_focus_tour) {
-    env.platform.volumes->volumes = std::vector<VolumeValues>{disk("/", "System", 512 * GB, 143 * GB, true)};
+    env.platform.volumes->volumes =
+        std::vector<VolumeValues>{disk("/", shots::distributionName, 512 * GB, 143 * GB, true)};
     HomeView view(env.model());
     env.save(view, QStringLiteral("home-focus-tour"), QSize(1100, 760),
              view.gettingStartedCard() ? view.gettingStartedCard()->tourButton() : nullptr);

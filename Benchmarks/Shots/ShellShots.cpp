@@ -5,14 +5,18 @@
 #include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/RootSheets.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -102,6 +106,31 @@ TARVENIK_SHOT(shell_notice) {
         "Some items could not be moved to the Trash.\n\n• <b>report</b>.pdf: The item is no longer there."));
     tarvenik::RootSheets& sheets = window.contentView()->sheets();
     saveSheet(env, window, sheets.notice(), QStringLiteral("shell-notice"));
+}
+
+// Sixty items of long names that could not be moved (removed from outside meanwhile): every line
+// whole, a name too long for a line broken inside it, the bullet with its start. Also scrolled
+// to its end.
+TARVENIK_SHOT(shell_notice_long_names) {
+    env.platform.settings->setValue(tarvenik::SettingsKey::onboardingDone, true);
+    tarvenik::AppCommands commands(env.model(), {});
+    tarvenik::MainWindow window(env.model(), &commands);
+    window.show();
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("• long_file_name_with_descenders_gjpqy_number_%1_and_more_text.bin: %2")
+                     .arg(i)
+                     .arg(
+                         QCoreApplication::translate("tarvenik::TrashFailure", "The item no longer exists."));
+    env.model().setAlertMessage(
+        QCoreApplication::translate("tarvenik::AppModel", "Some items could not be moved to the Trash.") +
+        QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+    QMessageBox* notice = window.contentView()->sheets().notice();
+    saveSheet(env, window, notice, QStringLiteral("shell-notice-long-names"));
+    if (auto* area = notice ? notice->findChild<tarvenik::SheetScrollArea*>() : nullptr) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        env.save(*notice, QStringLiteral("shell-notice-long-names-end"));
+    }
 }
 
 TARVENIK_SHOT(shell_menus) {

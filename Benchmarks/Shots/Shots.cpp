@@ -181,9 +181,9 @@ void storeScan(const std::string& path, const std::string& name, std::int64_t by
 
 void storeHomeScans(ShotEnv& env, const std::string& unscanned) {
     constexpr std::int64_t GB = 1'000'000'000;
-    storeScan("/", "System", 352 * GB, 9, true);
+    storeScan("/", distributionName, 352 * GB, 9, true);
     ScanCache::rotateToPrevious("/");
-    storeScan("/", "System", 356 * GB + 300'000'000, 2, true);
+    storeScan("/", distributionName, 356 * GB + 300'000'000, 2, true);
     const std::string projects = env.home() + "/Projects", folder = env.home() + "/" + unscanned;
     std::filesystem::create_directories(projects);
     std::filesystem::create_directories(folder);

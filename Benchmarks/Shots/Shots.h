@@ -79,6 +79,11 @@ private:
     std::unique_ptr<AppModel> model_;
 };
 
+// Disk names as desktops have them: the startup disk named by its distribution, a USB disk by a
+// label of 32 characters (the longest a common file system takes).
+inline const std::string distributionName = "Debian GNU/Linux 12 (bookworm)";
+inline const std::string longLabel = "Backup Photos and Documents 2024";
+
 // A disk as the volume list reports it: `purgeable` bytes free beyond the available ones,
 // internal when it is the root.
 VolumeValues volume(std::string path, std::string name, std::int64_t total, std::int64_t available, bool root,

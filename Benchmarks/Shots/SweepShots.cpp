@@ -18,8 +18,8 @@ constexpr int smallestWidth = 960, widestWidth = 1600, widthStep = 40;
 // cleanup history: every kind of card and its longest texts.
 void furnishHome(shots::ShotEnv& env) {
     env.platform.volumes->volumes = std::vector<VolumeValues>{
-        shots::volume("/", "System", 512 * GB, 143 * GB, true),
-        shots::volume("/media/me/Backup Photos 2024", "Backup Photos 2024", 2000 * GB, 1240 * GB, false),
+        shots::volume("/", shots::distributionName, 512 * GB, 143 * GB, true),
+        shots::volume("/media/me/" + shots::longLabel, shots::longLabel, 2000 * GB, 1240 * GB, false),
     };
     shots::storeHomeScans(env, "Pictures/Holidays and trips");
     CleanupHistory history({shots::cleanupRecord(5, 820'000'000, 2, {"installer-2.4.dmg", "archive.zip"})});

@@ -17,13 +17,21 @@
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/ScreenFit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -214,6 +222,84 @@ TEST_F(ToolsJourney, AVanishedItemIsOneNoticeLineAndOddNamesGoToTheTrashAndBack)
         EXPECT_TRUE(segmentOf(node(name)) && listShows(node(name)));
     }
     EXPECT_FALSE(model().alertMessage());
+}
+
+// Sixty items of long names on the Delete List, removed behind the program's back, then Move to
+// Trash: one notice whose every line reads whole, at any font DPI (ctest runs it at 136, 144 and
+// 192 too). A name too long for a line is broken inside it, its bullet before its start, its
+// further lines under the name, "• name: reason" whole in the text a selection copies; the
+// clipping check finds nothing cut, at the top and scrolled to the end.
+TEST_F(ToolsJourney, SixtyLongNamesThatCouldNotMoveReadWholeInTheNotice) {
+    const std::string inbox = platform.folders.home + "/Inbox";
+    const auto nameOf = [](int i) {
+        return "long_file_name_with_descenders_gjpqy_number_" + std::to_string(i) + "_and_more_text.bin";
+    };
+    for (int i = 1; i <= 60; ++i)
+        write(inbox + "/" + nameOf(i), pattern(1000, 'n'));
+    startOn(inbox);
+    std::vector<FileNode*> picks;
+    for (int i = 1; i <= 60; ++i)
+        picks.push_back(node(nameOf(i)));
+    ASSERT_EQ(std::count(picks.begin(), picks.end(), nullptr), 0);
+    model().addToCollector(picks);
+    ASSERT_EQ(model().collector().size(), 60u);
+    for (int i = 1; i <= 60; ++i)
+        ASSERT_EQ(::unlink((inbox + "/" + nameOf(i)).c_str()), 0);
+    click(results()->deleteListBar()->trashButton());
+    ASSERT_TRUE(results()->trashConfirmation());
+    click(results()->trashConfirmation()->moveButton());
+    model().waitForBackgroundWork();
+    QCoreApplication::processEvents();
+
+    QMessageBox* notice = window().contentView()->sheets().notice();
+    ASSERT_TRUE(notice && notice->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(notice));
+    settle(20);
+    const auto expectNothingCut = [&](const char* where) {
+        std::string all;
+        for (const textfit::Finding& finding : textfit::check(*notice))
+            all += "\n  " + finding.describe().toStdString();
+        EXPECT_TRUE(all.empty()) << where << ":" << all;
+    };
+    expectNothingCut("at the top");
+
+    auto* text = notice->findChild<QTextEdit*>();
+    ASSERT_TRUE(text) << "the notice shows its message in a label that wraps only between words";
+    EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(text->focusPolicy(), Qt::NoFocus) << "the notice's one stop is its button";
+    const QString copied = text->document()->toPlainText();
+    const QString reason = QStringLiteral(": The item no longer exists.");
+    int items = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().startsWith(QStringLiteral("•")))
+            continue;
+        ++items;
+        const QTextLayout* layout = block.layout();
+        ASSERT_GE(layout->lineCount(), 1);
+        const QTextLine first = layout->lineAt(0);
+        const QString line = block.text().mid(first.textStart(), first.textLength());
+        EXPECT_GT(line.trimmed().size(), 2) << "the bullet alone on its line: " << line.toStdString();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine each = layout->lineAt(i);
+            EXPECT_LE(each.naturalTextWidth(), each.width() + 1)
+                << "wider than its room: "
+                << block.text().mid(each.textStart(), each.textLength()).toStdString();
+            if (i > 0) {
+                EXPECT_GT(each.x(), first.x()) << "a further line not under the name";
+            }
+        }
+    }
+    EXPECT_EQ(items, 60);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_TRUE(copied.contains(QStringLiteral("• ") + QString::fromStdString(nameOf(i)) + reason))
+            << nameOf(i);
+
+    if (auto* area = notice->findChild<SheetScrollArea*>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        settle(20);
+        expectNothingCut("scrolled to the end");
+    }
+    click(notice->buttons().front());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRawFont>
 #include <QScrollArea>
 #include <QTest>
@@ -551,6 +552,72 @@ TEST(ClippingCheck, FindsInkCutBelowAboveOrAcross) {
         << found[0].describe().toStdString();
     EXPECT_GT(found[0].ink.bottom(), found[0].clip.bottom());
     EXPECT_TRUE(found[1].describe().contains(QStringLiteral(" left ("))) << found[1].describe().toStdString();
+}
+
+// A push button narrower than its text shows it sliced at both ends, with no ellipsis (the tray
+// panel's "Open Tarvenik" at a large font DPI): found, with and without an icon, alone and
+// squeezed by its row; at its own size it is whole.
+TEST(ClippingCheck, FindsAButtonSlicedByTooLittleRoom) {
+    using Kind = textfit::Finding::Kind;
+    const QString title = QStringLiteral("Open Tarvenik");
+    const auto flat = [&](QWidget& parent) {
+        auto* button = new QPushButton(title, &parent);
+        button->setFlat(true);
+        button->setDefault(true);
+        return button;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QWidget&)> build;
+        std::vector<Kind> expected;
+    };
+    const Case cases[] = {
+        {"a flat default button at its own size",
+         [&](QWidget& root) {
+             QPushButton* button = flat(root);
+             button->resize(button->sizeHint());
+         },
+         {}},
+        {"a flat default button half as wide as its text",
+         [&](QWidget& root) {
+             QPushButton* button = flat(root);
+             button->resize(button->fontMetrics().horizontalAdvance(title) / 2, button->sizeHint().height());
+         },
+         {Kind::overflows}},
+        {"a button with a symbol, two thirds as wide as it wants",
+         [&](QWidget& root) {
+             auto* button = new QPushButton(Symbols::icon("gearshape", 16, Qt::black), title, &root);
+             button->resize(button->sizeHint().width() * 2 / 3, button->sizeHint().height());
+         },
+         {Kind::overflows}},
+        {"a button squeezed by a row of a fixed width",
+         [&](QWidget& root) {
+             auto* row = new QWidget(&root);
+             auto* layout = new QHBoxLayout(row);
+             layout->addWidget(flat(*row));
+             layout->addStretch(1);
+             for (int i = 0; i < 3; ++i) {
+                 auto* tool = new QPushButton(QStringLiteral("Settings"), row);
+                 tool->setMinimumWidth(tool->sizeHint().width());
+                 layout->addWidget(tool);
+             }
+             row->setFixedWidth(layout->minimumSize().width() - 40);
+         },
+         {Kind::overflows}},
+    };
+    for (const Case& c : cases) {
+        QWidget root;
+        root.resize(600, 100);
+        c.build(root);
+        root.show();
+        std::vector<Kind> found;
+        std::string all;
+        for (const textfit::Finding& finding : textfit::check(root)) {
+            found.push_back(finding.kind);
+            all += finding.describe().toStdString() + "\n";
+        }
+        EXPECT_EQ(found, c.expected) << c.what << "\n" << all;
+    }
 }
 
 } // namespace

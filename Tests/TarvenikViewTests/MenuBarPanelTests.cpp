@@ -1,11 +1,18 @@
 // The tray panel: its rows, the nearly-full rule and the refresh on every opening.
 #include "AppModelTests.h"
 #include "Tarvenik/Views/Home/CapacityBar.h"
+#include "Tarvenik/Views/Kit/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/PlainToolTip.h"
+#include "Tarvenik/Views/Kit/TextFit.h"
+#include "Tarvenik/Views/Kit/TextStyle.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
+#include "TarvenikCore/CleanupHistory.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QTest>
 #include <QToolButton>
 
 namespace tarvenik::testing {
@@ -68,6 +75,8 @@ protected:
         for (const QLabel* label : panel.findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 all << label->text();
+        for (const ElidedLabel* label : panel.findChildren<ElidedLabel*>())
+            all << label->text();
         return all;
     }
 };
@@ -123,6 +132,54 @@ TEST_F(MenuBarPanelTest, ButtonsAskTheShell) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(quit, 1);
+}
+
+// Disks named as desktops name them, a distribution's long name and a 32-character label, with
+// a cleanup history, at the font DPI the run sets (ctest runs it at 96, 136, 144 and 192): every
+// name whole or cut at its end with the whole name its tooltip, never sliced; every button, the
+// free space and the history line whole; the lines as tall as their font needs.
+TEST_F(MenuBarPanelTest, LongDiskNamesAreCutAtTheirEndNeverSliced) {
+    const QString distribution = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    const QString label = QStringLiteral("Backup Photos and Documents 2024");
+    platform.volumes->volumes = std::vector<VolumeValues>{
+        volumeValues("/", distribution.toStdString(), 512'000'000'000, 143'000'000'000),
+        volumeValues("/media/me/" + label.toStdString(), label.toStdString(), 2'000'000'000'000,
+                     95'000'000'000)};
+    CleanupHistory history({CleanupRecord(Uuid::random(), 0, 3'400'000'000, 5, {"node_modules"})});
+    ASSERT_FALSE(history.save(platform.folders.programFolder()));
+    makeModel();
+    MenuBarPanel panel(*model);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const std::string dpi = std::to_string(panel.logicalDpiY()) + " dpi";
+
+    std::string all;
+    for (const textfit::Finding& finding : textfit::check(panel))
+        all += "\n  " + finding.describe().toStdString();
+    EXPECT_TRUE(all.empty()) << dpi << ":" << all;
+
+    QStringList names;
+    for (const ElidedLabel* name : panel.findChildren<ElidedLabel*>()) {
+        names << name->text();
+        const QString shown = name->shownText();
+        if (shown != name->text()) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << dpi << ": " << shown.toStdString();
+            EXPECT_GE(textfit::keptCharacters(shown, name->text()), textfit::leastCharacters) << dpi;
+            EXPECT_EQ(name->toolTip(), plainToolTip(name->text())) << dpi << ": the whole name a hover away";
+        }
+        EXPECT_GE(name->height(), TextStyles::lineHeight(name->font())) << dpi;
+    }
+    EXPECT_EQ(names.join(u'|').toStdString(), (distribution + u'|' + label).toStdString()) << dpi;
+    for (const QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+        EXPECT_GE(button->width(), button->minimumSizeHint().width())
+            << dpi << ": \"" << button->text().toStdString() << "\" squeezed";
+    for (const QLabel* line : panel.findChildren<QLabel*>())
+        if (!line->text().isEmpty()) {
+            EXPECT_GE(line->width(), line->minimumSizeHint().width())
+                << dpi << ": " << line->text().toStdString();
+            EXPECT_GE(line->height(), TextStyles::lineHeight(line->font()))
+                << dpi << ": " << line->text().toStdString();
+        }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Shell/ApplicationQuit.h"
+#include "Tarvenik/Shell/NoticeText.h"
 #include "Tarvenik/Shell/ShortcutsView.h"
 #include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/Text/ScreenFit.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -110,13 +110,16 @@ void RootSheets::followAlert() {
         return;
     }
     if (notice_) { // the model replaced the message while one shows: the alert shows the new text
-        notice_->setText(*message);
+        if (auto* text = notice_->findChild<NoticeText*>())
+            text->setMessage(*message);
+        notice_->setText(*message); // sizes the box again
         return;
     }
     // Never over the tour: two sheets at once leave neither with the keyboard. It waits.
     if (model_.showOnboarding() || onboarding_)
         return;
-    notice_ = new FittingMessageBox(host_);
+    auto* box = new FittingMessageBox(host_);
+    notice_ = box;
     notice_->setAttribute(Qt::WA_DeleteOnClose);
     notice_->setWindowModality(Qt::WindowModal);
     notice_->setIcon(QMessageBox::Warning);
@@ -124,8 +127,11 @@ void RootSheets::followAlert() {
     // The message can hold file names: never read as markup.
     notice_->setTextFormat(Qt::PlainText);
     notice_->setText(*message);
-    if (auto* label = notice_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setWordWrap(true);
+    // Shown by a text that breaks a name too long for a line inside it, never cuts it.
+    auto* text = new NoticeText(notice_);
+    text->setAccessibleName(notice_->windowTitle());
+    text->setMessage(*message);
+    box->setTextWidget(text);
     QPushButton* ok = notice_->addButton(tr("OK"), QMessageBox::RejectRole);
     notice_->setDefaultButton(ok);
     FocusRing::attach(ok); // a default button looks the same with and without the focus

@@ -8,6 +8,8 @@
 #include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "TarvenikCore/Platform/Unicode.h"
@@ -21,9 +23,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvenik {
 
 namespace {
+
+// The panel's width at the design's font; it grows with the desktop's font.
+constexpr int designWidth = 300;
 
 QLabel* text(const QString& shown, TextStyle style, std::optional<QFont::Weight> weight, const QColor& colour,
              QWidget* parent) {
@@ -52,7 +60,6 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     // Holds the keyboard when it opens (not a Tab stop), so Return opens the window at once.
     setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(tr("Tarvenik"));
-    setFixedWidth(300);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
@@ -60,7 +67,8 @@ MenuBarPanel::MenuBarPanel(AppModel& model, QWidget* parent) : QWidget(parent), 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     auto* glyph = new SunburstGlyph(this);
-    glyph->setFixedSize(20, 20);
+    const int glyphSize = std::max(20, static_cast<int>(std::lround(20 * TextStyles::scale())));
+    glyph->setFixedSize(glyphSize, glyphSize);
     header->addWidget(glyph);
     header->addWidget(
         text(tr("Tarvenik"), TextStyle::headline, std::nullopt, Theme::primaryLabel(palette()), this));
@@ -150,8 +158,13 @@ void MenuBarPanel::rebuild() {
         auto* block = new QVBoxLayout;
         block->setSpacing(5);
         auto* row = new QHBoxLayout;
-        QLabel* name = text(QString::fromStdString(unicode::displayText(volume.name)), TextStyle::callout,
-                            QFont::Medium, Theme::primaryLabel(palette()), this);
+        // A disk's name may be long (a distribution's, a 32-character label): cut at its end, the
+        // whole name its tooltip, never sliced.
+        auto* name = new ElidedLabel(this);
+        name->setTextStyle(TextStyle::callout, QFont::Medium);
+        name->setColor(Theme::primaryLabel(palette()));
+        name->setText(QString::fromStdString(unicode::displayText(volume.name)));
+        name->setMinimumWidth(textfit::leastWidth(name->font(), name->text(), Qt::ElideRight));
         row->addWidget(name, 1);
         QLabel* available =
             text(tr("%1 available").arg(ByteCount::format(volume.available)), TextStyle::caption,
@@ -182,6 +195,17 @@ void MenuBarPanel::rebuild() {
                              std::nullopt, secondary, cleaned_),
                         1);
     }
+    fitWidth();
+}
+
+void MenuBarPanel::fitWidth() {
+    // As wide as the design at the desktop's font, wider where the buttons, the free space or
+    // the history line need more (a large font DPI scales the style's margins too): nothing in
+    // it is squeezed below what it needs, and names are cut only in what is left.
+    layout()->activate();
+    const int wanted =
+        std::max(designWidth, static_cast<int>(std::lround(designWidth * TextStyles::scale())));
+    setFixedWidth(std::max(wanted, layout()->minimumSize().width()));
 }
 
 void MenuBarPanel::keyPressEvent(QKeyEvent* event) {

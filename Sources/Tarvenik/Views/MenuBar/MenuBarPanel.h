@@ -40,6 +40,7 @@ protected:
 
 private:
     void rebuild();
+    void fitWidth();
 
     AppModel& model_;
     QVBoxLayout* volumes_ = nullptr;

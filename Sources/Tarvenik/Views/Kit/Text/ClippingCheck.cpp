@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -400,6 +401,49 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
                  shownPart(button, root), text, text);
 }
 
+// A push button's text as the style draws it: centred in the button's contents (with its icon
+// before it), neither elided nor wrapped. A button squeezed below its text's width shows it
+// sliced at both ends.
+void checkPushButton(std::vector<Finding>& out, const QPushButton& button, const QWidget& root) {
+    if (button.text().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    if (button.isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    if (button.menu())
+        option.features |= QStyleOptionButton::HasMenu;
+    if (button.autoDefault() || button.isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (button.isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    QRectF box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    if (button.menu())
+        box.setRight(box.right() -
+                     button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button));
+    QString text = button.text();
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    const qreal textWidth = QFontMetricsF(button.font()).horizontalAdvance(text);
+    // The icon and the text are centred together, 4 px apart (as the style lays them out).
+    const qreal iconWidth = option.icon.isNull() ? 0 : option.iconSize.width() + 4;
+    const std::size_t before = out.size();
+    checkExtent(out, button, root, box, iconWidth + textWidth, Qt::AlignHCenter, text, text);
+    if (out.size() != before)
+        return;
+    QRectF textBox = box;
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    if (iconWidth > 0) {
+        textBox.setLeft(box.left() + (box.width() - iconWidth - textWidth) / 2 + iconWidth);
+        flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+    }
+    checkInk(out, button, root,
+             measureInk({button.font(), button.text(), textBox, flags}, button.devicePixelRatioF()),
+             shownPart(button, root), text, text);
+}
+
 void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const QWidget& root) {
     if (label.text().isEmpty())
         return;
@@ -545,10 +589,19 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
     for (const ElidedLabel* label : root.findChildren<ElidedLabel*>())
         if (isUnder(label, root) && shown(label, root))
             checkElidedLabel(found, *label, root);
-    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>())
-        if ((qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) &&
-            isUnder(button, root) && shown(button, root))
+    // A button that reported the text it drew was checked by that report.
+    QSet<const QWidget*> reported;
+    for (const DrawnText& text : drawn)
+        reported.insert(text.widget.data());
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (!isUnder(button, root) || !shown(button, root))
+            continue;
+        if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
             checkButton(found, *button, root);
+        else if (const auto* push = qobject_cast<const QPushButton*>(button);
+                 push && !reported.contains(push))
+            checkPushButton(found, *push, root);
+    }
     // A widget painted twice, or both painted and walked, is one finding.
     QSet<QString> seen;
     std::vector<Finding> unique;

@@ -5,10 +5,10 @@
 // that runs past the box it was given (a sentence cut without an ellipsis), whose ink (the
 // glyphs as rendered: an underscore below the descent, a tail, an overhang) leaves what it is
 // drawn in, above, below or across, or that is painted outside the shape it must stay inside:
-// the visible labels under a widget (QLabel, ElidedLabel),
-// the texts of check boxes and radio buttons, and the texts painters report through TextFit while
-// the widget is drawn. The screenshot
-// tool runs it over every state it renders; tests use it on single widgets.
+// the visible labels under a widget (QLabel, ElidedLabel), the texts of check boxes, radio
+// buttons and push buttons (a button squeezed below its text slices it at both ends), and the
+// texts painters report through TextFit while the widget is drawn. The screenshot tool runs it
+// over every state it renders; tests use it on single widgets.
 
 #include "Tarvenik/Views/Kit/Text/TextFit.h"
 

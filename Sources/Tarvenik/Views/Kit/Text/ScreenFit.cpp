@@ -211,11 +211,35 @@ int SheetScrollArea::heightForWidth(int width) const {
 
 FittingMessageBox::FittingMessageBox(QWidget* parent) : QMessageBox(parent) {}
 
+void FittingMessageBox::setTextWidget(QWidget* text) {
+    textWidget_ = text;
+    placeTextWidget();
+}
+
+void FittingMessageBox::placeTextWidget() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!textWidget_ || texts_ || !grid || !label || grid->indexOf(textWidget_) >= 0)
+        return;
+    // The box lays itself out anew when its icon or informative text is set: the label is back.
+    const int at = grid->indexOf(label);
+    if (at < 0)
+        return;
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    label->hide();
+    grid->addWidget(textWidget_, row, column, rowSpan, columnSpan);
+    textWidget_->show();
+}
+
 int FittingMessageBox::wrapTexts() {
     if (texts_)
         return texts_->height();
     auto* grid = qobject_cast<QGridLayout*>(layout());
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QWidget* label = textWidget_;
+    if (!label || !grid || grid->indexOf(label) < 0)
+        label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!grid || !label || grid->indexOf(label) < 0)
         return 0;
     auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
@@ -247,6 +271,9 @@ int FittingMessageBox::wrapTexts() {
     texts_->setWidget(content);
     // As wide as the box made them: it measures them again later, lines unwrapped.
     texts_->setMinimumWidth(span.width());
+    // The text takes the width left beside the scroll bar, wrapping again, never wider.
+    if (label == textWidget_)
+        label->setMinimumWidth(1);
     grid->addWidget(texts_, row, column, lastRow - row + 1, columnSpan);
     return span.height();
 }
@@ -260,7 +287,11 @@ void FittingMessageBox::fitTexts() {
             const int least = 3 * fontMetrics().height();
             const int excess = height() - room.height();
             texts_->setFixedHeight(std::max(least, textsHeight - excess));
-            setFixedSize(std::min(width(), room.width()), height() - textsHeight + texts_->height());
+            // Wider by the scroll bar that now shows, so the texts keep their width where the
+            // screen has room.
+            const int bar =
+                texts_->height() < textsHeight ? texts_->verticalScrollBar()->sizeHint().width() : 0;
+            setFixedSize(std::min(width() + bar, room.width()), height() - textsHeight + texts_->height());
             ScreenFit::place(*this);
         }
         fitting_ = false;
@@ -268,6 +299,7 @@ void FittingMessageBox::fitTexts() {
 }
 
 void FittingMessageBox::showEvent(QShowEvent* event) {
+    placeTextWidget();
     QMessageBox::showEvent(event); // sizes the box to its texts, then places it
     fitTexts();
 }

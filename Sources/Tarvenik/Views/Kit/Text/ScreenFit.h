@@ -66,6 +66,11 @@ class FittingMessageBox : public QMessageBox {
 public:
     explicit FittingMessageBox(QWidget* parent = nullptr);
 
+    // Shows `text` (a child of the box) in place of the box's own label, which can only wrap
+    // between words: a word wider than the box would be cut. The label keeps the text for
+    // text(). Call after the icon and the informative text are set.
+    void setTextWidget(QWidget* text);
+
     // The scrolling part holding the texts, once the box has been shown.
     SheetScrollArea* textArea() const { return texts_; }
 
@@ -79,8 +84,11 @@ private:
     void fitTexts();
     // Moves the texts into the scrolling part (once) and returns their height before.
     int wrapTexts();
+    // Puts the text widget where the label is, unless it is there or in the scrolling part.
+    void placeTextWidget();
 
     SheetScrollArea* texts_ = nullptr;
+    QWidget* textWidget_ = nullptr;
     bool fitting_ = false;
 };
 
