@@ -5,7 +5,7 @@
 #include "Tarvenik/Shell/ContentView.h"
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/RootSheets.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 

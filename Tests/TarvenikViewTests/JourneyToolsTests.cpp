@@ -17,8 +17,8 @@
 #include "Tarvenik/Views/Explorer/ToolStrip.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
-#include "Tarvenik/Views/Kit/ClippingCheck.h"
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "Tarvenik/Shell/NoticeText.h"
 
-#include "Tarvenik/Views/Kit/ScreenFit.h"
-#include "Tarvenik/Views/Kit/TextFit.h"
-#include "Tarvenik/Views/Kit/TextStyle.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
