@@ -53,13 +53,17 @@ protected:
 
 // The folder dialog with its completion list open over the main window, and the window manager
 // minimising the main window (its dialog goes with it) or the dialog itself, as a pager or a
-// script does: the list goes too, and the letters and the Return typed next reach neither the
-// hidden field nor its dialog (no folder is added).
+// script does, or a script unmapping the dialog: the list goes too, and the letters and the
+// Return typed next reach neither the hidden field nor its dialog (no folder is added).
 TEST_F(WindowManagerAndReader, AMinimisedWindowTakesItsCompletionListAlong) {
     useTheFolderDialog();
     start();
-    for (const bool dialogItself : {false, true}) {
-        SCOPED_TRACE(dialogItself ? "the dialog minimised" : "the main window minimised");
+    enum class Away { mainMinimised, dialogMinimised, dialogUnmapped };
+    for (const Away away : {Away::mainMinimised, Away::dialogMinimised, Away::dialogUnmapped}) {
+        const bool dialogItself = away != Away::mainMinimised;
+        SCOPED_TRACE(away == Away::mainMinimised     ? "the main window minimised"
+                     : away == Away::dialogMinimised ? "the dialog minimised"
+                                                     : "the dialog unmapped by a script");
         keys({QStringLiteral("ctrl+o")});
         QPointer<FolderDialog> dialog = opened<FolderDialog>([&]() -> FolderDialog* {
             for (QWidget* each : QApplication::topLevelWidgets())
@@ -76,10 +80,16 @@ TEST_F(WindowManagerAndReader, AMinimisedWindowTakesItsCompletionListAlong) {
             << "the completion list did not open";
         const QString typed = field->text();
 
-        xdotool({QStringLiteral("windowminimize"),
-                 QString::number(dialogItself ? dialog->winId() : window().winId())});
-        EXPECT_TRUE(waitFor([&] { return !dialog || dialog->isMinimized() || !dialog->isVisible(); }, 8000))
-            << "the window manager did not minimise the dialog";
+        xdotool(
+            {away == Away::dialogUnmapped ? QStringLiteral("windowunmap") : QStringLiteral("windowminimize"),
+             QString::number(dialogItself ? dialog->winId() : window().winId())});
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return !dialog || dialog->isMinimized() || !dialog->isVisible() ||
+                       !dialog->windowHandle()->isExposed();
+            },
+            8000))
+            << "the dialog is still on the screen";
         EXPECT_TRUE(waitFor([&] { return !list || !list->isVisible(); }, 5000))
             << "the completion list outlived its window";
 
@@ -91,6 +101,8 @@ TEST_F(WindowManagerAndReader, AMinimisedWindowTakesItsCompletionListAlong) {
         EXPECT_EQ(model().phase(), AppModel::Phase::home) << "the hidden dialog added the folder";
 
         // Back, as from the task bar: the dialog is answered and goes.
+        if (away == Away::dialogUnmapped)
+            xdotool({QStringLiteral("windowmap"), QString::number(dialog->winId())});
         xdotool({QStringLiteral("windowactivate"), QString::number(window().winId())});
         if (dialogItself)
             xdotool({QStringLiteral("windowactivate"), QString::number(dialog->winId())});

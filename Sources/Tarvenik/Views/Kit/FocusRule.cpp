@@ -46,12 +46,19 @@ QWidget* ownerWindow(const QWidget* popup) {
     return nullptr;
 }
 
+// Whether `window` is off the screen: hidden, minimised, or unmapped by the window system (a
+// script may unmap a window that Qt still counts as shown).
+bool isAway(const QWidget* window) {
+    return !window->isVisible() || window->isMinimized() ||
+           (window->windowHandle() && !window->windowHandle()->isExposed());
+}
+
 // Whether the window a key is for (a popup's: its owner's) is hidden or minimised.
 bool keyGoesNowhere(const QWidget* receiver) {
     const QWidget* window = receiver->window();
     if (window->windowType() == Qt::Popup) {
         window = ownerWindow(window);
-        return window && (!window->isVisible() || window->isMinimized());
+        return window && isAway(window);
     }
     return window->isMinimized();
 }
@@ -100,6 +107,13 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
             lastInputWasKey = false;
+            return false;
+        case QEvent::Expose:
+            // Unmapped by the window system: its popups go as they do when it is minimised.
+            if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isExposed())
+                for (QWidget* each : QApplication::topLevelWidgets())
+                    if (each->windowHandle() == window && each->windowType() != Qt::Popup)
+                        closePopupsOf(each);
             return false;
         case QEvent::Show:
         case QEvent::Hide:
