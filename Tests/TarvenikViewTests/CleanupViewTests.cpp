@@ -221,6 +221,44 @@ TEST_F(CleanupViewTest, EscapeClosesWithoutTouchingTheDeleteListAndReturnNeedsAP
     EXPECT_FALSE(model->isShowingCleanup());
 }
 
+// Return on a check box is the sheet's: with something picked it presses "Add to Delete
+// List", wherever the box sits (a card's header would otherwise take it and open the card);
+// with nothing picked it does nothing.
+TEST_F(CleanupViewTest, ReturnOnAnyCheckBoxAddsThePicks) {
+    struct Case {
+        const char* what;
+        bool category; // the card's own box, else its first row's
+        bool picked;
+    };
+    const Case cases[] = {
+        {"a category's box, picked", true, true},
+        {"an item's box, picked", false, true},
+        {"a category's box, nothing picked", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->clearCollector();
+        model->setIsShowingCleanup(true);
+        CleanupView sheet(*model);
+        sheet.show();
+        CategoryCard* card = sheet.card(nodeModules);
+        ASSERT_TRUE(card);
+        if (!c.category)
+            clickHeader(card);
+        QWidget* box =
+            c.category ? static_cast<QWidget*>(card->checkBox()) : card->rows().front()->checkBox();
+        box->setFocus(Qt::TabFocusReason);
+        if (c.picked)
+            QTest::keyClick(box, Qt::Key_Space);
+        ASSERT_EQ(sheet.addButton()->isEnabled(), c.picked);
+        const bool wasExpanded = card->isExpanded();
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(card->isExpanded(), wasExpanded) << "Return opened or closed the card";
+        EXPECT_EQ(sheet.isVisible(), !c.picked);
+        EXPECT_EQ(model->collector().empty(), !c.picked);
+    }
+}
+
 TEST_F(CleanupViewTest, NothingToSuggestShowsThePlaceholderAndTheRulesStillOpen) {
     fixtures::TreeBuilder b("/data/plain", "plain");
     b.file(b.root(), "a.txt", 10);

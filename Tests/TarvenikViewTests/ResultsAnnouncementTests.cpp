@@ -2,10 +2,10 @@
 // them towards the bus. (Qt 6.4 passes an event to an installed update handler only while a
 // bridge is active, never on the offscreen platform, so the screen's own watch point is used: it
 // sees every event the screen sends.) Each key-driven action that changes what is shown is heard
-// once: the folder opened from the list, the screen appearing, the search ended, the Delete List
-// changed by key, the notice of a move to the Trash, a put-back, a folder of the tree opened or
-// closed, the preview coming and going. A client that caches row names is told when rows are
-// remade under it, and the chart's description changes once per key.
+// once: the folder opened from the list, the screen appearing, a search's count, the search ended, the Delete
+// List changed by key, the notice of a move to the Trash, a put-back, a folder of the tree opened or closed,
+// the preview coming and going. A client that caches row names is told when rows are remade under it, and the
+// chart's description changes once per key.
 
 #include "ResultsFixture.h"
 
@@ -185,6 +185,16 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
     auto press = [this](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         return [this, k, modifiers] { key(k, modifiers); };
     };
+    // Typed into the search field; done once the search has ended.
+    auto search = [&m, this](const char* text) {
+        return [&m, this, text] {
+            m.requestSearchFocus();
+            QLineEdit* field = sidebar()->searchBar()->field();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromUtf8(text));
+            ASSERT_TRUE(waitFor([&] { return !m.isSearching() && m.searchQuery().text == text; }));
+        };
+    };
     auto pressButton = [](std::function<QAbstractButton*()> button) {
         return [button] {
             QAbstractButton* b = button();
@@ -210,6 +220,17 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
          press(Qt::Key_Left),
          {}},
         {"Escape clearing the selection", inList("apple"), press(Qt::Key_Escape), {"scan, 6 items"}},
+        {"a search typed", inList(nullptr), search("an"), {"1 result, largest first"}},
+        // As many found: the header stays as it was, and so does the reader.
+        {"a search typed further", [] {}, search("ana"), {}},
+        {"a search finding nothing", inList(nullptr), search("q"), {"No matching items in this folder."}},
+        {"a size filter alone",
+         inList(nullptr),
+         [&] {
+             m.setSearchQuery(SearchQuery{"", 40, std::nullopt});
+             ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+         },
+         {"2 results, largest first"}},
         {"Escape from the search",
          [&] {
              inList(nullptr)();

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # An accessibility client as a screen reader is one: registered on the accessibility bus for
-# focus and window events, it asks each event's object for its name, and writes one line per
-# event to EVENTS (type, object path, detail, name; tab-separated). Runs COMMAND once it is
+# focus, window and name-change events, it asks each event's object for its name (kept by the
+# client's cache, which a name-change event updates), and writes one line per event to EVENTS
+# (type, object path, detail, name; tab-separated). Runs COMMAND once it is
 # registered, with TARVENIK_BUS_EVENTS naming the file, and ends with COMMAND's status.
 #
 #   AccessibilityEvents.py EVENTS COMMAND [ARGUMENT…]
@@ -34,7 +35,8 @@ def heard(event):
 
 
 pyatspi.Registry.registerEventListener(
-    heard, "focus:", "object:state-changed:focused", "window:activate", "window:deactivate")
+    heard, "focus:", "object:state-changed:focused", "window:activate", "window:deactivate",
+    "object:property-change:accessible-name")
 
 child = subprocess.Popen(sys.argv[2:], env=dict(os.environ, TARVENIK_BUS_EVENTS=sys.argv[1]))
 status = []

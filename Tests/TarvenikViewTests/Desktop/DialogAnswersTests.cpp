@@ -137,9 +137,6 @@ TEST_F(DialogAnswers, TheSheetsOverTheResults) {
         std::function<QWidget*(Way)> open;
         std::function<QWidget*(QWidget*)> accept;
         std::function<QWidget*(QWidget*)> cancel;
-        // Return too where the control the sheet starts on answers it (the suggestions start
-        // on a card's check box, where Return does nothing).
-        bool byReturn = true;
     };
     const auto cleanupSheet = [&]() -> CleanupView* {
         model().setIsShowingCleanup(true);
@@ -171,20 +168,19 @@ TEST_F(DialogAnswers, TheSheetsOverTheResults) {
         {"the cleanup suggestions",
          [&](Way way) -> QWidget* {
              CleanupView* sheet = cleanupSheet();
-             if (sheet && accepts(way)) { // a pick, with Space on the first card's check box
+             // A pick, with Space on the first card's check box, where Return then adds it.
+             if (sheet && (accepts(way) || way == Way::plainReturn)) {
                  keys({QStringLiteral("space")});
                  EXPECT_TRUE(waitFor([&] { return sheet->addButton()->isEnabled(); }));
              }
              return sheet;
          },
          [](QWidget* w) -> QWidget* { return static_cast<CleanupView*>(w)->addButton(); },
-         [](QWidget* w) -> QWidget* { return static_cast<CleanupView*>(w)->cancelButton(); }, false},
+         [](QWidget* w) -> QWidget* { return static_cast<CleanupView*>(w)->cancelButton(); }},
     };
     const Way ways[] = {Way::plainReturn, Way::escape, Way::tabSpaceAccept, Way::tabSpaceCancel, Way::altF4};
     for (const Sheet& sheet : sheetsShown)
         for (Way way : ways) {
-            if (way == Way::plainReturn && !sheet.byReturn)
-                continue;
             SCOPED_TRACE(std::string(sheet.name) + ", " + nameOf(way));
             QWidget* shown = sheet.open(way);
             ASSERT_TRUE(shown);

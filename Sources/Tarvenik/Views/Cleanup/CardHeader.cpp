@@ -32,6 +32,10 @@ QAccessible::State CardHeader::accessibleState() const {
 }
 
 void CardHeader::keyPressEvent(QKeyEvent* event) {
+    // Its keys are its own only while it has the keyboard: one its check box passed on (Return)
+    // goes on to the sheet, whose default button it presses.
+    if (!hasFocus())
+        return ClickableRow::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:

@@ -4,6 +4,7 @@
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/RowListView.h"
+#include "Tarvenik/Views/Explorer/SearchResultsList.h"
 #include "Tarvenik/Views/Explorer/TrashNotice.h"
 #include "Tarvenik/Views/Kit/Access/LiveStatus.h"
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace tarvenik {
 
@@ -89,6 +91,16 @@ ResultsAnnouncer::ResultsAnnouncer(AppModel& model, QWidget* screen)
     connect(&model_, &AppModel::quickLookURLChanged, this, [this] {
         previewChanged_ = true;
         schedule();
+    });
+    connect(&model_, &AppModel::isSearchingChanged, this, [this] {
+        if (!model_.isSearching() && model_.searchQuery().isActive()) {
+            searchFinished_ = true;
+            schedule();
+        }
+    });
+    connect(&model_, &AppModel::searchQueryChanged, this, [this] {
+        if (!model_.searchQuery().isActive())
+            countSaid_.reset(); // the next search is news again, even with the same count
     });
     connect(&model_, &AppModel::lastTrashChanged, this, &ResultsAnnouncer::trashChanged);
     connect(&model_, &AppModel::showTrashNoticeChanged, this, &ResultsAnnouncer::trashChanged);
@@ -174,6 +186,8 @@ void ResultsAnnouncer::speak() {
         said << *change;
     if (std::optional<QString> change = previewChange())
         said << *change;
+    if (std::optional<QString> count = searchCount())
+        said << *count;
     if (std::optional<QString> folder = folderToSay()) {
         // Said once, though the keyboard's move to the new rows may come a turn after the change.
         const FolderSaid now{model_.current(), screen_->window()->focusWidget()};
@@ -189,7 +203,8 @@ void ResultsAnnouncer::speak() {
     if (expansionChanged_ || treeChanged_)
         rememberExpansion();
     treeShown_ = model_.isTreeShown();
-    folderChanged_ = listChanged_ = expansionChanged_ = treeChanged_ = previewChanged_ = false;
+    folderChanged_ = listChanged_ = expansionChanged_ = treeChanged_ = previewChanged_ = searchFinished_ =
+        false;
     if (!said.isEmpty())
         status_->say(said.join(QLatin1Char('\n')));
 }
@@ -225,6 +240,19 @@ std::optional<QString> ResultsAnnouncer::listChange() {
     if (added.empty() && removed.size() > 1 && now.empty())
         return tr("Cleared the Delete List");
     return std::nullopt;
+}
+
+std::optional<QString> ResultsAnnouncer::searchCount() {
+    if (!searchFinished_ || model_.isSearching() || !model_.searchQuery().isActive())
+        return std::nullopt;
+    // Said when a search ends with another count than the one said last in this folder, as the
+    // list's header changes: typing on, or an edit of the tree searched again, may find as many.
+    const auto count = static_cast<int>(std::min<std::size_t>(model_.searchResults().size(), INT_MAX));
+    const CountSaid now{model_.current(), SearchResultsList::countText(count)};
+    if (countSaid_ == now)
+        return std::nullopt;
+    countSaid_ = now;
+    return now.text;
 }
 
 std::optional<QString> ResultsAnnouncer::previewChange() {

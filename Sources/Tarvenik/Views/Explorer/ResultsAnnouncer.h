@@ -4,9 +4,9 @@
 // or selection event tells it: the folder now shown while the keyboard is on rows with none of
 // them selected (a folder opened from the list, the screen appearing, the search ended), a
 // change of the Delete List, the notice of a move to the Trash, a put-back, a folder of the tree
-// opened or closed, and the preview coming or going. It watches the model, so every route to a change (a key,
-// a menu, a button) is heard, and it speaks once per turn of the event loop: what one action
-// changes in several steps is said once.
+// opened or closed, the preview coming or going, and what a search found. It watches the model, so every
+// route to a change (a key, a menu, a button) is heard, and it speaks once per turn of the event loop: what
+// one action changes in several steps is said once.
 
 #include "TarvenikCore/FileNode.h"
 #include "TarvenikCore/Outline.h"
@@ -56,6 +56,7 @@ private:
     std::optional<QString> listChange();
     std::optional<QString> expansionChange();
     std::optional<QString> previewChange();
+    std::optional<QString> searchCount();
     void rememberList();
     void rememberExpansion();
     void trashChanged();
@@ -72,6 +73,7 @@ private:
     bool treeChanged_ = false;
     bool previewChanged_ = false;
     bool previewOpen_ = false;
+    bool searchFinished_ = false;
     std::optional<QString> trashMessage_;
     bool putBack_ = false;
     bool putBackFailed_ = false;
@@ -92,6 +94,13 @@ private:
         bool operator==(const FolderSaid&) const = default;
     };
     std::optional<FolderSaid> folderSaid_;
+    // What was said last of the search in a folder (compared only).
+    struct CountSaid {
+        const FileNode* scope = nullptr;
+        QString text;
+        bool operator==(const CountSaid&) const = default;
+    };
+    std::optional<CountSaid> countSaid_;
 };
 
 } // namespace tarvenik

@@ -2,6 +2,7 @@
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Views/Explorer/SearchResultsView.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -34,6 +35,9 @@ SearchResultsList::SearchResultsList(AppModel& model, QWidget* parent)
     empty_->setWordWrap(true);
     empty_->setContentsMargins(24, 24, 24, 24);
     useSecondary(empty_);
+    // The results screen's live status says what a search found, once.
+    Announce::quietNames(header_);
+    Announce::quietNames(empty_);
     layout->addWidget(header_);
     layout->addWidget(empty_);
     layout->addWidget(view_, 1);
@@ -47,12 +51,24 @@ QString SearchResultsList::headerText() const {
     const auto count = static_cast<int>(model_.searchResults().size());
     if (model_.isSearching() && count == 0)
         return tr("Searching…");
-    return tr("%n result(s), largest first", nullptr, count);
+    return resultsText(count);
 }
 
 QString SearchResultsList::emptyText() const {
     if (model_.isSearching() || !model_.searchResults().empty())
         return {};
+    return noMatchText();
+}
+
+QString SearchResultsList::countText(int count) {
+    return count == 0 ? noMatchText() : resultsText(count);
+}
+
+QString SearchResultsList::resultsText(int count) {
+    return tr("%n result(s), largest first", nullptr, count);
+}
+
+QString SearchResultsList::noMatchText() {
     return tr("No matching items in this folder.");
 }
 

@@ -20,9 +20,14 @@ public:
     QString headerText() const;
     // Empty while there are rows or a search runs.
     QString emptyText() const;
+    // What a finished search found, as the list shows it: "5 results, largest first", or the
+    // no-match text.
+    static QString countText(int count);
     SearchResultsView* view() const { return view_; }
 
 private:
+    static QString resultsText(int count);
+    static QString noMatchText();
     void refresh();
 
     AppModel& model_;

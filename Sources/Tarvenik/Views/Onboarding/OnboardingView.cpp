@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Onboarding/OnboardingView.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Access/ButtonKeys.h"
 #include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/Access/LiveStatus.h"
@@ -44,6 +45,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     auto* pageScroll = new SheetScrollArea(this);
     // The page's place says each new page to a screen reader: the keyboard stays on the buttons.
     live_ = new LiveStatus(pageScroll);
+    // Its labels' texts are said through it, once: not again as each label's own name change.
+    Announce::quietNames(live_);
     pageArea_ = new QVBoxLayout(live_);
     pageArea_->setContentsMargins(44, 36, 44, 0);
     pageScroll->setWidget(live_);

@@ -1,10 +1,12 @@
 #include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
 
 #include "Tarvenik/Views/Kit/Access/AccessibleFactory.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +57,26 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// A window is read by its title, and Qt tells no one when the title changes: a reader that
+// keeps names would go on saying the old one. Once per change (Qt sends nothing for a title
+// set again unchanged).
+class TitleChanges final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowTitleChange || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->accessibleName().isEmpty() && Announce::listening()) {
+            QAccessibleEvent changed(window, QAccessible::NameChanged);
+            Announce::send(changed);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void install() {
@@ -64,6 +86,7 @@ void install() {
         if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(qApp);
             made && !dynamic_cast<Application*>(made))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        qApp->installEventFilter(new TitleChanges(qApp));
         return true;
     }();
     (void)installed;

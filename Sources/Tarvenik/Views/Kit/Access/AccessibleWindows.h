@@ -3,7 +3,8 @@
 // Screen readers find the program's windows as the children of its application object. Qt lists
 // every top-level window there except popups, so a menu, the tray panel or the history popover
 // had no place in the tree: a reader heard its items' focus but could not find the popup itself.
-// Here the application lists its windows, then the popups shown now.
+// Here the application lists its windows, then the popups shown now, and a window's new title
+// is told as its new name.
 
 #include <QAccessible>
 

@@ -34,6 +34,42 @@ const QWidget* hidingRoot(const QWidget* widget) {
 
 bool lastInputWasKey = false;
 
+// The window a popup belongs to: its parent's (a menu's, a submenu's through its menu), or, for
+// a completion list, which has no parent, the window of the field it completes.
+QWidget* ownerWindow(const QWidget* popup) {
+    for (const QWidget* w = popup; w;) {
+        if (w->windowType() != Qt::Popup)
+            return w->window();
+        const QWidget* owner = w->parentWidget() ? w->parentWidget() : w->focusProxy();
+        w = owner && owner != w ? owner : nullptr;
+    }
+    return nullptr;
+}
+
+// Whether `window` is off the screen: hidden, minimised, or unmapped by the window system (a
+// script may unmap a window that Qt still counts as shown).
+bool isAway(const QWidget* window) {
+    return !window->isVisible() || window->isMinimized() ||
+           (window->windowHandle() && !window->windowHandle()->isExposed());
+}
+
+// Whether the window a key is for (a popup's: its owner's) is hidden or minimised.
+bool keyGoesNowhere(const QWidget* receiver) {
+    const QWidget* window = receiver->window();
+    if (window->windowType() == Qt::Popup) {
+        window = ownerWindow(window);
+        return window && isAway(window);
+    }
+    return window->isMinimized();
+}
+
+// Closes the popups that belong to `window`: a popup never outlives its window's being shown.
+void closePopupsOf(const QWidget* window) {
+    for (QWidget* each : QApplication::topLevelWidgets())
+        if (each->windowType() == Qt::Popup && each->isVisible() && ownerWindow(each) == window)
+            each->close();
+}
+
 // What concerns every window of the program: which input came last (a window opened by a key,
 // or coming back from a dialog answered by one, shows its focus ring from the start), a dialog
 // that closes (its window is activated again), a popup that closes with the keyboard on nothing
@@ -46,7 +82,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
+        case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
+            // A popup's keyboard grab outlives a window the window manager minimised: its keys
+            // would act in a window no one sees. Its popup closes, and the key is dropped.
+            if (watched->isWidgetType() && keyGoesNowhere(static_cast<QWidget*>(watched))) {
+                if (QWidget* popup = static_cast<QWidget*>(watched)->window();
+                    popup->windowType() == Qt::Popup)
+                    popup->close();
+                return true;
+            }
+            if (event->type() == QEvent::KeyRelease)
+                return false;
             lastInputWasKey = true;
             // A key for a window that the window system activated while Qt did not follow:
             // it acts only once that window is active with its focus shown.
@@ -61,9 +108,17 @@ protected:
         case QEvent::TouchBegin:
             lastInputWasKey = false;
             return false;
+        case QEvent::Expose:
+            // Unmapped by the window system: its popups go as they do when it is minimised.
+            if (auto* window = qobject_cast<QWindow*>(watched); window && !window->isExposed())
+                for (QWidget* each : QApplication::topLevelWidgets())
+                    if (each->windowHandle() == window && each->windowType() != Qt::Popup)
+                        closePopupsOf(each);
+            return false;
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
             break;
         default:
             return false;
@@ -88,7 +143,11 @@ protected:
             }
             return false;
         }
-        if (event->spontaneous())
+        // Minimised (by the window manager too: a pager, a script) or hidden: its popups go.
+        if ((event->type() == QEvent::WindowStateChange && widget->isMinimized()) ||
+            (event->type() == QEvent::Hide && type != Qt::Popup))
+            closePopupsOf(widget);
+        if (event->type() == QEvent::WindowStateChange || event->spontaneous())
             return false; // un-minimised or minimised
         if (event->type() == QEvent::Show) {
             if (type == Qt::Popup) {
