@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Every window and sheet on small X screens (1024 × 768 and 1280 × 720) with a 32 px panel across
+# the top under a window manager, at a 144 dpi desktop font (scaling off, as an X desktop applies
+# a large-text setting): each frame inside the screen, its title bar below the panel.
+set -euo pipefail
+desktop="$1"
+panel="$2"
+source "$(dirname "$0")/FreshHome.sh"
+export DESKTOP="$desktop" PANEL="$panel" QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144 TARVENIK_TEST_PANEL=32
+status=0
+for size in 1024x768 1280x720; do
+  echo "screen $size"
+  # -noreset: the display lives until the script ends, whoever connects and leaves meanwhile.
+  xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c "set -u
+$(declare -f startWindowManager)
+  startWindowManager || exit 1
+  \"\$PANEL\" \"\$TARVENIK_TEST_PANEL\" > /dev/null & panel=\$!
+  # The window manager has taken the panel's strip off the work area.
+  for _ in \$(seq 1 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\" && break
+    sleep 0.1
+  done
+  xprop -root _NET_WORKAREA | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\" ||
+    { echo 'the panel reserved no strip: '\"\$(xprop -root _NET_WORKAREA)\"; exit 1; }
+  \"\$DESKTOP\" --gtest_filter='WindowPlacement.*'; result=\$?
+  kill \$panel
+  exit \$result
+" || status=1
+done
+exit $status
