@@ -14,14 +14,16 @@ for size in 1024x768 1280x720; do
   xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c "set -u
 $(declare -f startWindowManager)
   startWindowManager || exit 1
-  \"\$PANEL\" \"\$TARVENIK_TEST_PANEL\" > /dev/null & panel=\$!
-  # The window manager has taken the panel's strip off the work area.
-  for _ in \$(seq 1 100); do
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\" && break
-    sleep 0.1
+  # The window manager takes the panel's strip off the work area (a panel mapped while it still
+  # starts up can go unseen: mapped again then).
+  reserved() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\"; }
+  for _ in 1 2 3; do
+    \"\$PANEL\" \"\$TARVENIK_TEST_PANEL\" > /dev/null & panel=\$!
+    for _ in \$(seq 1 30); do reserved && break; sleep 0.1; done
+    reserved && break
+    kill \$panel; wait \$panel 2>/dev/null
   done
-  xprop -root _NET_WORKAREA | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\" ||
-    { echo 'the panel reserved no strip: '\"\$(xprop -root _NET_WORKAREA)\"; exit 1; }
+  reserved || { echo 'the panel reserved no strip: '\"\$(xprop -root _NET_WORKAREA)\"; exit 1; }
   \"\$DESKTOP\" --gtest_filter='WindowPlacement.*'; result=\$?
   kill \$panel
   exit \$result
