@@ -12,7 +12,9 @@
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
+#include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
+#include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
@@ -157,6 +159,15 @@ TEST_F(WindowPlacement, EveryWindowAndSheetBelowThePanel) {
     if (confirmation)
         confirmation->cancelButton()->click();
     model().clearCollector();
+
+    model().setQuickLookURL(QUrl::fromLocalFile(QString::fromStdString(folder + "/a.txt")));
+    expectPlaced("the preview", shown<QWidget>([&]() -> QWidget* { return results()->preview(); }));
+    model().setQuickLookURL(std::nullopt);
+
+    FolderDialog* folders = FolderDialog::open(&window(), FolderDialog::savedFolderOptions(), [](const QList<QUrl>&) {});
+    expectPlaced("the folder dialog", folders);
+    if (folders)
+        folders->reject();
 
     model().setAlertMessage(QStringLiteral("Something happened."));
     QMessageBox* notice = shown<QMessageBox>([&] { return sheets.notice(); });
