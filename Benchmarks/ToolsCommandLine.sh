@@ -7,9 +7,9 @@
 # cannot be opened, a file it cannot read, an output it cannot write: a full disk or a closed
 # standard output, for --help too; for the Qt programs also a pipe whose reader has gone) ends
 # with status 1 and a message naming the path or the output; so does a tool that runs out of
-# memory (under a 2 GB limit), one that needs a display and has none (one line, saying
-# QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
-# measurement; nothing hangs or aborts. An item inside a scanned folder that cannot be read is a counted error, not a
+# memory (under a 2 GB limit), one that needs a display and has none or cannot open the one set
+# (one line, saying QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
+# measurement; nothing hangs or aborts (a walk on more threads than 2 GB holds included). An item inside a scanned folder that cannot be read is a counted error, not a
 # failure. tarvenik-maketree writes nothing into a folder that is not empty; tarvenik answers
 # --version, refuses Qt's options in a form Qt does not read, and with Qt's own -platform option
 # still starts.
