@@ -1,6 +1,6 @@
-// Every window and sheet of the program placed by its frame inside the available area, on a small
-// X screen with a panel across its top under a window manager, at a 144 dpi desktop font
-// (WindowPlacementUnderXvfb.sh runs it at 1024 × 768 and 1280 × 720): each frame, as the X server
+// Every window and sheet of the program placed by its frame inside the available area, under a
+// window manager at a 144 dpi desktop font (WindowPlacementUnderXvfb.sh runs it at 1024 × 768 and
+// 1280 × 720 with a panel across the top, and at 1600 × 1000 without): each frame, as the X server
 // has it, lies inside the screen with its title bar below the panel, so it can be reached and
 // moved. The rule editor is opened again and again: its first openings after the start were
 // the ones placed wrong.
