@@ -7,9 +7,9 @@
 # cannot be opened, a file it cannot read, an output it cannot write: a full disk or a closed
 # standard output, for --help too; for the Qt programs also a pipe whose reader has gone) ends
 # with status 1 and a message naming the path or the output; so does a tool that runs out of
-# memory (under a 2 GB limit), one that needs a display and has none (one line, saying
-# QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
-# measurement; nothing hangs or aborts. An item inside a scanned folder that cannot be read is a counted error, not a
+# memory (under a 2 GB limit), one that needs a display and has none or cannot open the one set
+# (one line, saying QT_QPA_PLATFORM=offscreen renders without it), and compare.sh when a tool gave no
+# measurement; nothing hangs or aborts (a walk on more threads than 2 GB holds included). An item inside a scanned folder that cannot be read is a counted error, not a
 # failure. tarvenik-maketree writes nothing into a folder that is not empty; tarvenik answers
 # --version, refuses Qt's options in a form Qt does not read, and with Qt's own -platform option
 # still starts.
@@ -117,6 +117,24 @@ no_display() {
     fi
 }
 
+# unreachable_display NAME COMMAND…: with a display that is set but cannot be opened (a display
+# number nobody serves, a stale Wayland socket, also with the platform named), status 1 and one
+# line on standard error that says so (and, for a tool, names the offscreen platform); never
+# Qt's abort.
+unreachable_display() {
+    local name=$1 setting
+    shift
+    for setting in "DISPLAY=:9999" "WAYLAND_DISPLAY=tarvenik-stale-wayland" \
+        "WAYLAND_DISPLAY=tarvenik-stale-wayland QT_QPA_PLATFORM=wayland"; do
+        read -r -a settings <<<"$setting"
+        expect 1 err "^$name: cannot open the display \(" env "${settings[@]}" "$@"
+        [ "$(wc -l <"$dir/err")" -eq 1 ] || report "$* with $setting: more than one line: $(head -c 400 "$dir/err")"
+        if [ "$name" != tarvenik ] && ! grep -q "QT_QPA_PLATFORM=offscreen" "$dir/err"; then
+            report "$* with $setting does not name the offscreen platform: $(cat "$dir/err")"
+        fi
+    done
+}
+
 mkdir -p "$fx/tree/sub"
 echo data >"$fx/tree/sub/file"
 echo "not a rule file" >"$fx/garbage"
@@ -148,6 +166,7 @@ for tool in "$@"; do
         broken_pipe "$tool" --version
         no_display tarvenik "$tool"
         no_display tarvenik "$tool" -style Fusion
+        unreachable_display tarvenik "$tool"
         expect 2 err "^usage: tarvenik" "$tool" -platform
         # Qt reads its options' values only as the next word.
         for word in -platform=offscreen --platform=offscreen --display=:1 -style=Fusion -reverse=1; do
@@ -195,6 +214,15 @@ for tool in "$@"; do
             expect 1 err "^tarvenik-bench $command: not enough memory for 1000000000 nodes\$" \
                 "${in_2gb[@]}" "$tool" "$command" --nodes 1000000000 --repeat 1
         done
+        # Many threads in 2 GB: the threads that cannot start leave their part to the others; a
+        # result, or a failure that says so, never an abort.
+        timeout -k 5 120 "${in_2gb[@]}" "$tool" scan /usr --threads 64 >"$dir/out" 2>"$dir/err"
+        got=$?
+        if [ $got -eq 0 ]; then
+            grep -q '^{"command": "scan"' "$dir/out" || report "scan /usr --threads 64 in 2 GB: $(head -c 400 "$dir/out")"
+        elif [ $got -ne 1 ] || [ ! -s "$dir/err" ]; then
+            report "scan /usr --threads 64 in 2 GB: status $got; $(head -c 400 "$dir/err")"
+        fi
         # A root that cannot be opened fails, naming it; an item inside that cannot be read is
         # one counted error of a walk that succeeds.
         for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel" \
@@ -262,6 +290,7 @@ for tool in "$@"; do
                 "$tool" "$command" "$fx/locked"
         done
         no_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
+        unreachable_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
         broken_pipe "$tool" --help
         closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" sidebar_paint 10 10 1
@@ -279,6 +308,7 @@ for tool in "$@"; do
         refused tarvenik-shots "$tool" ""
         refused tarvenik-shots "$tool" "$fx/shots" tour-pages ""
         no_display tarvenik-shots "$tool" "$fx/shots" tour-pages
+        unreachable_display tarvenik-shots "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
         [ ! -e "$fx/shots" ] || report "tarvenik-shots made OUTDIR without a display"
         full_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages
         closed_output env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" "$tool" "$fx/shots" tour-pages

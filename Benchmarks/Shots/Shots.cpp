@@ -3,6 +3,7 @@
 #include "NumberArgument.h"
 #include "ToolOutput.h"
 
+#include "Tarvenik/Platform/DisplayGuard.h"
 #include "Tarvenik/Texts.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
@@ -418,7 +419,9 @@ int main(int argc, char** argv) {
                  1);
     }
     int qtArgc = 1; // the tool's own words are not Qt's
+    tarvenik::DisplayGuard displayGuard("tarvenik-shots", "QT_QPA_PLATFORM=offscreen renders without one");
     QApplication application(qtArgc, argv);
+    displayGuard.release();
     tarvenik::installTranslations(application);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();

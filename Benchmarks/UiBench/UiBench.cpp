@@ -1,6 +1,7 @@
 #include "UiBench/UiBench.h"
 
 #include "NumberArgument.h"
+#include "Tarvenik/Platform/DisplayGuard.h"
 #include "Tarvenik/Texts.h"
 #include "ToolOutput.h"
 
@@ -170,7 +171,9 @@ int main(int argc, char** argv) {
         return 1;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     int qtArgc = 1; // the tool's own words are not Qt's
+    tarvenik::DisplayGuard displayGuard("tarvenik-uibench", "QT_QPA_PLATFORM=offscreen renders without one");
     QApplication application(qtArgc, argv);
+    displayGuard.release();
     tarvenik::installTranslations(application);
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);

@@ -109,12 +109,34 @@ unsigned usableCores() {
     return threads;
 }
 
+namespace {
+std::atomic<int> startsAllowed{-1};
+} // namespace
+
+std::thread startThread(std::function<void()> body) {
+    int allowed = startsAllowed.load(std::memory_order_relaxed);
+    while (allowed >= 0) {
+        if (allowed == 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                    "thread start refused");
+        if (startsAllowed.compare_exchange_weak(allowed, allowed - 1, std::memory_order_relaxed))
+            break;
+    }
+    return std::thread(std::move(body));
+}
+
+void failThreadStartsAfter(int allowed) {
+    startsAllowed.store(allowed < 0 ? -1 : allowed, std::memory_order_relaxed);
+}
+
 void runOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
     std::vector<std::thread> helpers;
+    helpers.reserve(threads);
     std::vector<unsigned> leftOver;
+    leftOver.reserve(threads);
     for (unsigned i = 1; i < threads; ++i) {
         try {
-            helpers.emplace_back(work, i);
+            helpers.push_back(startThread([&work, i] { work(i); }));
         } catch (const std::system_error&) {
             leftOver.push_back(i);
         }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,12 @@ unsigned usableCores();
 // and returns when all have returned. An index whose thread cannot be started runs on the
 // calling thread instead. `work` must not throw.
 void runOnThreads(unsigned threads, const std::function<void(unsigned)>& work);
+
+// Starts a thread as std::thread does (std::system_error when the system has no room for one).
+std::thread startThread(std::function<void()> body);
+// For tests: every start after the next `allowed` fails as if the system had no room for the
+// thread; a negative count lets all start again.
+void failThreadStartsAfter(int allowed);
 
 // The threads a walk of the folder open as `folderFd` should use: `requested` when it is
 // not 0, else the machine's hardware threads, fewer for a folder on a rotating disk or a
@@ -83,13 +90,17 @@ public:
 
     unsigned workers() const { return static_cast<unsigned>(queues_.size()); }
 
-    // Starts the threads with one task. Call once.
+    // Starts the threads with one task. Call once. A thread the system cannot start leaves its
+    // part to the others (they take tasks from every queue); when none starts, the calling
+    // thread does the work in its waits and its join.
     void start(Task seed);
     // From inside the handler: more work for the calling worker.
     void push(unsigned worker, Task task);
     // Waits until every task is handled or `timeout` passed; true when all are handled.
     bool waitFor(std::chrono::nanoseconds timeout);
     void join();
+    // The threads that started.
+    unsigned threadsStarted() const { return static_cast<unsigned>(threads_.size()); }
 
 private:
     struct alignas(64) Queue {
@@ -98,6 +109,8 @@ private:
     };
 
     void run(unsigned worker);
+    // Handles tasks on the calling thread, as worker 0, until none is left or `deadline` passed.
+    void work(std::chrono::steady_clock::time_point deadline);
     bool takeOwn(unsigned worker, Task& task);
     bool steal(unsigned worker, Task& task);
     void finishOne();
@@ -151,8 +164,13 @@ template <typename Task> void WorkStealingPool<Task>::start(Task seed) {
     active_.store(1);
     queues_[0]->tasks.push_back(seed);
     threads_.reserve(queues_.size());
-    for (unsigned i = 0; i < queues_.size(); ++i)
-        threads_.emplace_back([this, i] { run(i); });
+    for (unsigned i = 0; i < queues_.size(); ++i) {
+        try {
+            threads_.push_back(startThread([this, i] { run(i); }));
+        } catch (const std::system_error&) {
+            break; // the system has no room for more: the ones started share the work
+        }
+    }
 }
 
 template <typename Task> void WorkStealingPool<Task>::push(unsigned worker, Task task) {
@@ -228,12 +246,26 @@ template <typename Task> void WorkStealingPool<Task>::run(unsigned worker) {
     }
 }
 
+template <typename Task> void WorkStealingPool<Task>::work(std::chrono::steady_clock::time_point deadline) {
+    Task task;
+    while (takeOwn(0, task) || steal(0, task)) {
+        handler_(0, task);
+        finishOne();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;
+    }
+}
+
 template <typename Task> bool WorkStealingPool<Task>::waitFor(std::chrono::nanoseconds timeout) {
+    if (threads_.empty())
+        work(std::chrono::steady_clock::now() + timeout);
     std::unique_lock guard(doneLock_);
     return doneSignal_.wait_for(guard, timeout, [this] { return done_.load(std::memory_order_acquire); });
 }
 
 template <typename Task> void WorkStealingPool<Task>::join() {
+    if (threads_.empty())
+        work(std::chrono::steady_clock::time_point::max());
     for (std::thread& thread : threads_)
         if (thread.joinable())
             thread.join();

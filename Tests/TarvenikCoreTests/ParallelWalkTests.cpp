@@ -17,6 +17,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <random>
 #include <sstream>
@@ -566,4 +567,30 @@ TEST(ParallelWalk, ThreadCountFollowsTheRequestAndTheMachine) {
     else
         EXPECT_EQ(chosen, std::min(machine, 4u));
     close(fd);
+}
+
+// ---- Threads the system cannot start ------------------------------------------------------
+
+TEST(ParallelWalk, ThreadsThatCannotStartLeaveTheWalkToTheOnesThatDid) {
+    fx::TempDir dir;
+    const std::string root = dir / "tree";
+    makeRandomTree(root, 11, 300, 6000);
+    const std::string expected = describe(run(DiskScanner::Walk::fts, root));
+    struct Allow {
+        ~Allow() { parallel::failThreadStartsAfter(-1); }
+    } allowAgain;
+    // None of the pool's threads, one, and some of 64 start: the same tree.
+    for (int allowed : {0, 1, 5}) {
+        SCOPED_TRACE(allowed);
+        parallel::failThreadStartsAfter(allowed);
+        EXPECT_EQ(describe(run(DiskScanner::Walk::parallel, root, std::nullopt, {}, 64)), expected);
+    }
+    // The helpers of a read in parts: each part runs, on the caller when its thread cannot start.
+    for (int allowed : {0, 2}) {
+        parallel::failThreadStartsAfter(allowed);
+        std::vector<std::atomic<int>> ran(8);
+        parallel::runOnThreads(8, [&](unsigned part) { ran[part].fetch_add(1); });
+        for (std::size_t part = 0; part < ran.size(); ++part)
+            EXPECT_EQ(ran[part].load(), 1) << "part " << part << ", " << allowed << " starts allowed";
+    }
 }

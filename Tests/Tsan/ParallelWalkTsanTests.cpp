@@ -2,6 +2,7 @@
 // with ThreadSanitizer, ctest label tsan).
 #include "Support/Fixtures.h"
 #include "TarvenikCore/DiskScanner.h"
+#include "TarvenikCore/ParallelWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -115,5 +116,43 @@ TEST(ParallelWalkTsan, OutOfDescriptorsLetsGoOfKeptFolders) {
             EXPECT_EQ(error.kind(), ScanError::Kind::cannotOpen) << spare;
         }
         setrlimit(RLIMIT_NOFILE, &saved);
+    }
+}
+
+// Threads the system cannot start: none, or two of eight. The calling thread or the ones that
+// started do the work, with the reports, and a cancel from another thread ends it.
+TEST(ParallelWalkTsan, ThreadsThatCannotStart) {
+    fx::TempDir dir;
+    const std::string root = makeLinkedTree(dir);
+    DiskScanner fts;
+    const std::string expected = fx::dumpTree(fts.scan(root, std::nullopt, {}, nullptr)->root());
+    struct Allow {
+        ~Allow() { parallel::failThreadStartsAfter(-1); }
+    } allowAgain;
+    for (int allowed : {0, 2}) {
+        SCOPED_TRACE(allowed);
+        parallel::failThreadStartsAfter(allowed);
+        DiskScanner scanner;
+        scanner.setWalk(DiskScanner::Walk::parallel);
+        scanner.setThreadCount(8);
+        std::int64_t clock = 0;
+        scanner.setClock([&] { return clock += 200'000'000; });
+        int reports = 0;
+        auto tree = scanner.scan(root, std::nullopt, {}, [&](const ScanProgress&) { ++reports; });
+        EXPECT_EQ(fx::dumpTree(tree->root()), expected);
+        EXPECT_GT(reports, 0);
+
+        parallel::failThreadStartsAfter(allowed);
+        DiskScanner cancelled;
+        cancelled.setWalk(DiskScanner::Walk::parallel);
+        cancelled.setThreadCount(8);
+        std::thread canceller([&] { cancelled.cancel(); });
+        try {
+            auto whole = cancelled.scan(root, std::nullopt, {}, nullptr);
+            EXPECT_EQ(fx::dumpTree(whole->root()), expected); // done before the cancel came
+        } catch (const ScanError& error) {
+            EXPECT_EQ(error.kind(), ScanError::Kind::cancelled);
+        }
+        canceller.join();
     }
 }

@@ -1,5 +1,6 @@
 // The tarvenik program: one instance per data folder; the system's services, the one model, the
 // windows around it.
+#include "Tarvenik/Platform/DisplayGuard.h"
 #include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Program/CommandLine.h"
 #include "Tarvenik/Shell/MainWindow.h"
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     // --help and --version are answered, and a missing display said, before Qt looks for one.
     if (const std::optional<int> answered = tarvenik::answerCommandLine(argc, argv))
         return *answered;
+    // A display that is set but cannot be opened is said in one line too.
+    tarvenik::DisplayGuard displayGuard("tarvenik", "start it from a desktop session");
     QApplication application(argc, argv);
+    displayGuard.release();
     QApplication::setApplicationName(QStringLiteral("Tarvenik"));
     QApplication::setOrganizationName(QStringLiteral("Tarvenik"));
     QApplication::setDesktopFileName(QStringLiteral("tarvenik"));

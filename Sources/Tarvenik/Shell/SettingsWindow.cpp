@@ -27,6 +27,7 @@ SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(paren
     // its one size; never more than the screen has room for.
     connect(view_, &SettingsView::pageChanged, this, &SettingsWindow::fitPage);
     fitPage();
+    ScreenFit::keepInside(*this);
 }
 
 int SettingsWindow::heightAt(int width) const {

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 
+#include "Tarvenik/Views/Kit/ScreenFit.h"
+
 #include <QAbstractItemView>
 #include <QDir>
 #include <QListView>
@@ -35,6 +37,7 @@ FolderDialog::Options FolderDialog::savedFolderOptions() {
 FolderDialog* FolderDialog::open(QWidget* parent, const Options& options, FolderPicker::Done done) {
     auto* dialog = new FolderDialog(parent, options);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ScreenFit::keepInside(*dialog);
     connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         QList<QUrl> folders;
         if (result == QDialog::Accepted)

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Kit/Access/FocusRing.h"
 #include "Tarvenik/Views/Kit/CheckBoxLook.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -130,8 +131,10 @@ void GeneralSettingsView::systemDeletionClicked(bool on) {
     }
     if (confirmation_)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Tarvenik"), tr("Allow deleting system folders?"),
-                                QMessageBox::NoButton, this);
+    auto* box = new FittingMessageBox(this);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(tr("Tarvenik"));
+    box->setText(tr("Allow deleting system folders?"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(
         linuxWording(tr("Tarvenik will let you collect and trash folders that macOS and your "

@@ -1,5 +1,6 @@
 #include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@ namespace tarvenik {
 namespace {
 
 const char* const fittedProperty = "tarvenikFitsScreen";
+const char* const keptProperty = "tarvenikKeptInside";
 
 QScreen* screenOf(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle(); handle && handle->screen())
@@ -28,16 +30,97 @@ QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-// The frame the desktop adds: the window's own once it is known, else its parent window's (the
-// desktop decorates its windows alike).
+// The frame the desktop adds: the window's own once it is known, else another shown window's,
+// its parent's first (the desktop decorates its windows alike).
 QMargins frameOf(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
         return handle->frameMargins();
     if (const QWidget* parent = window.parentWidget())
-        if (const QWindow* handle = parent->window()->windowHandle())
+        if (const QWindow* handle = parent->window()->windowHandle(); handle && !handle->frameMargins().isNull())
+            return handle->frameMargins();
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (const QWindow* handle = other->windowHandle();
+            other != &window && other->isVisible() && handle && !handle->frameMargins().isNull() &&
+            (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
             return handle->frameMargins();
     return {};
 }
+
+bool framed(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle && !handle->frameMargins().isNull();
+}
+
+// Moves a shown window inside the available area by its frame where it lies outside.
+void moveInside(QWidget& window) {
+    const QRect area = ScreenFit::availableArea(window);
+    const QMargins frame = frameOf(window);
+    const QRect outer = window.geometry().marginsAdded(frame);
+    QRect inside = outer;
+    if (inside.right() > area.right())
+        inside.moveRight(area.right());
+    if (inside.bottom() > area.bottom())
+        inside.moveBottom(area.bottom());
+    if (inside.left() < area.left())
+        inside.moveLeft(area.left());
+    if (inside.top() < area.top())
+        inside.moveTop(area.top());
+    if (inside != outer)
+        window.setGeometry(window.geometry().translated(inside.topLeft() - outer.topLeft()));
+}
+
+bool placedByProgram(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return window.parentWidget() && (type == Qt::Dialog || type == Qt::Sheet);
+}
+
+// Places a window when it is shown, and moves it inside once the window manager framed it:
+// until then the frame is an estimate, and a window manager that honours the client's place
+// (its frame around it) can leave a title bar above the screen or under a panel.
+class Keeper : public QObject {
+public:
+    explicit Keeper(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+        settle_.setInterval(50);
+        connect(&settle_, &QTimer::timeout, this, &Keeper::settle);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            // Before it is on screen: its place in client coordinates, which mean the same to
+            // every window manager.
+            if (placedByProgram(window_))
+                ScreenFit::place(window_);
+            checks_ = 0;
+            settle_.start();
+        } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            settle_.stop();
+        } else if (event->type() == QEvent::Move && settle_.isActive() && framed(window_)) {
+            settle();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // Once framed (or after a second without a frame: no window manager), moved inside once.
+    void settle() {
+        if (!window_.isVisible()) {
+            settle_.stop();
+            return;
+        }
+        if (!framed(window_) && ++checks_ < 20)
+            return;
+        settle_.stop();
+        moveInside(window_);
+    }
+
+    QWidget& window_;
+    QTimer settle_;
+    int checks_ = 0;
+};
 
 // Caps the window's limits by the room, and its size where it is larger.
 void applyRoom(QWidget& window) {
@@ -98,10 +181,18 @@ QSize ScreenFit::capped(QSize preferred, const QWidget& window) {
     return preferred.boundedTo(room(window));
 }
 
+void ScreenFit::keepInside(QWidget& window) {
+    if (!window.property(keptProperty).toBool()) {
+        window.setProperty(keptProperty, true);
+        new Keeper(window);
+    }
+}
+
 void ScreenFit::fit(QWidget& window, QSize preferred) {
     if (!window.property(fittedProperty).toBool()) {
         window.setProperty(fittedProperty, true);
         new Fitter(window);
+        keepInside(window);
     }
     applyRoom(window);
     QSize size = capped(preferred, window);
@@ -129,7 +220,9 @@ void ScreenFit::place(QWidget& window) {
         outer.moveLeft(area.left());
     if (outer.top() < area.top())
         outer.moveTop(area.top());
-    window.move(outer.topLeft()); // a window's position is its frame's
+    // In client coordinates: a move() before the window manager framed the window places the
+    // client where the frame was meant to be.
+    window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 // ---- SheetScrollArea ---------------------------------------------------------------------------
@@ -209,7 +302,9 @@ int SheetScrollArea::heightForWidth(int width) const {
 
 // ---- FittingMessageBox -------------------------------------------------------------------------
 
-FittingMessageBox::FittingMessageBox(QWidget* parent) : QMessageBox(parent) {}
+FittingMessageBox::FittingMessageBox(QWidget* parent) : QMessageBox(parent) {
+    ScreenFit::keepInside(*this);
+}
 
 void FittingMessageBox::setTextWidget(QWidget* text) {
     textWidget_ = text;
@@ -300,7 +395,10 @@ void FittingMessageBox::fitTexts() {
 
 void FittingMessageBox::showEvent(QShowEvent* event) {
     placeTextWidget();
-    QMessageBox::showEvent(event); // sizes the box to its texts, then places it
+    QMessageBox::showEvent(event); // sizes the box to its texts
+    // Placed again at that size, before it is on screen.
+    if (parentWidget())
+        ScreenFit::place(*this);
     fitTexts();
 }
 

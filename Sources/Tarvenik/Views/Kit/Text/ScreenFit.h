@@ -31,9 +31,16 @@ QSize capped(QSize preferred, const QWidget& window);
 // and when it moves to another screen.
 void fit(QWidget& window, QSize preferred);
 
-// Places a shown `window` whose size changed: centred over the window it belongs to (else the
-// screen), inside the available area.
+// Places `window` by its frame (the desktop's, or an estimate before it is framed): centred
+// over the window it belongs to (else the screen), inside the available area, panels counted,
+// so its title bar can be reached.
 void place(QWidget& window);
+
+// Keeps the top-level `window` inside the available area by its frame: a dialog or sheet of
+// another window is placed (place) each time it is shown, before it is on screen; every window
+// is moved inside once the window manager framed it (the frame it adds is only estimated
+// before), while the user has not moved it yet. fit() does this too.
+void keepInside(QWidget& window);
 
 } // namespace ScreenFit
 
