@@ -1,6 +1,6 @@
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 
-#include "Tarvenik/Views/Kit/ScreenFit.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QAbstractItemView>
 #include <QDir>
