@@ -103,11 +103,21 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
 
     Fd parent;
     std::vector<FileIdentity> onTheWay;
-    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay);
+    // The marks of the folder met at the recorded place's depth, taken on the very descriptor
+    // the walk goes on from.
+    std::vector<std::string> placeParts;
+    const bool placeSplit = request.through && splitPath(request.through->path, placeParts);
+    FolderMark markSeen;
+    auto noteMark = [&](std::size_t depth, int fd) {
+        if (placeSplit && depth == placeParts.size())
+            markSeen = folderMarkOf(fd);
+    };
+    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay,
+                                      noteMark);
     if (request.through) {
         // Another folder at the recorded place explains whatever the walk met below it; a walk
         // that stopped above the place says why itself.
-        Problem way = passesThrough(*request.through, parts, onTheWay);
+        Problem way = passesThrough(*request.through, parts, onTheWay, markSeen);
         const bool walked = !walk;
         if (way.failure == TrashFailure::parentChanged || (way && walked))
             return fail(way);
@@ -121,6 +131,10 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         return fail(fromErrno(errno, TrashFailure::itemMissing));
     if (kindOfMode(item.st_mode) != request.kind)
         return fail({TrashFailure::kindChanged});
+    // The folders below the scanned one and the item itself, as the scan saw them.
+    if (request.through && request.scanned && placeSplit)
+        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), onTheWay, item))
+            return fail(changed);
     const bool folder = S_ISDIR(item.st_mode);
     struct stat parentStat;
     if (::fstat(parent.get(), &parentStat) != 0)
