@@ -255,8 +255,20 @@ TEST_F(ScanPlaceTest, AFolderDeletedAndMadeAgainAsksForANewScan) {
     ASSERT_EQ(::lstat(root.c_str(), &before), 0);
     ASSERT_TRUE(fixtures::runCommand("rm -rf '" + root + "'"));
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // past a coarse clock's tick
-    makeRoot(root, 8192);
+    // Made again at its old inode where the file system gives it back within a few tries (the
+    // folders given other inodes are set aside meanwhile).
     struct stat after {};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+        ASSERT_EQ(::lstat(root.c_str(), &after), 0);
+        if (after.st_ino == before.st_ino)
+            break;
+        ASSERT_EQ(::rename(root.c_str(), (root + ".aside" + std::to_string(attempt)).c_str()), 0);
+    }
+    if (after.st_ino != before.st_ino) {
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    }
+    makeRoot(root, 8192);
     ASSERT_EQ(::lstat(root.c_str(), &after), 0);
     m.goHome();
     m.waitForBackgroundWork();
