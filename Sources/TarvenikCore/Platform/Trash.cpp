@@ -131,10 +131,6 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         return fail(fromErrno(errno, TrashFailure::itemMissing));
     if (kindOfMode(item.st_mode) != request.kind)
         return fail({TrashFailure::kindChanged});
-    // The folders below the scanned one and the item itself, as the scan saw them.
-    if (request.through && request.scanned && placeSplit)
-        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), onTheWay, item))
-            return fail(changed);
     const bool folder = S_ISDIR(item.st_mode);
     struct stat parentStat;
     if (::fstat(parent.get(), &parentStat) != 0)
@@ -166,6 +162,13 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         return fail({TrashFailure::mountInside});
     if (onReadOnlyDisk(parent.get()))
         return fail({TrashFailure::readOnly});
+    // The folders below the scanned one and the item itself, as the scan saw them (after the
+    // refusals above, which say more about what now stands there).
+    if (request.through && request.scanned && placeSplit) {
+        const std::vector<FileIdentity> folders(onTheWay.begin(), onTheWay.end() - 1);
+        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item))
+            return fail(changed);
+    }
 
     TrashPlace place;
     if (Problem problem = locateTrash(homeTrash_, mounts, item.st_dev, parts, place))
