@@ -2738,6 +2738,10 @@
         <source>Tarvenik keeps its records here.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>It has changed since the scan.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::TrashNotice</name>

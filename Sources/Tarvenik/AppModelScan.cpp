@@ -41,6 +41,7 @@ ScanPlace scanPlace(const std::optional<FolderPlace>& place) {
     if (place) {
         recorded.device = place->identity.device;
         recorded.inode = place->identity.inode;
+        recorded.mark = place->mark;
     }
     recorded.bootId = ScanCache::bootId();
     return recorded;
@@ -55,7 +56,7 @@ FolderPlace AppModel::rootPlaceOf(const std::string& path) {
 bool AppModel::storedScanBelongs(const std::string& path, bool previous, const FolderPlace& now) {
     const RecordedPlace record =
         previous ? ScanCache::recordedPreviousPlace(path) : ScanCache::recordedPlace(path);
-    return ScanCache::belongs(record, now.identity.device, now.identity.inode);
+    return ScanCache::belongs(record, scanPlace(now));
 }
 
 std::int64_t AppModel::expectedBytes(const VolumeInfo& volume) {

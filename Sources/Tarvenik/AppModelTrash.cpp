@@ -56,6 +56,9 @@ QString trashReason(TrashFailure failure, const std::string& detail) {
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure",
                                         "A folder on its path has been replaced by a link or a file."));
         break;
+    case TrashFailure::changedSinceScan:
+        reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "It has changed since the scan."));
+        break;
     case TrashFailure::permissionDenied:
         reason = text(QT_TRANSLATE_NOOP("tarvenik::TrashFailure", "You don’t have permission to move it."));
         break;
@@ -176,6 +179,19 @@ std::string resolvedPath(const std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> real(
         path.empty() ? nullptr : ::realpath(path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : std::string();
+}
+
+// What the scan saw on the way from the root to `node`: each folder between them and the item.
+TrashRequest::Scanned scannedWay(const FileNode* node) {
+    TrashRequest::Scanned scanned;
+    for (const FileNode* folder = node->parent(); folder && folder->parent(); folder = folder->parent())
+        scanned.folders.push_back(folder->folderId());
+    std::reverse(scanned.folders.begin(), scanned.folders.end());
+    if (node->isDirectory())
+        scanned.folder = node->folderId();
+    else
+        scanned.bytes = node->size();
+    return scanned;
 }
 
 double historyDate(const QDateTime& date) {
@@ -394,9 +410,9 @@ void AppModel::trashCollected() {
         if (realRoot != givenRoot)
             path = scan_mounts::rebased(path, givenRoot, realRoot);
         // The Trash layer checks that the same kind of item still stands at the path, reached
-        // through the recorded root.
-        TrashResult result =
-            trash_->moveToTrash(TrashRequest{path, trashKind(node->kind()), rootPlace_, keep});
+        // through the recorded root and the very folders scanned below it.
+        TrashResult result = trash_->moveToTrash(
+            TrashRequest{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node)});
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;

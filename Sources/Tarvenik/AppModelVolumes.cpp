@@ -107,7 +107,7 @@ AppModel::storedScans(const std::string& path) {
         // card keeps its last scan for when it comes back.
         if (!now->identity.known() && !isFolder(path))
             return true;
-        return ScanCache::belongs(record, now->identity.device, now->identity.inode);
+        return ScanCache::belongs(record, ScanPlace{now->identity.device, now->identity.inode, {}, now->mark});
     });
 }
 
@@ -239,13 +239,9 @@ void AppModel::resolveSavedFolders() {
             resolved.push_back(path);
             continue;
         }
-        // Its stored scans go with it only when they were made at the folder it leads to now:
-        // a folder replaced by a link to another keeps no result of its own for that one.
-        const FolderPlace now = folderPlace(*real);
-        if (storedScanBelongs(path, false, now) && storedScanBelongs(path, true, now))
-            ScanCache::move(path, *real, lastPathComponent(*real));
-        else
-            ScanCache::remove(path);
+        // Its stored scans never go with it, whatever the boot: the path leads elsewhere now,
+        // and a result is opened only at the place it was scanned at.
+        ScanCache::remove(path);
         resolved.push_back(std::move(*real));
         changed = true;
     }

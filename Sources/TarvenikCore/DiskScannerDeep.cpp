@@ -2,6 +2,7 @@
 // deeper than that has no status there and is walked here, relative to open folders.
 
 #include "TarvenikCore/FtsScan.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -146,6 +147,7 @@ FileNode* FtsScan::walkDeep(int baseFd, std::size_t baseLength, std::string_view
         if (top.next == top.names.size()) {
             tree_->setChildren(top.node, std::span<FileNode* const>(deepChildren_.data() + top.firstChild,
                                                                     deepChildren_.size() - top.firstChild));
+            tree_->setFolderId(top.node, scannedFolderId(top.identity.inode));
             deepChildren_.resize(top.firstChild);
             top.node->finalize();
             if (top.anchored)

@@ -10,6 +10,7 @@
 //   no status there: it is walked relative to open folders (DiskScannerDeep.cpp).
 
 #include "TarvenikCore/FtsScan.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 
 #include <dirent.h>
 #include <fts.h>
@@ -193,6 +194,7 @@ void FtsScan::completeTop() {
     Frame& top = frames_.back();
     tree_->setChildren(top.node, std::span<FileNode* const>(pendingChildren_.data() + top.firstChild,
                                                             pendingChildren_.size() - top.firstChild));
+    tree_->setFolderId(top.node, scannedFolderId(top.identity.inode));
     pendingChildren_.resize(top.firstChild);
     top.node->finalize();
     if (top.node == deepBaseOf_) {

@@ -177,12 +177,23 @@ void FileTree::setChildrenIn(NodeArena& arena, FileNode* parent, std::span<FileN
     auto* array = static_cast<FileNode::ChildArray*>(
         arena.allocate(offsetof(FileNode::ChildArray, items) + children.size() * sizeof(FileNode*)));
     array->capacity = static_cast<std::uint32_t>(children.size());
-    array->reserved = 0;
+    array->folderId = 0;
     std::copy(children.begin(), children.end(), array->items);
     for (FileNode* child : children)
         child->parent_ = parent;
     parent->children_ = array;
     parent->childCount_ = static_cast<std::uint32_t>(children.size());
+}
+
+void FileTree::setFolderIdIn(NodeArena& arena, FileNode* folder, std::uint32_t id) {
+    if (!folder->children_) {
+        if (id == 0)
+            return;
+        auto* array = static_cast<FileNode::ChildArray*>(arena.allocate(offsetof(FileNode::ChildArray, items)));
+        array->capacity = 0;
+        folder->children_ = array;
+    }
+    folder->children_->folderId = id;
 }
 
 void FileTree::setChildren(FileNode* parent, std::span<FileNode* const> children) {
@@ -200,7 +211,7 @@ FileNode* FileTree::growChildren(FileNode* parent, std::uint32_t minCapacity) {
     auto* array = static_cast<FileNode::ChildArray*>(
         arena_.allocate(offsetof(FileNode::ChildArray, items) + wanted * sizeof(FileNode*)));
     array->capacity = static_cast<std::uint32_t>(wanted);
-    array->reserved = 0;
+    array->folderId = parent->folderId();
     if (parent->childCount_)
         std::copy_n(parent->children_->items, parent->childCount_, array->items);
     parent->children_ = array; // the outgrown array stays in the arena

@@ -41,6 +41,8 @@ public:
     FileNode* parent() const { return parent_; }
     std::span<FileNode* const> children() const;
     std::uint32_t childCount() const { return childCount_; }
+    // A folder's identity as the scan recorded it (scannedFolderId of its inode); 0: not recorded.
+    std::uint32_t folderId() const { return children_ ? children_->folderId : 0; }
 
     // Set only on the root of a walk or of a loaded scan.
     std::optional<std::string_view> rootPath() const;
@@ -80,9 +82,11 @@ private:
     friend class FileTree;
     FileNode() = default;
 
+    // A folder's identity rides in the array's header, in what would be padding; an empty
+    // folder whose identity is recorded gets an array of no entries.
     struct ChildArray {
         std::uint32_t capacity;
-        std::uint32_t reserved;
+        std::uint32_t folderId;
         FileNode* items[1]; // really `capacity` entries
     };
 
@@ -162,6 +166,9 @@ public:
     static void setChildrenIn(NodeArena& arena, FileNode* parent, std::span<FileNode* const> children);
     // Appends one child, growing the array geometrically (for builders that append one by one).
     void appendChild(FileNode* parent, FileNode* child);
+    // Records a folder's identity (after its children are set; see FileNode::folderId).
+    static void setFolderIdIn(NodeArena& arena, FileNode* folder, std::uint32_t id);
+    void setFolderId(FileNode* folder, std::uint32_t id) { setFolderIdIn(arena_, folder, id); }
 
     NodeArena& arena() { return arena_; }
     std::size_t bytesReserved() const { return arena_.bytesReserved(); }

@@ -1,4 +1,5 @@
 #include "TarvenikCore/ParallelScan.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/ScanSupport.h"
 
 #include <fcntl.h>
@@ -135,6 +136,7 @@ void ParallelScan::handle(unsigned index, Folder* folder) {
         list(index, worker, folder, fd, split);
         if (!split) {
             FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
+            FileTree::setFolderIdIn(worker.arena, folder->node, scannedFolderId(folder->inode));
             worker.children.clear();
             handOver(index, worker, folder, fd);
         }
@@ -242,6 +244,7 @@ void ParallelScan::finishPart(unsigned index, Worker& worker, Split* split) {
         if (split->gather(worker.children, worker.subfolders))
             folder->holdsMultiLink.store(true, std::memory_order_relaxed);
         FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
+        FileTree::setFolderIdIn(worker.arena, folder->node, scannedFolderId(folder->inode));
         worker.children.clear();
         handOver(index, worker, folder, fd);
     } catch (...) {

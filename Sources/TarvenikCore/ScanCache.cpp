@@ -77,8 +77,9 @@ bool fitsString(std::string_view s) {
     return s.size() <= UINT32_MAX;
 }
 
+// `folderIds`, when given, receives each folder's identity in the order written.
 std::error_code writeAll(const FileNode& root, const ScanSnapshotInfo& info, const ChunkSink& sink,
-                         const StopCheck& shouldStop) {
+                         const StopCheck& shouldStop, std::vector<std::uint32_t>* folderIds = nullptr) {
     if (!fitsString(info.path) || !fitsString(info.name))
         return errc(std::errc::value_too_large);
     if (!std::isfinite(info.date))
@@ -113,6 +114,8 @@ std::error_code writeAll(const FileNode& root, const ScanSnapshotInfo& info, con
         out.i64(node->itemCount());
         out.i64(node->modified());
         out.u32(node->childCount());
+        if (folderIds && node->isDirectory())
+            folderIds->push_back(node->folderId());
         if (!out.flushIfFull())
             return errc(std::errc::io_error);
         auto kids = node->children();
@@ -288,7 +291,28 @@ std::optional<ScanCache::Loaded> ScanCache::loadFile(const std::string& file,
             return std::nullopt;
         throw std::system_error(ec, "cannot read " + file);
     }
-    return readTree(bytes.view(), expectedPath);
+    std::optional<Loaded> loaded = readTree(bytes.view(), expectedPath);
+    // The folders' identities go back on their nodes when the record beside the file names
+    // it and holds one for each folder; without them the move checks files alone.
+    std::optional<std::vector<std::uint32_t>> ids = loaded ? scan_cache::readFolderIds(file) : std::nullopt;
+    if (ids) {
+        std::vector<FileNode*> folders;
+        std::vector<FileNode*> stack{loaded->root()};
+        while (!stack.empty()) {
+            FileNode* node = stack.back();
+            stack.pop_back();
+            if (!node->isDirectory())
+                continue;
+            folders.push_back(node);
+            auto kids = node->children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                stack.push_back(*it);
+        }
+        if (folders.size() == ids->size())
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                loaded->tree->setFolderId(folders[i], (*ids)[i]);
+    }
+    return loaded;
 }
 
 std::optional<ScanSnapshotInfo> ScanCache::infoOfFile(const std::string& file,
@@ -316,6 +340,8 @@ void ScanCache::rotateToPrevious(std::string_view path) {
     // nothing.
     if (::rename(scan_cache::placeFileOf(current).c_str(), scan_cache::placeFileOf(previous).c_str()) != 0)
         (void)::unlink(scan_cache::placeFileOf(previous).c_str());
+    if (::rename(scan_cache::foldersFileOf(current).c_str(), scan_cache::foldersFileOf(previous).c_str()) != 0)
+        (void)::unlink(scan_cache::foldersFileOf(previous).c_str());
 }
 
 std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& info,
@@ -338,11 +364,18 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
     // takes the name. Until the rename the old file stays beside a record that names another
     // file, so it vouches for nothing: a failure or a crash at any step leaves the old file with
     // its own record, or a record that refuses it, never a file without a record.
-    auto recordPlace = [&](int fd) { return scan_cache::writePlace(file, *place, fd); };
+    // The folders' identities are recorded first: the place vouches for the file only once
+    // everything beside it names it.
+    std::vector<std::uint32_t> folderIds;
+    auto recordPlace = [&](int fd) {
+        if (std::error_code ec = scan_cache::writeFolderIds(file, folderIds, fd))
+            return ec;
+        return scan_cache::writePlace(file, *place, fd);
+    };
     std::error_code written = writeFileAtomically(
         file,
         [&](const ChunkSink& sink) {
-            produced = writeAll(root, info, sink, control.shouldStop);
+            produced = writeAll(root, info, sink, control.shouldStop, place ? &folderIds : nullptr);
             releaseTree();
             return !produced;
         },
@@ -356,6 +389,7 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
         // Saved without a place: the record left names the file replaced and vouches for
         // nothing; it goes only once the new file is in place.
         (void)::unlink(scan_cache::placeFileOf(file).c_str());
+        (void)::unlink(scan_cache::foldersFileOf(file).c_str());
     }
     return written;
 }
@@ -405,6 +439,7 @@ void ScanCache::remove(std::string_view path) {
     for (const std::string& file : {folder + "/" + currentName(path), folder + "/" + previousName(path)}) {
         (void)::unlink(file.c_str());
         (void)::unlink(scan_cache::placeFileOf(file).c_str());
+        (void)::unlink(scan_cache::foldersFileOf(file).c_str());
     }
 }
 
@@ -426,7 +461,7 @@ bool ScanCache::move(std::string_view from, std::string_view to, std::string_vie
         if (record.kind == RecordedPlace::Kind::absent)
             return std::nullopt;
         if (record.kind == RecordedPlace::Kind::unusable)
-            return ScanPlace{0, 0, bootId()};
+            return ScanPlace{0, 0, bootId(), {}};
         return record.place;
     };
     const std::optional<ScanPlace> currentPlace = placeOf(recordedPlace(from));

@@ -11,6 +11,7 @@
 // a uint32 length and raw bytes (names keep their bytes, valid UTF-8 or not).
 
 #include "TarvenikCore/FileNode.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/Platform/AtomicFile.h"
 
 #include <cstdint>
@@ -45,13 +46,16 @@ struct ScanSnapshotInfo {
 };
 
 // Where a stored scan was made: the scanned folder (its device and inode, both 0 when it was
-// not known) and the boot it was recorded in. Kept beside the stored scan in a small file of
-// its own ("<file name>.place"), so the stored format stays as it is; that file names the
-// stored file it belongs to and vouches for no other.
+// not known, and its marks: file system and birth time, where known) and the boot it was
+// recorded in. Kept beside the stored scan in a small file of its own ("<file name>.place"),
+// so the stored format stays as it is; that file names the stored file it belongs to and
+// vouches for no other. Beside it, "<file name>.folders" keeps the identity of every folder
+// of the tree (FileNode::folderId), which the move checks.
 struct ScanPlace {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::string bootId;
+    FolderMark mark;
     bool known() const { return device != 0 || inode != 0; }
     bool operator==(const ScanPlace&) const = default;
 };
@@ -168,10 +172,15 @@ public:
     // This boot's id (/proc/sys/kernel/random/boot_id); empty when it cannot be read.
     static const std::string& bootId();
     // Whether a stored scan with `record` may be shown over the folder that stands at its path
-    // now (`device` and `inode` as opened without following links; both 0: not known). Within
-    // the boot it was recorded in only over that same folder; across a reboot, where device
-    // numbers may change, over whatever folder is there; a file without a record likewise.
-    static bool belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode);
+    // now (`now`: device and inode as opened without following links, both 0: not known, and
+    // its marks). Never over a folder whose marks say it is another one (another volume in the
+    // slot, a folder made again), whatever the boot. Within the boot it was recorded in only
+    // over that same folder; across a reboot, where device numbers may change, over the folder
+    // there unless its marks tell otherwise; a file without a record over whatever folder is there.
+    static bool belongs(const RecordedPlace& record, const ScanPlace& now);
+    static bool belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode) {
+        return belongs(record, ScanPlace{device, inode, {}, {}});
+    }
 
     // Removes both files of `path` and their places; failures are ignored.
     static void remove(std::string_view path);

@@ -6,12 +6,16 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
+#include <vector>
 #include <sstream>
 
 namespace tarvenik::scan_cache {
 namespace {
 
-constexpr char firstLine[] = "tarvenik-scan-place 1";
+constexpr char firstLine[] = "tarvenik-scan-place 2";
+constexpr char firstLineBeforeMarks[] = "tarvenik-scan-place 1";
+constexpr char foldersFirstLine[] = "tarvenik-scan-folders 1";
 // A record is a few lines; anything longer is not one.
 constexpr std::size_t readLimit = 4096;
 
@@ -67,8 +71,72 @@ std::error_code writePlace(const std::string& storedFile, const ScanPlace& place
          << "file " << stamp.device << ' ' << stamp.inode << ' ' << stamp.size << ' ' << stamp.seconds << ' '
          << stamp.nanoseconds << "\n"
          << "folder " << place.device << ' ' << place.inode << "\n"
-         << "boot " << (isPlainWord(place.bootId) ? place.bootId : std::string("-")) << "\n";
+         << "boot " << (isPlainWord(place.bootId) ? place.bootId : std::string("-")) << "\n"
+         << "volume " << (isVolumeWord(place.mark.volume) ? place.mark.volume : std::string("-")) << "\n"
+         << "born " << place.mark.bornSeconds << ' ' << place.mark.bornNanoseconds << "\n";
     return writeFileAtomically(placeFileOf(storedFile), text.str());
+}
+
+std::string foldersFileOf(const std::string& storedFile) {
+    return storedFile + ".folders";
+}
+
+std::error_code writeFolderIds(const std::string& storedFile, const std::vector<std::uint32_t>& ids,
+                               int fileDescriptor) {
+    struct stat st {};
+    if (::fstat(fileDescriptor, &st) != 0)
+        return std::error_code(errno, std::generic_category());
+    const FileStamp stamp = stampOf(st);
+    std::ostringstream text;
+    text << foldersFirstLine << "\n"
+         << "file " << stamp.inode << ' ' << stamp.size << ' ' << stamp.seconds << ' ' << stamp.nanoseconds
+         << "\n"
+         << "count " << ids.size() << "\n";
+    std::string bytes = text.str();
+    bytes.reserve(bytes.size() + ids.size() * 4);
+    for (std::uint32_t id : ids)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<char>((id >> shift) & 0xFF));
+    return writeFileAtomically(foldersFileOf(storedFile), bytes);
+}
+
+std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& storedFile) {
+    FileBytes bytes;
+    if (readRegularFile(foldersFileOf(storedFile), bytes))
+        return std::nullopt;
+    const std::string_view all = bytes.view();
+    // Three lines of text, then the ids.
+    std::size_t end = 0;
+    for (int line = 0; line < 3; ++line) {
+        end = all.find('\n', end);
+        if (end == std::string_view::npos || end > 256)
+            return std::nullopt;
+        ++end;
+    }
+    std::istringstream in(std::string(all.substr(0, end)));
+    std::string line, word;
+    FileStamp recorded, now;
+    std::size_t count = 0;
+    if (!std::getline(in, line) || line != foldersFirstLine)
+        return std::nullopt;
+    if (!(in >> word) || word != "file" ||
+        !(in >> recorded.inode >> recorded.size >> recorded.seconds >> recorded.nanoseconds))
+        return std::nullopt;
+    if (!(in >> word) || word != "count" || !(in >> count) || (all.size() - end) / 4 != count ||
+        (all.size() - end) % 4 != 0)
+        return std::nullopt;
+    // Named by all of its stamp but the device, which need not survive a reboot.
+    if (!stampOf(storedFile, now))
+        return std::nullopt;
+    now.device = recorded.device;
+    if (!(now == recorded))
+        return std::nullopt;
+    std::vector<std::uint32_t> ids(count);
+    const auto* at = reinterpret_cast<const unsigned char*>(all.data() + end);
+    for (std::size_t i = 0; i < count; ++i, at += 4)
+        ids[i] = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                 std::uint32_t{at[3]} << 24;
+    return ids;
 }
 
 RecordedPlace readPlace(const std::string& storedFile) {
@@ -84,8 +152,9 @@ RecordedPlace readPlace(const std::string& storedFile) {
     std::string line, word;
     FileStamp recorded, now;
     ScanPlace place;
-    if (!std::getline(in, line) || line != firstLine)
+    if (!std::getline(in, line) || (line != firstLine && line != firstLineBeforeMarks))
         return record;
+    const bool marked = line == firstLine;
     if (!(in >> word) || word != "file" ||
         !(in >> recorded.device >> recorded.inode >> recorded.size >> recorded.seconds >>
           recorded.nanoseconds))
@@ -98,6 +167,16 @@ RecordedPlace readPlace(const std::string& storedFile) {
         place.bootId.clear();
     else if (!isPlainWord(place.bootId))
         return record;
+    if (marked) {
+        if (!(in >> word) || word != "volume" || !(in >> place.mark.volume))
+            return record;
+        if (place.mark.volume == "-")
+            place.mark.volume.clear();
+        else if (!isVolumeWord(place.mark.volume))
+            return record;
+        if (!(in >> word) || word != "born" || !(in >> place.mark.bornSeconds >> place.mark.bornNanoseconds))
+            return record;
+    }
     if (in >> word) // anything after the record
         return record;
     if (!stampOf(storedFile, now))
@@ -143,7 +222,7 @@ const std::string& ScanCache::bootId() {
     return id;
 }
 
-bool ScanCache::belongs(const RecordedPlace& record, std::uint64_t device, std::uint64_t inode) {
+bool ScanCache::belongs(const RecordedPlace& record, const ScanPlace& now) {
     switch (record.kind) {
     case RecordedPlace::Kind::absent:
         return true;
@@ -153,11 +232,17 @@ bool ScanCache::belongs(const RecordedPlace& record, std::uint64_t device, std::
         break;
     }
     const std::string& boot = bootId();
-    // Another boot: device numbers need not have survived it. A boot that cannot be told
-    // apart counts as this one (a refused result is scanned again; a wrong one is not).
-    if (!boot.empty() && !record.place.bootId.empty() && record.place.bootId != boot)
+    // A boot that cannot be told apart counts as this one (a refused result is scanned again;
+    // a wrong one is not).
+    const bool sameBoot = boot.empty() || record.place.bootId.empty() || record.place.bootId == boot;
+    // Another volume in the slot, or the folder made again, has the same numbers: the marks
+    // tell them apart, across a reboot too.
+    if (compareMarks(record.place.mark, now.mark, sameBoot) == MarkVerdict::other)
+        return false;
+    // Another boot: device numbers need not have survived it.
+    if (!sameBoot)
         return true;
-    return record.place.known() && record.place.device == device && record.place.inode == inode;
+    return record.place.known() && record.place.device == now.device && record.place.inode == now.inode;
 }
 
 } // namespace tarvenik

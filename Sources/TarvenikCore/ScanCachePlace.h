@@ -9,12 +9,21 @@
 //     file <device> <inode> <size> <seconds> <nanoseconds>
 //     folder <device> <inode>
 //     boot <id>
+//     volume <file system's identity, or ->        (from version 2 on)
+//     born <seconds> <nanoseconds>                 (0 0: not kept)
+//
+// Beside it, "<storedFile>.folders": three lines naming the stored file (its stamp without the
+// device) and the count, then that many folder identities, 32-bit little-endian, in the
+// tree's pre-order.
 
 #include "TarvenikCore/ScanCache.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tarvenik::scan_cache {
 
@@ -32,5 +41,12 @@ std::string placeFileOf(const std::string& storedFile);
 std::error_code writePlace(const std::string& storedFile, const ScanPlace& place, int fileDescriptor = -1);
 // The record beside `storedFile`, checked against that file as it is now.
 RecordedPlace readPlace(const std::string& storedFile);
+
+// "<storedFile>.folders", its writing for the file open at `fileDescriptor`, and its reading
+// (none when absent, damaged or left by another file).
+std::string foldersFileOf(const std::string& storedFile);
+std::error_code writeFolderIds(const std::string& storedFile, const std::vector<std::uint32_t>& ids,
+                               int fileDescriptor);
+std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& storedFile);
 
 } // namespace tarvenik::scan_cache

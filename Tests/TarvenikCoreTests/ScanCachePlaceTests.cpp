@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -91,7 +92,9 @@ TEST_F(ScanCachePlaces, TheRecordFollowsItsStoredFile) {
     const std::size_t fileField = fresh.find("file ") + 5;
     const std::string otherDevice =
         fresh.substr(0, fileField) + "1" + fresh.substr(fileField); // another number, same stamp
-    const std::string otherBoot = otherDevice.substr(0, otherDevice.find("boot ")) + "boot 0123-abcd\n";
+    const std::size_t bootField = otherDevice.find("boot ") + 5;
+    const std::string otherBoot = otherDevice.substr(0, bootField) + "0123-abcd" +
+                                  otherDevice.substr(otherDevice.find('\n', bootField));
     for (const auto& [edited, expected] :
          {std::pair{otherDevice, std::string("unusable")},
           std::pair{otherBoot, std::string("recorded 7:42 boot 0123-abcd")}}) {
@@ -133,6 +136,105 @@ TEST_F(ScanCachePlaces, AResultBelongsToTheFolderItWasMadeAtWithinOneBoot) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScanCache::belongs(c.record, c.device, c.inode), c.belongs) << c.name;
+}
+
+// The marks tell apart what the numbers cannot: another volume in the same slot, a folder made
+// again at the same inode; across a reboot as well, except ids that may be made from the device.
+TEST_F(ScanCachePlaces, TheMarksTellAnotherVolumeOrAFolderMadeAgain) {
+    const std::string boot = ScanCache::bootId();
+    const FolderMark card1{"sb:01", 100, 5}, card2{"sb:02", 100, 5}, madeAgain{"sb:01", 200, 7};
+    const FolderMark statfs1{"fsid:01", 0, 0}, statfs2{"fsid:02", 0, 0}, database{"uuid:AB-01", 100, 5};
+    const auto belongs = [](std::uint64_t device, const std::string& bootId, const FolderMark& was,
+                            const FolderMark& now) {
+        RecordedPlace record;
+        record.kind = RecordedPlace::Kind::recorded;
+        record.place = ScanPlace{device, 42, bootId, was};
+        return ScanCache::belongs(record, ScanPlace{7, 42, {}, now});
+    };
+    EXPECT_TRUE(belongs(7, boot, card1, card1)) << "the same volume and birth";
+    EXPECT_FALSE(belongs(7, boot, card1, card2)) << "another volume, the same numbers";
+    EXPECT_FALSE(belongs(7, boot, card1, madeAgain)) << "made again, the same numbers";
+    EXPECT_TRUE(belongs(7, boot, card1, FolderMark{})) << "marks not known now";
+    EXPECT_TRUE(belongs(7, boot, FolderMark{"uuid:AB-02", 0, 0}, FolderMark{"sb:02", 0, 0}))
+        << "ids of another kind are not compared";
+    EXPECT_FALSE(belongs(7, boot, statfs1, statfs2)) << "a statfs id within the boot";
+    EXPECT_FALSE(belongs(9, "another-boot", card1, card2)) << "another boot: another volume";
+    EXPECT_FALSE(belongs(9, "another-boot", card1, madeAgain)) << "another boot: made again";
+    EXPECT_TRUE(belongs(9, "another-boot", database, database)) << "another boot: the same volume and birth";
+    EXPECT_TRUE(belongs(9, "another-boot", statfs1, statfs2)) << "another boot: a statfs id need not survive";
+}
+
+// The marks are recorded and read back; a record of the first version, without them, still
+// vouches for its file.
+TEST_F(ScanCachePlaces, TheMarksAreRecordedAndAnOlderRecordStillReads) {
+    const ScanPlace marked{7, 42, ScanCache::bootId(), FolderMark{"uuid:1234-ABCD", 1700000000, 123456789}};
+    save("/p", marked);
+    RecordedPlace read = ScanCache::recordedPlace("/p");
+    ASSERT_EQ(read.kind, RecordedPlace::Kind::recorded);
+    EXPECT_EQ(read.place, marked);
+    std::string record = text(ScanCache::placeFilePath("/p"));
+    record = "tarvenik-scan-place 1" + record.substr(record.find('\n'), record.find("volume ") - record.find('\n'));
+    std::ofstream(ScanCache::placeFilePath("/p"), std::ios::trunc) << record;
+    read = ScanCache::recordedPlace("/p");
+    ASSERT_EQ(read.kind, RecordedPlace::Kind::recorded) << record;
+    EXPECT_EQ(read.place, (ScanPlace{7, 42, ScanCache::bootId(), {}}));
+}
+
+// The folders' identities are kept beside the stored file, follow it to the previous
+// generation, and come back on the loaded tree's folders; a record that is missing, damaged or
+// left by another file gives none, and the stored scan still opens.
+TEST_F(ScanCachePlaces, TheFoldersIdentitiesComeBackWithTheirStoredScan) {
+    auto tree = mixedTree("/p");
+    std::uint32_t next = 11;
+    std::vector<std::uint32_t> given;
+    std::vector<FileNode*> stack{tree->root()};
+    while (!stack.empty()) {
+        FileNode* node = stack.back();
+        stack.pop_back();
+        if (!node->isDirectory())
+            continue;
+        tree->setFolderId(node, next);
+        given.push_back(next++);
+        for (FileNode* child : node->children())
+            stack.push_back(child);
+    }
+    ASSERT_EQ(given.size(), 3u); // the root, odd and the empty unreadable folder
+    auto idsOf = [](const std::optional<ScanCache::Loaded>& loaded) {
+        std::vector<std::uint32_t> ids;
+        std::vector<const FileNode*> stack{loaded->root()};
+        while (!stack.empty()) {
+            const FileNode* node = stack.back();
+            stack.pop_back();
+            if (!node->isDirectory())
+                continue;
+            ids.push_back(node->folderId());
+            for (const FileNode* child : node->children())
+                stack.push_back(child);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto info = ScanSnapshotInfo("/p", "p", 1.0, std::nullopt, false, 0);
+    ASSERT_FALSE(ScanCache::save(*tree->root(), info, {}, here));
+    EXPECT_EQ(idsOf(ScanCache::load("/p")), given);
+    ScanCache::rotateToPrevious("/p");
+    EXPECT_EQ(idsOf(ScanCache::loadPrevious("/p")), given);
+    const std::vector<std::uint32_t> none(3, 0);
+
+    ASSERT_FALSE(ScanCache::save(*tree->root(), info, {}, here));
+    const std::string folders = ScanCache::filePath("/p") + ".folders";
+    const std::string kept = text(folders);
+    for (const std::string& damaged : {kept.substr(0, kept.size() - 1), kept + "x", std::string("junk")}) {
+        std::ofstream(folders, std::ios::trunc) << damaged;
+        EXPECT_EQ(idsOf(ScanCache::load("/p")), none);
+    }
+    ASSERT_FALSE(ScanCache::save(*tree->root(), ScanSnapshotInfo("/p", "p", 2.0, std::nullopt, false, 0), {}, here));
+    std::ofstream(folders, std::ios::trunc) << kept; // names the file before
+    EXPECT_EQ(idsOf(ScanCache::load("/p")), none);
+    ::unlink(folders.c_str());
+    EXPECT_EQ(idsOf(ScanCache::load("/p")), none);
+    ScanCache::remove("/p");
+    EXPECT_EQ(::access(ScanCache::previousFilePath("/p").append(".folders").c_str(), F_OK), -1);
 }
 
 // A save that fails on a full disk leaves the file it would have replaced with its own record:

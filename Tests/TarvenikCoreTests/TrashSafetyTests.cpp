@@ -124,9 +124,10 @@ TEST(TrashSafety, AFolderReachedByASecondPathKeepsTheMountInsideIt) {
 }
 
 // A scan's root recorded as a place: the item moves only while the way from "/" still passes,
-// without a link, through that very folder. Whatever was put in its place (a link or another
-// folder over the root or a folder above it, a link below it) refuses the item, and what now
-// stands at the path is left alone.
+// without a link, through that very folder, and through the very folders scanned below it to
+// the item the scan saw. Whatever was put in its place (a link or another folder over the root
+// or a folder above it, the root made again, a link or another folder below it, another file
+// for the item) refuses the item, and what now stands at the path is left alone.
 TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
     TrashFixture f;
     const auto move = [](const std::string& from, const std::string& to) {
@@ -181,6 +182,24 @@ TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
          TrashFailure::parentChanged},
         {"folder above gone", [&](const std::string& c) { move(c + "/anc", c + "/anc.orig"); },
          TrashFailure::itemMissing},
+        {"another real folder over a folder below the root",
+         [&](const std::string& c) {
+             move(c + "/anc/root/mid", c + "/anc/root/mid.orig");
+             writeText(c + "/anc/root/mid/victim", "victim");
+         },
+         TrashFailure::changedSinceScan},
+        {"another file for the item",
+         [&](const std::string& c) {
+             move(c + "/anc/root/mid/victim", c + "/anc/root/mid/victim.orig");
+             fixtures::writeFile(c + "/anc/root/mid/victim", 100'000, 'v');
+         },
+         TrashFailure::changedSinceScan},
+        {"the root deleted and made again",
+         [&](const std::string& c) {
+             fixtures::runCommand("rm -rf '" + c + "/anc/root'");
+             writeText(c + "/anc/root/mid/victim", "victim");
+         },
+         TrashFailure::parentChanged},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -189,10 +208,14 @@ TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
         writeText(base + "/anc/root/mid/victim", "listed");
         const FolderPlace root = folderPlace(base + "/anc/root");
         ASSERT_TRUE(root.identity.known());
+        struct stat mid {}, victim {};
+        ASSERT_EQ(::lstat((base + "/anc/root/mid").c_str(), &mid), 0);
+        ASSERT_EQ(::lstat((base + "/anc/root/mid/victim").c_str(), &victim), 0);
+        const TrashRequest::Scanned scanned{{scannedFolderId(mid.st_ino)}, 0, victim.st_blocks * 512};
         c.change(base);
         const std::string item = base + "/anc/root/mid/victim";
         const std::string before = readText(item);
-        TrashResult result = f.trash.moveToTrash({item, Kind::file, root});
+        TrashResult result = f.trash.moveToTrash({item, Kind::file, root, {}, scanned});
         EXPECT_EQ(result.failure, c.expected) << result.reason();
         if (c.expected == TrashFailure::none) {
             EXPECT_EQ(readText(result.item.trashedPath), "listed");
@@ -201,10 +224,13 @@ TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
             EXPECT_EQ(entries(f.home + "/files"), (std::vector<std::string>{}));
             EXPECT_EQ(readText(item), before); // what stands there now stays
         }
-        EXPECT_EQ(readText(exists(base + "/anc.orig")            ? base + "/anc.orig/root/mid/victim"
-                           : exists(base + "/anc/root.orig")     ? base + "/anc/root.orig/mid/victim"
-                           : exists(base + "/anc/root/mid.orig") ? base + "/anc/root/mid.orig/victim"
-                                                                 : item),
+        if (readText(item) == "victim")
+            continue; // the listed one is gone; what stands there now stays (above)
+        EXPECT_EQ(readText(exists(base + "/anc.orig")                   ? base + "/anc.orig/root/mid/victim"
+                           : exists(base + "/anc/root.orig")            ? base + "/anc/root.orig/mid/victim"
+                           : exists(base + "/anc/root/mid.orig")        ? base + "/anc/root/mid.orig/victim"
+                           : exists(base + "/anc/root/mid/victim.orig") ? base + "/anc/root/mid/victim.orig"
+                                                                        : item),
                   "listed");
     }
 

@@ -40,9 +40,10 @@ TEST_F(ModelTest, AFolderAddedAsALinkIsKeptAndScannedByItsRealPath) {
     EXPECT_EQ(m.savedFolders().size(), 1u);
 }
 
-// At start a stored link is stored by its real path with its scans; a dangling one stays and
+// At start a stored link is stored by its real path; its scans stay behind (a result is never
+// carried to the place a path leads to now, whatever it was made at). A dangling one stays and
 // shows as not found.
-TEST_F(ModelTest, StoredLinkFoldersAreRewrittenAtStartWithTheirScans) {
+TEST_F(ModelTest, StoredLinkFoldersAreRewrittenAtStartWithoutTheirScans) {
     const std::string real = makeTree("real");
     const std::string link = dir / "link", dangling = dir / "dangling", plain = makeTree("plain");
     fixtures::makeSymlink(real, link);
@@ -62,16 +63,11 @@ TEST_F(ModelTest, StoredLinkFoldersAreRewrittenAtStartWithTheirScans) {
     const SavedFolder& moved = m.savedFolders()[0];
     EXPECT_EQ(moved.path, real);
     EXPECT_TRUE(moved.exists);
-    ASSERT_TRUE(moved.lastScan);
-    EXPECT_EQ(moved.lastScan->path, real);
-    EXPECT_EQ(moved.lastScan->date, 2000.0);
-    EXPECT_EQ(moved.lastScan->scannedBytes, 222);
-    ASSERT_TRUE(moved.previousScan);
-    EXPECT_EQ(moved.previousScan->date, 1000.0);
+    EXPECT_FALSE(moved.lastScan);
+    EXPECT_FALSE(moved.previousScan);
     EXPECT_FALSE(ScanCache::info(link));
     EXPECT_FALSE(ScanCache::previousInfo(link));
-    ASSERT_TRUE(ScanCache::load(real));
-    EXPECT_EQ(*ScanCache::load(real)->root()->rootPath(), real);
+    EXPECT_FALSE(ScanCache::info(real));
 
     EXPECT_EQ(m.savedFolders()[1].path, dangling);
     EXPECT_FALSE(m.savedFolders()[1].exists);

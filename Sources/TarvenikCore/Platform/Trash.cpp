@@ -103,11 +103,21 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
 
     Fd parent;
     std::vector<FileIdentity> onTheWay;
-    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay);
+    // The marks of the folder met at the recorded place's depth, taken on the very descriptor
+    // the walk goes on from.
+    std::vector<std::string> placeParts;
+    const bool placeSplit = request.through && splitPath(request.through->path, placeParts);
+    FolderMark markSeen;
+    auto noteMark = [&](std::size_t depth, int fd) {
+        if (placeSplit && depth == placeParts.size())
+            markSeen = folderMarkOf(fd);
+    };
+    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay,
+                                      noteMark);
     if (request.through) {
         // Another folder at the recorded place explains whatever the walk met below it; a walk
         // that stopped above the place says why itself.
-        Problem way = passesThrough(*request.through, parts, onTheWay);
+        Problem way = passesThrough(*request.through, parts, onTheWay, markSeen);
         const bool walked = !walk;
         if (way.failure == TrashFailure::parentChanged || (way && walked))
             return fail(way);
@@ -152,6 +162,13 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         return fail({TrashFailure::mountInside});
     if (onReadOnlyDisk(parent.get()))
         return fail({TrashFailure::readOnly});
+    // The folders below the scanned one and the item itself, as the scan saw them (after the
+    // refusals above, which say more about what now stands there).
+    if (request.through && request.scanned && placeSplit) {
+        const std::vector<FileIdentity> folders(onTheWay.begin(), onTheWay.end() - 1);
+        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item))
+            return fail(changed);
+    }
 
     TrashPlace place;
     if (Problem problem = locateTrash(homeTrash_, mounts, item.st_dev, parts, place))

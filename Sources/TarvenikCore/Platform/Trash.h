@@ -7,6 +7,7 @@
 // would need a copy (another file system) or could replace what stands at the destination is a
 // failure with a short reason for the user, and the item stays where it was.
 
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/TrashLimits.h"
 
@@ -28,6 +29,7 @@ enum class TrashFailure {
     kindChanged,           // something of another kind stands at the path now
     parentChanged,         // a folder on the way is now a symbolic link, not a folder, or (for a
                            // request's `through`) another folder than the one recorded
+    changedSinceScan,      // a folder on the way below `through`, or the item, is not the one scanned
     permissionDenied,      // EACCES / EPERM
     readOnly,              // EROFS
     busy,                  // EBUSY
@@ -78,11 +80,12 @@ struct TrashedItem {
 struct FolderPlace {
     std::string path;      // absolute, raw bytes, no link in it when recorded
     FileIdentity identity; // not known: the folder could not be opened, or changed while recorded
+    FolderMark mark;       // its file system and birth, where known
     bool operator==(const FolderPlace&) const = default;
 };
 
 // The folder at `realPath` now, opened from "/" one component at a time without following
-// links (a link on the way, or at `realPath` itself, leaves the identity unknown).
+// links (a link on the way, or at `realPath` itself, leaves the identity unknown), with its marks.
 FolderPlace folderPlace(const std::string& realPath);
 
 // What the caller believes stands at `path`; checked at the moment of moving.
@@ -90,14 +93,25 @@ struct TrashRequest {
     std::string path; // absolute, raw bytes
     TrashItemKind kind;
     // The folder the way to the item must still pass through, at its recorded path (a scan's
-    // root): a link or another folder put over it or any folder above it, or a link below it,
-    // refuses the item as `parentChanged`, and so does a place whose identity is not known.
+    // root): a link or another folder put over it (by identity, or by its marks: another volume
+    // in the slot, the folder made again) or any folder above it, or a link below it, refuses
+    // the item as `parentChanged`, and so does a place whose identity is not known.
     // Checked on the very folders the item is moved from, so nothing else can take its place.
     std::optional<FolderPlace> through;
     // The program's own data folder (lock, socket, history, stored scans), by each spelling
     // known: the item must not be it, lie inside it or hold it, by path or by identity (device
     // and inode: no link or bind mount hides it). Refused as `programData`.
     std::vector<std::string> programFolders;
+    // What the scan saw below `through` (checked only with it): the identity of each folder on
+    // the way from it to the item, in order, as scannedFolderId gives it (0: not recorded), and
+    // the item itself: a folder by its identity, anything else by its allocated bytes. Another
+    // folder or size refuses the item as `changedSinceScan`.
+    struct Scanned {
+        std::vector<std::uint32_t> folders;
+        std::uint32_t folder = 0;
+        std::optional<std::int64_t> bytes;
+    };
+    std::optional<Scanned> scanned;
 };
 
 struct TrashResult {

@@ -102,13 +102,36 @@ bool onReadOnlyDisk(int folder) {
 }
 
 Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
-                      const std::vector<FileIdentity>& seen) {
+                      const std::vector<FileIdentity>& seen, const FolderMark& markSeen) {
     std::vector<std::string> placeParts;
     if (!splitPath(place.path, placeParts) || placeParts.size() >= parts.size() ||
         placeParts.size() >= seen.size() || !std::equal(placeParts.begin(), placeParts.end(), parts.begin()))
         return {TrashFailure::invalidPath};
     if (!place.identity.known() || seen[placeParts.size()] != place.identity)
         return {TrashFailure::parentChanged};
+    // Another card in the same slot, or the folder made again, has the same numbers.
+    if (compareMarks(place.mark, markSeen, true) == MarkVerdict::other)
+        return {TrashFailure::parentChanged};
+    return {};
+}
+
+Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
+                       const std::vector<FileIdentity>& seen, const struct stat& item) {
+    // seen[placeDepth] is the place; the folders below it up to the item's parent follow.
+    if (seen.size() < placeDepth + 1 || seen.size() - placeDepth - 1 != scanned.folders.size())
+        return {TrashFailure::changedSinceScan};
+    for (std::size_t i = 0; i < scanned.folders.size(); ++i)
+        if (scanned.folders[i] != 0 && scanned.folders[i] != scannedFolderId(seen[placeDepth + 1 + i].inode))
+            return {TrashFailure::changedSinceScan};
+    if (S_ISDIR(item.st_mode)) {
+        if (scanned.folder != 0 && scanned.folder != scannedFolderId(item.st_ino))
+            return {TrashFailure::changedSinceScan};
+    } else if (scanned.bytes) {
+        // A further name of a file counted once was scanned as 0 bytes.
+        const std::int64_t bytes = static_cast<std::int64_t>(item.st_blocks) * 512;
+        if (bytes != *scanned.bytes && !(*scanned.bytes == 0 && item.st_nlink > 1))
+            return {TrashFailure::changedSinceScan};
+    }
     return {};
 }
 
@@ -122,8 +145,10 @@ FolderPlace folderPlace(const std::string& realPath) {
     std::vector<FileIdentity> seen;
     trash::Fd folder;
     if (trash::splitPath(place.path, parts) &&
-        !trash::openFolderNoFollow(parts, parts.size(), folder, TrashFailure::itemMissing, &seen))
+        !trash::openFolderNoFollow(parts, parts.size(), folder, TrashFailure::itemMissing, &seen)) {
         place.identity = seen.back();
+        place.mark = folderMarkOf(folder.get());
+    }
     return place;
 }
 

@@ -40,8 +40,14 @@ bool onReadOnlyDisk(int folder);
 // the item's, and `seen` (the identities of "/" and each component opened without following
 // links, as openFolderNoFollow gives them) holds the place's identity at its depth. A place at
 // or below the item, or not yet reached by `seen`, is `invalidPath`; a place of unknown
-// identity, or another folder at its path, is `parentChanged`.
+// identity, or another folder at its path (by identity, or by the marks `markSeen` of the folder
+// opened at the place's depth where both sides know them), is `parentChanged`.
 Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
-                      const std::vector<FileIdentity>& seen);
+                      const std::vector<FileIdentity>& seen, const FolderMark& markSeen);
+
+// Whether the folders on the way below the place (`seen` from the place's depth + 1 on) and
+// the item (`item`, as it stands now) are still the ones the scan saw; `changedSinceScan` if not.
+Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
+                       const std::vector<FileIdentity>& seen, const struct stat& item);
 
 } // namespace tarvenik::trash

@@ -30,6 +30,8 @@ std::string_view trashFailureKey(TrashFailure failure) {
         return "A different kind of item now stands in its place.";
     case TrashFailure::parentChanged:
         return "A folder on its path has been replaced by a link or a file.";
+    case TrashFailure::changedSinceScan:
+        return "It has changed since the scan.";
     case TrashFailure::permissionDenied:
         return "You don’t have permission to move it.";
     case TrashFailure::readOnly:

@@ -118,7 +118,8 @@ std::string normalized(std::string_view path) {
 }
 
 Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t count, Fd& out,
-                           TrashFailure whenMissing, std::vector<FileIdentity>* seen) {
+                           TrashFailure whenMissing, std::vector<FileIdentity>* seen,
+                           const std::function<void(std::size_t, int)>& opened) {
     auto note = [seen](int fd) {
         struct stat st;
         if (!seen)
@@ -131,6 +132,8 @@ Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t co
     Fd fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid() || !note(fd.get()))
         return fromErrno(errno, whenMissing);
+    if (opened)
+        opened(0, fd.get());
     for (std::size_t i = 0; i < count; ++i) {
         int next = ::openat(fd.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) {
@@ -142,6 +145,8 @@ Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t co
         fd = Fd(next);
         if (!note(fd.get()))
             return fromErrno(errno, whenMissing);
+        if (opened)
+            opened(i + 1, fd.get());
     }
     out = std::move(fd);
     return {};

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,9 +65,11 @@ std::string normalized(std::string_view path);
 // Opens the folder made of the first `count` components, one component at a time from "/",
 // never following a symbolic link: a link or a non-folder on the way is `parentChanged`.
 // O_PATH suffices for the *at calls made from it and also passes folders we may not read.
-// `seen`, when given, receives the identity of every folder opened, "/" first.
+// `seen`, when given, receives the identity of every folder opened, "/" first; `opened`, when
+// given, is shown each folder opened with its depth ("/" is 0).
 Problem openFolderNoFollow(const std::vector<std::string>& parts, std::size_t count, Fd& out,
-                           TrashFailure whenMissing, std::vector<FileIdentity>* seen = nullptr);
+                           TrashFailure whenMissing, std::vector<FileIdentity>* seen = nullptr,
+                           const std::function<void(std::size_t, int)>& opened = {});
 
 // Moves `fromName` in `from` to `toName` in `to` without ever replacing what stands there.
 // Returns 0 or an error number: EEXIST or ENOTEMPTY when the place is taken, EINVAL for a
