@@ -179,7 +179,9 @@ TEST_F(HomeSpellingsTest, TheHomeIsKnownByItsRealPlaceAndByItsSpelling) {
                 return "unsupported";
             makeModel(row.home);
             text += std::string(row.label) + " by its real path: " + scanOfHome(row.real);
-            text += std::string(row.label) + " as spelled: " + scanOfHome(row.home);
+            // The program scans folders by the paths it knows (saved folders, disks, picks),
+            // never by $HOME's own text: by the home as it took it in.
+            text += std::string(row.label) + " as spelled: " + scanOfHome(platform.folders.home);
         }
         return text;
     });
