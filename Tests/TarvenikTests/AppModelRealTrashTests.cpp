@@ -96,21 +96,29 @@ TEST_F(RealTrashTest, AScanRootBehindALinkMovesAndPutsBackByItsRealPath) {
 // Trash of the data folder's real place, and undo (the notice's Undo, the menu's Put Back Trashed
 // Items) brings every one back.
 TEST_F(RealTrashTest, UndoWorksWithDotsInTheHomeOrDataFolder) {
-    const std::string h = dir / "h";
-    fixtures::makeDirs(h + "/x");
     struct Row {
         const char* label;
-        std::optional<std::string> home;
+        std::optional<std::string> home; // "$H" stands for the row's home
         std::optional<std::string> data;
     };
     const Row rows[] = {
-        {"HOME=$H/x/..", h + "/x/..", std::nullopt},
-        {"XDG_DATA_HOME=$H/./.local/share", h, h + "/./.local/share"},
-        {"both", h + "/x/../", h + "//x/../.local/./share/"},
+        {"HOME=$H/x/..", "/x/..", std::nullopt},
+        {"XDG_DATA_HOME=$H/./.local/share", "", "/./.local/share"},
+        {"both", "/x/../", "//x/../.local/./share/"},
     };
     std::string text;
+    int n = 0;
     for (const Row& row : rows) {
-        const fixtures::ScopedVariable home("HOME", row.home), data("XDG_DATA_HOME", row.data);
+        // Each row a home and a folder of its own, so one row's result never hides the next's.
+        const std::string h = dir / ("h" + std::to_string(++n));
+        fixtures::makeDirs(h + "/x");
+        disk = dir / ("disk" + std::to_string(n));
+        fixtures::writeFile(disk + "/f0", 4096);
+        fixtures::writeFile(disk + "/f1", 8192);
+        const auto in = [&](const std::optional<std::string>& relative) {
+            return relative ? std::optional<std::string>(h + *relative) : std::nullopt;
+        };
+        const fixtures::ScopedVariable home("HOME", in(row.home)), data("XDG_DATA_HOME", in(row.data));
         const AppFolders entered = AppFolders::fromEnvironment();
         platform.folders.home = entered.home;
         platform.folders.data = entered.data;
