@@ -241,7 +241,8 @@ UserPlaces AppModel::homePlacesBy(const TrashLimits& places) const {
          {"Applications", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures", "Public"})
         folderPaths.push_back(folders.home + "/" + name);
     for (const std::string& folder : folderPaths)
-        if (std::string place = realPlace(folder); !place.empty() &&
+        if (std::string place = realPlace(folder);
+            !place.empty() &&
             std::find(home.realFolders.begin(), home.realFolders.end(), place) == home.realFolders.end())
             home.realFolders.push_back(std::move(place));
     home.realDownloads = realPlace(folders.downloads);

@@ -170,9 +170,10 @@ TEST(HomeSpellings, UserDirsNameTheHomesFolders) {
                                                       "XDG_PICTURES_DIR=\"relative\"\n"
                                                       "XDG_VIDEOS_DIR=$HOMEx/v\n",
                                                       home);
-    EXPECT_EQ(dirs.folders, (std::vector<std::string>{home, home + "/My \"Docs\"", home + "/T\u00e9l\u00e9chargements",
-                                                      "/srv/music", home + "/Pictures", home + "/Public",
-                                                      home + "/Templates", home + "/Videos"}));
+    EXPECT_EQ(dirs.folders,
+              (std::vector<std::string>{home, home + "/My \"Docs\"", home + "/T\u00e9l\u00e9chargements",
+                                        "/srv/music", home + "/Pictures", home + "/Public",
+                                        home + "/Templates", home + "/Videos"}));
     EXPECT_EQ(dirs.downloads, home + "/T\u00e9l\u00e9chargements");
 }
 
@@ -181,8 +182,8 @@ TEST(HomeSpellings, UserDirsNameTheHomesFolders) {
 TEST(HomeSpellings, FoldersLedElsewhereCountAtTheirRealPlace) {
     using P = SystemFolders::Protection;
     UserPlaces places = carol();
-    places.realFolders = {"/data/Documents", "/data/Photos/", "/", "/home", "/srv/homes/carol", "/home/carol",
-                          "/srv/homes"};
+    places.realFolders = {"/data/Documents",  "/data/Photos/", "/",         "/home",
+                          "/srv/homes/carol", "/home/carol",   "/srv/homes"};
     const std::vector<HomeSpelling> spellings = homeSpellings(places);
     ASSERT_EQ(spellings.size(), 2u);
     EXPECT_EQ(spellings[0].foldersElsewhere, (std::vector<std::string>{"/data/Documents", "/data/Photos/"}));

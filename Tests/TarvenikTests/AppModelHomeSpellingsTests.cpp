@@ -37,8 +37,9 @@ protected:
     // The model of a user whose $HOME is `home` and whose user-dirs.dirs says `userDirs`, both
     // taken as the program takes them from its environment, over the real Trash of the test's
     // data folder. Call in a child: it changes the environment.
-    AppModel& makeModel(const std::string& home,
-                        const std::string& userDirs = "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n") {
+    AppModel&
+    makeModel(const std::string& home,
+              const std::string& userDirs = "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n") {
         const std::string config = dir / ("config-" + std::to_string(++configs));
         fixtures::makeDirs(config);
         std::ofstream(config + "/user-dirs.dirs") << userDirs;

@@ -142,10 +142,11 @@ TEST_F(RealTrashTest, UndoWorksWithDotsInTheHomeOrDataFolder) {
         text += "\n";
         m.setAlertMessage(std::nullopt);
     }
-    EXPECT_EQ(text, "HOME=$H/x/..: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n"
-                    "XDG_DATA_HOME=$H/./.local/share: in the Trash f0 f1 at /.local/share/Trash/files/f0; put "
-                    "back f0 f1\n"
-                    "both: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n");
+    EXPECT_EQ(text,
+              "HOME=$H/x/..: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n"
+              "XDG_DATA_HOME=$H/./.local/share: in the Trash f0 f1 at /.local/share/Trash/files/f0; put "
+              "back f0 f1\n"
+              "both: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n");
 }
 
 TEST_F(RealTrashTest, AnItemOfAnotherKindNowIsNotMoved) {

@@ -3,7 +3,6 @@
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/EnteredPaths.h"
 
-
 namespace tarvenik {
 
 AppFolders AppFolders::fromEnvironment() {

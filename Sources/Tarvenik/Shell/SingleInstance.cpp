@@ -51,7 +51,8 @@ public:
             return;
         }
         fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        name_ = fd_ < 0 ? QFile::decodeName(full.c_str()) : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
+        name_ = fd_ < 0 ? QFile::decodeName(full.c_str())
+                        : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
     }
     ~SocketAddress() {
         if (fd_ >= 0)
@@ -101,7 +102,8 @@ bool SingleInstance::claim() {
         return false;
     case FolderLock::Result::failed:
         error_ = tr("Could not take the program's lock in %1: %2.")
-                     .arg(QString::fromStdString(unicode::displayText(folder_)), QString::fromLocal8Bit(std::strerror(lock_.error())));
+                     .arg(QString::fromStdString(unicode::displayText(folder_)),
+                          QString::fromLocal8Bit(std::strerror(lock_.error())));
         return false;
     case FolderLock::Result::taken:
         break;

@@ -113,8 +113,8 @@ UserDirs parseUserDirs(std::string_view text, const std::string& home) {
     }
     UserDirs dirs;
     for (std::size_t f = 0; f < userFolders.size(); ++f)
-        dirs.folders.push_back(given[f].empty() ? enteredPath(home + "/" + std::string(userFolders[f].defaultName))
-                                                : given[f]);
+        dirs.folders.push_back(
+            given[f].empty() ? enteredPath(home + "/" + std::string(userFolders[f].defaultName)) : given[f]);
     dirs.downloads = dirs.folders[downloadIndex];
     return dirs;
 }
