@@ -28,6 +28,8 @@ protected:
         platform.settings->setValue(SettingsKey::allowSystemFolderDeletion, true); // under /tmp
     }
     ~DataFolderBytesTest() override { app.reset(); }
+    // The instance outlives the program that asks about its lock, whatever ends the test.
+    std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<TarvenikApp> app;
 };
 
@@ -42,7 +44,8 @@ TEST_F(DataFolderBytesTest, OneInstanceLocksTheFolderByItsBytesAndKeepsEveryReco
     ASSERT_EQ(programFolder, data + "/Tarvenik");
     const CleanupHistory history = storeThreeMoves(programFolder);
 
-    SingleInstance first; // at the program's folder of this environment, as `main` makes it
+    instance = std::make_unique<SingleInstance>(); // at this environment's program folder, as `main` makes it
+    SingleInstance& first = *instance;
     ASSERT_TRUE(first.claim()) << first.error().toStdString();
     EXPECT_FALSE(present(dir / "data\xEF\xBF\xBD")) << "a folder named by the path's text form was made";
     {
