@@ -232,10 +232,36 @@ UserPlaces AppModel::homePlacesBy(const TrashLimits& places) const {
     home.downloads = folders.downloads;
     // A home of no components names no home; one that does not resolve (gone, unreadable) is
     // known as given.
-    if (!userHomePieces(folders.home).empty()) {
-        const std::string resolved = resolvedPath(folders.home);
-        home.realHome = places.realPath(resolved.empty() ? folders.home : resolved);
-    }
+    const std::vector<std::string_view> homePieces = userHomePieces(folders.home);
+    if (homePieces.empty())
+        return home;
+    const std::string resolved = resolvedPath(folders.home);
+    home.realHome = places.realPath(resolved.empty() ? folders.home : resolved);
+    // Each folder of the home at its own real place: a link to another disk leads it there, and a
+    // user-dirs entry may name a place outside the home ("$HOME/store/../x" with store a link
+    // steps up from the link's real place). Where it does not resolve it is known as named; one
+    // at or above the home is ignored (homeSpellings).
+    const auto realPlace = [&](const std::string& folder) -> std::string {
+        const auto pieces = pathPieces(folder);
+        const bool inHome = liesInUserHome(pieces, homePieces);
+        const std::string real = resolvedPath(folder);
+        if (real.empty())
+            return inHome ? std::string() : folder;
+        std::string place = places.realPath(real);
+        return inHome && (place == folder || place == rebasedPath(folder, folders.home, home.realHome))
+                   ? std::string()
+                   : place;
+    };
+    std::vector<std::string> folderPaths = folders.userFolders;
+    for (const char* name :
+         {"Applications", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures", "Public"})
+        folderPaths.push_back(folders.home + "/" + name);
+    for (const std::string& folder : folderPaths)
+        if (std::string place = realPlace(folder);
+            !place.empty() &&
+            std::find(home.realFolders.begin(), home.realFolders.end(), place) == home.realFolders.end())
+            home.realFolders.push_back(std::move(place));
+    home.realDownloads = realPlace(folders.downloads);
     return home;
 }
 

@@ -117,8 +117,12 @@ std::vector<std::string> AppModel::storedSavedFolders() const {
     if (!stored)
         return paths;
     paths.reserve(static_cast<std::size_t>(stored->size()));
-    for (const QString& text : *stored)
-        paths.push_back(text.toStdString());
+    // Taken in the form every path enters in (a file edited by hand may hold "//" or "..").
+    for (const QString& text : *stored) {
+        std::string path = text.toStdString();
+        paths.push_back(path.starts_with('/') ? SavedFolderList::normalized(path, services_.folders.home)
+                                              : std::move(path));
+    }
     return paths;
 }
 

@@ -217,6 +217,9 @@ std::vector<std::string> downloadFolders(const UserPlaces& places) {
             continue;
         out.push_back(folder);
     }
+    // Where a link leads the download folder to another place, its installers are found there.
+    if (!places.realDownloads.empty() && isHomeFolderElsewhere(places.realDownloads, places))
+        out.push_back(withoutTrailingSlashes(places.realDownloads));
     return out;
 }
 

@@ -119,7 +119,8 @@ private:
 };
 
 // The download folder of `places` when it lies strictly inside the home, under each spelling
-// of the home (homeSpellings); none when it does not.
+// of the home (homeSpellings); none when it does not. Also its real place where a link leads it
+// elsewhere (UserPlaces::realDownloads).
 std::vector<std::string> downloadFolders(const UserPlaces& places);
 
 inline bool isAscii(std::string_view text) {

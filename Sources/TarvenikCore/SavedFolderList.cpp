@@ -1,18 +1,15 @@
 #include "TarvenikCore/SavedFolderList.h"
-#include "TarvenikCore/PathPieces.h"
 
+#include "TarvenikCore/Platform/EnteredPaths.h"
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
+#include <vector>
 
 namespace tarvenik {
 namespace {
-
-constexpr int maxSymlinkHops = 40;
 
 // "~" and "~/rest" take `home`; "~user/rest" takes that user's home, or stays as it is when
 // there is no such user.
@@ -38,104 +35,11 @@ std::string expandTilde(std::string_view path, const std::string& home) {
     return std::string(entry.pw_dir) + std::string(rest);
 }
 
-// Path components without empty and "." ones.
-std::vector<std::string> componentsOf(std::string_view path) {
-    std::vector<std::string> out;
-    for (std::string_view piece : pathPieces(path))
-        if (piece != ".")
-            out.emplace_back(piece);
-    return out;
-}
-
-std::string joinedAbsolute(const std::vector<std::string>& components) {
-    std::string out;
-    for (const auto& c : components) {
-        out += '/';
-        out += c;
-    }
-    return out.empty() ? "/" : out;
-}
-
-// Resolves every symbolic link of an absolute path, so that each ".." steps to the real
-// parent. None when a component does not exist (or links loop): the caller falls back to
-// removing ".." by the text alone.
-std::optional<std::vector<std::string>> resolvedAgainstDisk(const std::vector<std::string>& components) {
-    std::vector<std::string> pending(components.rbegin(), components.rend());
-    std::vector<std::string> done; // symlink-free prefix
-    int hops = 0;
-    while (!pending.empty()) {
-        std::string c = std::move(pending.back());
-        pending.pop_back();
-        if (c.empty() || c == ".")
-            continue;
-        if (c == "..") {
-            if (!done.empty())
-                done.pop_back();
-            continue;
-        }
-        done.push_back(c);
-        std::string candidate = joinedAbsolute(done);
-        struct stat st;
-        if (lstat(candidate.c_str(), &st) != 0)
-            return std::nullopt;
-        if (!S_ISLNK(st.st_mode))
-            continue;
-        done.pop_back();
-        if (++hops > maxSymlinkHops)
-            return std::nullopt;
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-        for (;;) {
-            ssize_t n = readlink(candidate.c_str(), target.data(), target.size());
-            if (n < 0)
-                return std::nullopt;
-            if (static_cast<std::size_t>(n) < target.size()) {
-                target.resize(static_cast<std::size_t>(n));
-                break;
-            }
-            target.resize(target.size() * 2);
-        }
-        if (!target.empty() && target.front() == '/')
-            done.clear();
-        std::vector<std::string> linked = componentsOf(target);
-        pending.insert(pending.end(), linked.rbegin(), linked.rend());
-    }
-    return done;
-}
-
+// "//", "/./" and a trailing "/" go; a ".." steps up from the real place of what precedes it,
+// never by the text (enteredPath). Relative paths keep their "..": there is no real parent to
+// consult.
 std::string standardized(std::string_view input, const std::string& home) {
-    std::string path = expandTilde(input, home);
-    if (path.empty())
-        return path;
-    const bool absolute = path.front() == '/';
-    std::vector<std::string> components = componentsOf(path);
-    if (!absolute) {
-        // Relative paths keep their ".." components: there is no real parent to consult.
-        std::string out;
-        for (const auto& c : components) {
-            if (!out.empty())
-                out += '/';
-            out += c;
-        }
-        return out;
-    }
-    bool hasParentStep = false;
-    for (const auto& c : components)
-        hasParentStep = hasParentStep || c == "..";
-    if (!hasParentStep)
-        return joinedAbsolute(components);
-    if (path.find('\0') == std::string::npos)
-        if (auto resolved = resolvedAgainstDisk(components))
-            return joinedAbsolute(*resolved);
-    std::vector<std::string> lexical;
-    for (auto& c : components) {
-        if (c == "..") {
-            if (!lexical.empty())
-                lexical.pop_back();
-        } else {
-            lexical.push_back(std::move(c));
-        }
-    }
-    return joinedAbsolute(lexical);
+    return paths::enteredPath(expandTilde(input, home));
 }
 
 bool containsEqual(const std::vector<std::string>& list, const std::string& path) {

@@ -147,6 +147,14 @@ std::string SystemFolders::normalize(std::string_view path) {
     else if (text.starts_with(dataVolume) && text.size() > dataVolume.size() &&
              text[dataVolume.size()] == '/')
         text.erase(0, dataVolume.size());
+    // "//" and "/./" name the place without them; a trailing "/" goes too.
+    if (text.starts_with('/')) {
+        std::string collapsed;
+        for (std::string_view piece : pathPieces(text))
+            if (piece != ".")
+                collapsed.append("/").append(piece);
+        text = std::move(collapsed);
+    }
     while (text.size() >= 2 && text.back() == '/')
         text.pop_back();
     if (text.empty())
@@ -227,11 +235,9 @@ std::optional<SystemFolders::Protection> SystemFolders::protectionForPlaces(std:
     // The given spelling first, without copying it (list rows ask on every paint).
     if (auto reason = protection(path, places.home, places.standardFolders))
         return reason;
-    if (places.realHome.empty())
+    if (places.realHome.empty() && places.realFolders.empty())
         return std::nullopt;
-    const std::vector<HomeSpelling> spellings = homeSpellings(places);
-    return spellings.size() < 2 ? std::nullopt
-                                : protection(path, spellings[1].home, spellings[1].standardFolders);
+    return protectionForSpellings(path, homeSpellings(places));
 }
 
 std::optional<SystemFolders::Protection>
@@ -239,6 +245,14 @@ SystemFolders::protectionForSpellings(std::string_view path, std::span<const Hom
     for (const HomeSpelling& spelling : spellings)
         if (auto reason = protection(path, spelling.home, spelling.standardFolders))
             return reason;
+    // A folder of the home that a link leads to another place is that folder there; its contents
+    // may go, as the folder's own may.
+    if (spellings.empty() || spellings.front().foldersElsewhere.empty())
+        return std::nullopt;
+    const std::string p = normalize(path);
+    for (const std::string& folder : spellings.front().foldersElsewhere)
+        if (normalize(folder) == p)
+            return Protection::structural;
     return std::nullopt;
 }
 

@@ -43,6 +43,8 @@ public:
     // real place); either protecting protects, the first answer in that order counts.
     static std::optional<Protection> protectionForPlaces(std::string_view path, const UserPlaces& places);
     // The same over spellings worked out once (homeSpellings): callers that ask for every row.
+    // A folder of the home that a link leads elsewhere (HomeSpelling::foldersElsewhere) is
+    // structural at its real place.
     static std::optional<Protection> protectionForSpellings(std::string_view path,
                                                             std::span<const HomeSpelling> spellings);
 

@@ -27,6 +27,13 @@ struct UserPlaces {
     std::vector<std::string> standardFolders;
     // The download folder, where installers are looked for besides ~/Downloads ("": none).
     std::string downloads;
+    // The real places of the home's standard and user folders where they lie elsewhere than
+    // `standardFolders` names them (~/Documents a link to /data/Documents, a user-dirs entry
+    // through a link or outside the home): found by the model, each the folder it stands for
+    // wherever it lies. One at either spelling of the home, above it, or "/" is ignored.
+    std::vector<std::string> realFolders;
+    // The download folder's real place where a link leads it elsewhere ("": none).
+    std::string realDownloads;
     // The Trash folders the cleanup walks never enter (absolute), by whichever way the walk
     // meets them.
     std::vector<std::string> trashFolders;
@@ -78,17 +85,36 @@ inline std::string rebasedPath(std::string_view path, std::string_view from, std
     return out.empty() ? std::string("/") : out;
 }
 
+// A real place of one of the home's folders that counts: absolute, and neither at nor above the
+// home by either spelling ("/" is above every home).
+inline bool isHomeFolderElsewhere(std::string_view folder, const UserPlaces& places) {
+    const auto atOrAbove = [&](std::string_view home) {
+        const auto folderPieces = pathPieces(folder);
+        const auto homePieces = pathPieces(home);
+        return folderPieces.size() <= homePieces.size() &&
+               std::equal(folderPieces.begin(), folderPieces.end(), homePieces.begin());
+    };
+    return folder.starts_with('/') && !atOrAbove(places.home) &&
+           (places.realHome.empty() || !atOrAbove(places.realHome));
+}
+
 // The running user's home under one spelling, with its folders spelled the same way.
 struct HomeSpelling {
     std::string home;
     std::vector<std::string> standardFolders;
     std::string downloads;
+    // The real places of its folders that lie elsewhere (UserPlaces::realFolders), those at or
+    // above either spelling of the home left out.
+    std::vector<std::string> foldersElsewhere;
 };
 
 // The spellings of the running user's home: as given, then at its real place when that differs
 // (the folders given inside the home are moved there with it; those outside stay as given).
 inline std::vector<HomeSpelling> homeSpellings(const UserPlaces& places) {
-    std::vector<HomeSpelling> out{{places.home, places.standardFolders, places.downloads}};
+    std::vector<HomeSpelling> out{{places.home, places.standardFolders, places.downloads, {}}};
+    for (const std::string& folder : places.realFolders)
+        if (isHomeFolderElsewhere(folder, places))
+            out.front().foldersElsewhere.push_back(folder);
     if (places.realHome.empty() || pathPieces(places.realHome) == pathPieces(places.home) ||
         userHomePieces(places.realHome).empty())
         return out;
@@ -96,7 +122,7 @@ inline std::vector<HomeSpelling> homeSpellings(const UserPlaces& places) {
         std::string rebased = rebasedPath(path, places.home, places.realHome);
         return rebased.empty() ? path : rebased;
     };
-    HomeSpelling real{places.realHome, {}, moved(places.downloads)};
+    HomeSpelling real{places.realHome, {}, moved(places.downloads), out.front().foldersElsewhere};
     for (const std::string& folder : places.standardFolders)
         real.standardFolders.push_back(moved(folder));
     out.push_back(std::move(real));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,5 +116,19 @@ struct ChildResult {
     std::string output;
 };
 ChildResult runAsNobody(const std::function<std::string()>& work);
+
+// An environment variable set (raw bytes) or, with none, removed for the life of this object;
+// put back as it was after.
+class ScopedVariable {
+public:
+    ScopedVariable(std::string name, const std::optional<std::string>& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 } // namespace tarvenik::fixtures

@@ -5,11 +5,14 @@
 #include "CleanupAdvisorFixture.h"
 
 #include "TarvenikCore/CleanupRules.h"
+#include "TarvenikCore/Platform/EnteredPaths.h"
 #include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/Trash.h"
 #include "TarvenikCore/Platform/TrashLimits.h"
 #include "TarvenikCore/Platform/Uuid.h"
 #include "TarvenikCore/SystemFolders.h"
+
+#include "Support/Fixtures.h"
 
 #include <algorithm>
 
@@ -127,4 +130,73 @@ TEST(HomeSpellings, MountsShowingATrashFolderAreInsideTheTrash) {
     boundData.setProgramFolders({"/home/u/.local/share/Tarvenik"});
     EXPECT_EQ(boundData.refusal("/srv/share/Tarvenik/lock"), TrashFailure::programData);
     EXPECT_EQ(boundData.refusal("/srv/share/Other"), TrashFailure::none);
+}
+
+// A path from outside takes one form: "//", "/./" and a trailing "/" go, a ".." steps up from
+// the real place of what precedes it (a link's target's parent), and one with no real place to
+// step from stays; bytes that are not UTF-8 stay as they are.
+TEST(HomeSpellings, APathEntersInOneNormalForm) {
+    tarvenik::fixtures::TempDir dir;
+    tarvenik::fixtures::makeDirs(dir / "deep/store/MyDocs");
+    tarvenik::fixtures::makeSymlink(dir / "deep/store", dir / "store");
+    const std::string base = dir.path();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home//alice", "/home/alice"},
+        {"//home/alice", "/home/alice"},
+        {"/home/alice/.", "/home/alice"},
+        {"/home/./alice//", "/home/alice"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/..", "/"},
+        {base + "/store/../store/MyDocs", base + "/deep/store/MyDocs"},
+        {base + "/x/../y", base + "/x/../y"}, // x does not exist
+        {base + "/store/./../store/", base + "/deep/store"},
+        {"/data\xe9//x/", "/data\xe9/x"},
+        {"rel//./a/../b", "rel/a/../b"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(paths::enteredPath(in), out) << in;
+}
+
+// user-dirs.dirs as the freedesktop readers take it: "$HOME" and absolute entries, quotes and
+// escapes, the defaults for what it does not name; the home's bytes are kept.
+TEST(HomeSpellings, UserDirsNameTheHomesFolders) {
+    const std::string home = "/home/\xe9va";
+    const paths::UserDirs dirs = paths::parseUserDirs("# comment\n"
+                                                      "XDG_DESKTOP_DIR=\"$HOME/\"\n"
+                                                      "  XDG_DOCUMENTS_DIR = \"$HOME//My \\\"Docs\\\"/\"\n"
+                                                      "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n"
+                                                      "XDG_MUSIC_DIR=\"/srv/./music\"\n"
+                                                      "XDG_PICTURES_DIR=\"relative\"\n"
+                                                      "XDG_VIDEOS_DIR=$HOMEx/v\n",
+                                                      home);
+    EXPECT_EQ(dirs.folders,
+              (std::vector<std::string>{home, home + "/My \"Docs\"", home + "/T\u00e9l\u00e9chargements",
+                                        "/srv/music", home + "/Pictures", home + "/Public",
+                                        home + "/Templates", home + "/Videos"}));
+    EXPECT_EQ(dirs.downloads, home + "/T\u00e9l\u00e9chargements");
+}
+
+// The home's folders at their real places elsewhere count there, whatever the home's spelling;
+// one at the home, above it or "/" is ignored.
+TEST(HomeSpellings, FoldersLedElsewhereCountAtTheirRealPlace) {
+    using P = SystemFolders::Protection;
+    UserPlaces places = carol();
+    places.realFolders = {"/data/Documents",  "/data/Photos/", "/",         "/home",
+                          "/srv/homes/carol", "/home/carol",   "/srv/homes"};
+    const std::vector<HomeSpelling> spellings = homeSpellings(places);
+    ASSERT_EQ(spellings.size(), 2u);
+    EXPECT_EQ(spellings[0].foldersElsewhere, (std::vector<std::string>{"/data/Documents", "/data/Photos/"}));
+    EXPECT_EQ(spellings[1].foldersElsewhere, spellings[0].foldersElsewhere);
+    const std::pair<const char*, std::optional<P>> cases[] = {
+        {"/data/Documents", P::structural},
+        {"/data//Photos/", P::structural},
+        {"/data/Documents/report.odt", std::nullopt},
+        {"/data/Other", std::nullopt},
+        {"/data", std::nullopt},
+    };
+    for (const auto& [path, expected] : cases) {
+        EXPECT_EQ(SystemFolders::protectionForPlaces(path, places), expected) << path;
+        EXPECT_EQ(SystemFolders::protectionForSpellings(path, spellings), expected) << path;
+    }
 }

@@ -37,8 +37,8 @@ TEST(SavedFolderList, NormalizedForms) {
         {"~/", home},
         {"~root/x", "/root/x"},
         {"~no-such-user-here/x", "~no-such-user-here/x"},
-        // Missing folders: ".." falls back to the text alone, never above the root.
-        {"/no-such-top/a/../b", "/no-such-top/b"},
+        // Missing folders: a ".." with no real place to step up from stays as given.
+        {"/no-such-top/a/../b", "/no-such-top/a/../b"},
         {"/..", "/"},
         // No "/private" alias on this platform.
         {"/private/tmp/x", "/private/tmp/x"},
@@ -65,8 +65,8 @@ TEST(SavedFolderList, ParentStepsResolveAgainstTheRealParent) {
     EXPECT_EQ(SavedFolderList::normalized(dir / "link/../x", home), base + "/real/x");
     // Without "..", links stay as written.
     EXPECT_EQ(SavedFolderList::normalized(dir / "link/./", home), dir.path() + "/link");
-    // A missing component: the text alone decides.
-    EXPECT_EQ(SavedFolderList::normalized(dir / "link/../missing", home), dir.path() + "/missing");
+    // A missing folder after the "..": still the link's real parent, never the text's.
+    EXPECT_EQ(SavedFolderList::normalized(dir / "link/../missing", home), base + "/real/missing");
 }
 
 TEST(SavedFolderList, Adding) {

@@ -1,18 +1,22 @@
 // The running user's home however $HOME spells it, in a private mount namespace: a real path,
-// a nested one, a link, a path through a linked folder above it, a trailing "/" and a bind
-// mount's other name. A scan of the home by its real path and by the spelling locks its
-// standard and user folders alike, the confirmation warns of them, a folder beside them stays
-// open, and the cleanup walks find the same home (its caches, the installers of its download
-// folder, a rule limited to a folder of the home).
+// a nested one, a link, a path through a linked folder above it, a trailing "/", doubled
+// slashes, a "." and a bind mount's other name. A scan of the home by its real path and by the
+// spelling locks its standard and user folders alike, the confirmation warns of them, a folder
+// beside them stays open, and the cleanup walks find the same home (its caches, the installers
+// of its download folder, a rule limited to a folder of the home). The home's folders are also
+// known at their own real places: links to another disk, user-dirs entries through a link or
+// with "..".
 
 #include "AppModelTrashFixture.h"
 
 #include "Support/PrivateMounts.h"
+#include "Tarvenik/Platform/PlatformServices.h"
 #include "TarvenikCore/CleanupRules.h"
 
 #include <sys/mount.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 namespace tarvenik::testing {
@@ -30,15 +34,21 @@ protected:
         fixtures::writeFile(at + "/.cache/pkg/blob", 1'200'000);
     }
 
-    // The model of a user whose $HOME is `home`, over the real Trash of the test's data folder.
-    AppModel& makeModel(const std::string& home) {
-        std::string base = home;
-        while (base.size() > 1 && base.back() == '/')
-            base.pop_back();
-        platform.folders.home = home;
-        platform.folders.downloads = base + "/T\u00e9l\u00e9chargements";
-        platform.folders.userFolders = {base + "/Desktop", base + "/Documents", platform.folders.downloads,
-                                        base + "/Pictures"};
+    // The model of a user whose $HOME is `home` and whose user-dirs.dirs says `userDirs`, both
+    // taken as the program takes them from its environment, over the real Trash of the test's
+    // data folder. Call in a child: it changes the environment.
+    AppModel&
+    makeModel(const std::string& home,
+              const std::string& userDirs = "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n") {
+        const std::string config = dir / ("config-" + std::to_string(++configs));
+        fixtures::makeDirs(config);
+        std::ofstream(config + "/user-dirs.dirs") << userDirs;
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const AppFolders entered = AppFolders::fromEnvironment();
+        platform.folders.home = entered.home;
+        platform.folders.userFolders = entered.userFolders;
+        platform.folders.downloads = entered.downloads;
         model.reset();
         makeRealModel();
         if (model->cleanupRules().empty())
@@ -97,6 +107,35 @@ protected:
             text += " " + item;
         return text + "\n";
     }
+
+    // What a scan of `path` shows of its children `names`: which are locked, and whether listing
+    // each makes the confirmation warn.
+    std::string locksIn(const std::string& path, std::initializer_list<const char*> names) {
+        AppModel& m = *model;
+        scanAndWait(ScanTarget{path, "scanned", std::nullopt, false});
+        if (!m.root())
+            return "no scan";
+        std::string text = "locked";
+        std::string open = "; open";
+        std::string warns = "; warns";
+        allowSystemFolders(true);
+        for (const char* name : names) {
+            FileNode* n = child(name);
+            if (!n)
+                return std::string("missing ") + name;
+            allowSystemFolders(false);
+            (m.isProtected(n) ? text : open) += std::string(" ") + name;
+            allowSystemFolders(true);
+            m.clearCollector();
+            m.addToCollector(n, false);
+            warns += std::string(" ") + name + "=" + std::to_string(m.collectorHasSystemFolders());
+        }
+        m.clearCollector();
+        allowSystemFolders(false);
+        return text + open + warns;
+    }
+
+    int configs = 0;
 };
 
 struct HomeRow {
@@ -125,6 +164,9 @@ TEST_F(HomeSpellingsTest, TheHomeIsKnownByItsRealPlaceAndByItsSpelling) {
                  return true;
              }},
             {"trailing slash", "/srv/homes/frank/", "/srv/homes/frank", [] { return true; }},
+            {"doubled slash", "/home//alice", "/home/alice", [] { return true; }},
+            {"leading doubled slash", "//home/alice", "/home/alice", [] { return true; }},
+            {"trailing dot", "/home/alice/.", "/home/alice", [] { return true; }},
             {"bind alias", "/home/dave", "/srv/homes/dave",
              [] {
                  fixtures::makeDirs("/home/dave");
@@ -138,7 +180,9 @@ TEST_F(HomeSpellingsTest, TheHomeIsKnownByItsRealPlaceAndByItsSpelling) {
                 return "unsupported";
             makeModel(row.home);
             text += std::string(row.label) + " by its real path: " + scanOfHome(row.real);
-            text += std::string(row.label) + " as spelled: " + scanOfHome(row.home);
+            // The program scans folders by the paths it knows (saved folders, disks, picks),
+            // never by $HOME's own text: by the home as it took it in.
+            text += std::string(row.label) + " as spelled: " + scanOfHome(platform.folders.home);
         }
         return text;
     });
@@ -149,10 +193,57 @@ TEST_F(HomeSpellingsTest, TheHomeIsKnownByItsRealPlaceAndByItsSpelling) {
         "T\u00e9l\u00e9chargements=1 Work=0; offered /.cache /T\u00e9l\u00e9chargements/setup.deb "
         "/Work/app.log\n";
     std::string expected;
-    for (const char* label : {"real", "nested", "link", "linked parent", "trailing slash", "bind alias"})
+    for (const char* label : {"real", "nested", "link", "linked parent", "trailing slash", "doubled slash",
+                              "leading doubled slash", "trailing dot", "bind alias"})
         expected += std::string(label) + " by its real path: " + same + label + " as spelled: " +
                     (std::string(label) == "link" ? std::string("the link itself\n") : same);
     EXPECT_EQ(*out, expected);
+}
+
+// Each folder of the home at its own real place, on another disk (/srv): folders that are links
+// there, a user-dirs entry through a link, one with ".." through a link (stepping up from the
+// link's real place, never by the text). Scanned there, the folders are locked and the
+// confirmation warns; a folder beside them is not locked.
+TEST_F(HomeSpellingsTest, TheHomesFoldersAreKnownAtTheirOwnRealPlaces) {
+    std::optional<std::string> out = fixtures::runInPrivateMounts([&]() -> std::string {
+        for (const char* at : {"/home", "/srv"})
+            if (mount("tarvenik-test", at, "tmpfs", 0, "size=64m") != 0)
+                return "unsupported";
+        std::string text;
+        for (const char* name : {"Documents", "Photos", "Other"})
+            fixtures::writeFile(std::string("/srv/gina/") + name + "/x", 10);
+        fixtures::makeDirs("/home/gina");
+        fixtures::makeSymlink("/srv/gina/Documents", "/home/gina/Documents");
+        fixtures::makeSymlink("/srv/gina/Photos", "/home/gina/Pictures");
+        makeModel("/home/gina", "");
+        text += "links to another disk: " + locksIn("/srv/gina", {"Documents", "Photos", "Other"}) + "\n";
+
+        for (const char* name : {"Real", "Documents", "Other"})
+            fixtures::writeFile(std::string("/srv/hugo/") + name + "/x", 10);
+        fixtures::makeDirs("/home/hugo");
+        fixtures::makeSymlink("/srv/hugo/Real", "/home/hugo/Docs");
+        makeModel("/home/hugo", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+        text += "user-dirs through a link: " + locksIn("/srv/hugo", {"Real", "Other"}) + "\n";
+
+        for (const char* name : {"MyDocs", "Other"})
+            fixtures::writeFile(std::string("/srv/ivy/deep/store/") + name + "/x", 10);
+        fixtures::writeFile("/srv/ivy/deep/Decoy/x", 10);
+        fixtures::makeDirs("/home/ivy");
+        fixtures::makeSymlink("/srv/ivy/deep/store", "/home/ivy/store");
+        fixtures::writeFile("/home/ivy/MyDocs/x", 10); // where the text alone would step
+        makeModel("/home/ivy", "XDG_DOCUMENTS_DIR=\"$HOME/store/../store/MyDocs\"\n"
+                               "XDG_MUSIC_DIR=\"$HOME/store/../Decoy\"\n");
+        text += "user-dirs with \"..\": " + locksIn("/srv/ivy/deep/store", {"MyDocs", "Other"}) + "; " +
+                locksIn("/srv/ivy/deep", {"Decoy"}) + "; " + locksIn("/home/ivy", {"MyDocs"}) + "\n";
+        return text;
+    });
+    if (!out || *out == "unsupported")
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(*out, "links to another disk: locked Documents Photos; open Other; warns Documents=1 Photos=1 "
+                    "Other=0\n"
+                    "user-dirs through a link: locked Real; open Other; warns Real=1 Other=0\n"
+                    "user-dirs with \"..\": locked MyDocs; open Other; warns MyDocs=1 Other=0; locked Decoy; "
+                    "open; warns Decoy=1; locked; open MyDocs; warns MyDocs=0\n");
 }
 
 } // namespace

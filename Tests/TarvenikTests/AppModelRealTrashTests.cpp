@@ -3,6 +3,7 @@
 
 #include "AppModelTrashFixture.h"
 
+#include "Tarvenik/Platform/PlatformServices.h"
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <unistd.h>
@@ -89,6 +90,63 @@ TEST_F(RealTrashTest, AScanRootBehindALinkMovesAndPutsBackByItsRealPath) {
     EXPECT_FALSE(m.alertMessage()) << m.alertMessage()->toStdString();
     EXPECT_TRUE(exists(disk + "/f1"));
     EXPECT_TRUE(m.root()->descendant(linked + "/f1"));
+}
+
+// The home or the data folder spelled with "." or ".." in the environment: the items go to the
+// Trash of the data folder's real place, and undo (the notice's Undo, the menu's Put Back Trashed
+// Items) brings every one back.
+TEST_F(RealTrashTest, UndoWorksWithDotsInTheHomeOrDataFolder) {
+    struct Row {
+        const char* label;
+        std::optional<std::string> home; // "$H" stands for the row's home
+        std::optional<std::string> data;
+    };
+    const Row rows[] = {
+        {"HOME=$H/x/..", "/x/..", std::nullopt},
+        {"XDG_DATA_HOME=$H/./.local/share", "", "/./.local/share"},
+        {"both", "/x/../", "//x/../.local/./share/"},
+    };
+    std::string text;
+    int n = 0;
+    for (const Row& row : rows) {
+        // Each row a home and a folder of its own, so one row's result never hides the next's.
+        const std::string h = dir / ("h" + std::to_string(++n));
+        fixtures::makeDirs(h + "/x");
+        disk = dir / ("disk" + std::to_string(n));
+        fixtures::writeFile(disk + "/f0", 4096);
+        fixtures::writeFile(disk + "/f1", 8192);
+        const auto in = [&](const std::optional<std::string>& relative) {
+            return relative ? std::optional<std::string>(h + *relative) : std::nullopt;
+        };
+        const fixtures::ScopedVariable home("HOME", in(row.home)), data("XDG_DATA_HOME", in(row.data));
+        const AppFolders entered = AppFolders::fromEnvironment();
+        platform.folders.home = entered.home;
+        platform.folders.data = entered.data;
+        model.reset();
+        AppModel& m = makeRealModel();
+        scanAndWait(folderTarget(disk));
+        m.addToCollector({node("f0"), node("f1")});
+        m.trashCollected();
+        text += std::string(row.label) + ": in the Trash";
+        for (const char* name : {"f0", "f1"})
+            text += exists(h + "/.local/share/Trash/files/" + name) ? std::string(" ") + name : "";
+        text += m.lastTrash() && m.lastTrash()->items[0].trashed
+                    ? " at " + m.lastTrash()->items[0].trashed->trashedPath.substr(h.size())
+                    : std::string(" nothing");
+        m.setAlertMessage(std::nullopt);
+        m.undoLastTrash();
+        text += "; put back";
+        for (const char* name : {"f0", "f1"})
+            text += exists(disk + "/" + name) && node(name) ? std::string(" ") + name : "";
+        text += m.alertMessage() ? "; " + m.alertMessage()->toStdString() : "";
+        text += "\n";
+        m.setAlertMessage(std::nullopt);
+    }
+    EXPECT_EQ(text,
+              "HOME=$H/x/..: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n"
+              "XDG_DATA_HOME=$H/./.local/share: in the Trash f0 f1 at /.local/share/Trash/files/f0; put "
+              "back f0 f1\n"
+              "both: in the Trash f0 f1 at /.local/share/Trash/files/f0; put back f0 f1\n");
 }
 
 TEST_F(RealTrashTest, AnItemOfAnotherKindNowIsNotMoved) {

@@ -1,26 +1,17 @@
 #include "Tarvenik/Platform/PlatformServices.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
-
-#include <QFile>
-#include <QStandardPaths>
+#include "TarvenikCore/Platform/EnteredPaths.h"
 
 namespace tarvenik {
 
 AppFolders AppFolders::fromEnvironment() {
     AppFolders folders{paths::homeFolder(), paths::dataFolder(), {}, {}};
-    for (QStandardPaths::StandardLocation location :
-         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
-          QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation,
-          QStandardPaths::PublicShareLocation, QStandardPaths::TemplatesLocation,
-          QStandardPaths::MoviesLocation}) {
-        const QString path = QStandardPaths::writableLocation(location);
-        if (path.isEmpty())
-            continue;
-        folders.userFolders.push_back(QFile::encodeName(path).toStdString());
-        if (location == QStandardPaths::DownloadLocation)
-            folders.downloads = folders.userFolders.back();
-    }
+    // Read here rather than through QStandardPaths, which turns the file's bytes and $HOME into
+    // text (a name that is not UTF-8 would name another folder) and takes ".." away by the text.
+    paths::UserDirs dirs = paths::readUserDirs(folders.home, paths::configFolder());
+    folders.userFolders = std::move(dirs.folders);
+    folders.downloads = std::move(dirs.downloads);
     return folders;
 }
 

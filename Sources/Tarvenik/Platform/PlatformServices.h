@@ -32,8 +32,8 @@ struct AppFolders {
     std::vector<std::string> userFolders;
     std::string downloads;
     std::string programFolder() const { return data + "/Tarvenik"; }
-    // paths::homeFolder() and paths::dataFolder(); the user folders from QStandardPaths
-    // (user-dirs.dirs).
+    // paths::homeFolder() and paths::dataFolder(); the user folders from user-dirs.dirs with the
+    // freedesktop defaults (paths::readUserDirs), all in their entered form.
     static AppFolders fromEnvironment();
 };
 

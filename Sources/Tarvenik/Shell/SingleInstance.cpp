@@ -1,8 +1,10 @@
 #include "Tarvenik/Shell/SingleInstance.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/Platform/Unicode.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -40,15 +42,17 @@ public:
     explicit SocketAddress(int lockedFolder) {
         name_ = QStringLiteral("/proc/self/fd/%1/").arg(lockedFolder) + QLatin1String(socketName);
     }
-    // A start's, by the folder's path.
-    explicit SocketAddress(const QString& folder) {
-        const QString full = folder + QLatin1Char('/') + QLatin1String(socketName);
-        if (static_cast<std::size_t>(full.toUtf8().size()) < sizeof(sockaddr_un::sun_path)) {
-            name_ = full;
+    // A start's, by the folder's path (bytes). One whose name is not UTF-8 has no text that
+    // names it: it goes through the folder's descriptor too.
+    explicit SocketAddress(const std::string& folder) {
+        const std::string full = folder + "/" + socketName;
+        if (full.size() < sizeof(sockaddr_un::sun_path) && unicode::isValidUtf8(full)) {
+            name_ = QString::fromStdString(full);
             return;
         }
-        fd_ = ::open(folder.toUtf8().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        name_ = fd_ < 0 ? full : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
+        fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        name_ = fd_ < 0 ? QFile::decodeName(full.c_str())
+                        : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
     }
     ~SocketAddress() {
         if (fd_ >= 0)
@@ -63,12 +67,15 @@ private:
     QString name_;
 };
 
-QString SingleInstance::defaultFolder() {
-    return QString::fromStdString(paths::programFolder());
+std::string SingleInstance::defaultFolder() {
+    return paths::programFolder();
 }
 
-SingleInstance::SingleInstance(QString folder, QObject* parent)
+SingleInstance::SingleInstance(std::string folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {}
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : SingleInstance(QFile::encodeName(folder).toStdString(), parent) {}
 
 SingleInstance::~SingleInstance() {
     // Answering stops first: a start from now on waits for the lock, which goes last.
@@ -77,25 +84,26 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::lockPath() const {
-    return folder_; // the lock is on the folder itself
+    return QFile::decodeName(folder_.c_str()); // the lock is on the folder itself
 }
 
 QString SingleInstance::socketPath() const {
-    return folder_ + QLatin1Char('/') + QLatin1String(socketName);
+    return QFile::decodeName((folder_ + "/" + socketName).c_str());
 }
 
 bool SingleInstance::claim() {
     error_.clear();
-    if (folder_.isEmpty()) {
+    if (folder_.empty()) {
         error_ = tr("No folder for the program's lock.");
         return false;
     }
-    switch (lock_.take(folder_.toStdString())) {
+    switch (lock_.take(folder_)) {
     case FolderLock::Result::heldByAnother:
         return false;
     case FolderLock::Result::failed:
         error_ = tr("Could not take the program's lock in %1: %2.")
-                     .arg(folder_, QString::fromLocal8Bit(std::strerror(lock_.error())));
+                     .arg(QString::fromStdString(unicode::displayText(folder_)),
+                          QString::fromLocal8Bit(std::strerror(lock_.error())));
         return false;
     case FolderLock::Result::taken:
         break;
@@ -162,18 +170,20 @@ void SingleInstance::watchFolder() {
     }
     if (const QStringList watched = watcher_->directories(); !watched.isEmpty())
         watcher_->removePaths(watched);
-    watcher_->addPath(folder_);
+    // A name that is not UTF-8 cannot be watched by text: the look every second finds a move.
+    if (unicode::isValidUtf8(folder_))
+        watcher_->addPath(QString::fromStdString(folder_));
 }
 
 bool SingleInstance::holdsLock() {
     if (lost_ || !lock_.held())
         return false;
-    if (lock_.standsAt(folder_.toStdString()))
+    if (lock_.standsAt(folder_))
         return true;
     // The server's socket lies in the folder held now, named through its descriptor, which
     // taking the lock again may close.
     closeServer();
-    switch (lock_.take(folder_.toStdString())) {
+    switch (lock_.take(folder_)) {
     case FolderLock::Result::taken:
         listen();
         watchFolder();
@@ -229,7 +239,7 @@ SingleInstance::Start SingleInstance::start(int timeoutMs) {
     }
     error_ = tr("Tarvenik is already running with the data folder %1 but does not answer; this start "
                 "ends and changes nothing.")
-                 .arg(folder_);
+                 .arg(QString::fromStdString(unicode::displayText(folder_)));
     return Start::unanswered;
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QFileSystemWatcher;
 class QLocalServer;
@@ -29,10 +30,13 @@ namespace tarvenik {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The folder of the lock and the socket: the program's folder in the data folder.
-    static QString defaultFolder();
+    // The folder of the lock and the socket: the program's folder in the data folder, as bytes
+    // (a name that is not UTF-8 has no text that names it again).
+    static std::string defaultFolder();
 
-    explicit SingleInstance(QString folder = defaultFolder(), QObject* parent = nullptr);
+    explicit SingleInstance(std::string folder = defaultFolder(), QObject* parent = nullptr);
+    // A folder named by text (QFile::encodeName).
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     // Stops answering, then lets the lock go.
     ~SingleInstance() override;
 
@@ -82,7 +86,7 @@ private:
     void acceptConnections();
     void watchFolder();
 
-    QString folder_;
+    std::string folder_; // bytes
     FolderLock lock_;
     bool accepting_ = true;
     // Another start took the lock at the folder's path after this one's folder went: this one

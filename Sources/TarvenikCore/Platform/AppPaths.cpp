@@ -1,5 +1,7 @@
 #include "TarvenikCore/Platform/AppPaths.h"
 
+#include "TarvenikCore/Platform/EnteredPaths.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,17 +13,12 @@
 namespace tarvenik::paths {
 namespace {
 
+// Each in its entered form (enteredPath), so every path built on it is in that form too.
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     if (value && *value == '/')
-        return value;
+        return enteredPath(value);
     return fallback;
-}
-
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 } // namespace
@@ -29,23 +26,23 @@ std::string withoutTrailingSlash(std::string path) {
 std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home)
-        return withoutTrailingSlash(home);
+        return enteredPath(home);
     std::vector<char> buffer(16384);
     struct passwd pw;
     struct passwd* result = nullptr;
     if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-        return withoutTrailingSlash(result->pw_dir);
+        return enteredPath(result->pw_dir);
     return "/";
 }
 
 std::string dataFolder() {
-    return withoutTrailingSlash(envOr("XDG_DATA_HOME", withoutTrailingSlash(homeFolder()) + "/.local/share"));
+    return envOr("XDG_DATA_HOME", enteredPath(homeFolder() + "/.local/share"));
 }
 
 std::string programFolder() { return dataFolder() + "/Tarvenik"; }
 
 std::string configFolder() {
-    return withoutTrailingSlash(envOr("XDG_CONFIG_HOME", withoutTrailingSlash(homeFolder()) + "/.config"));
+    return envOr("XDG_CONFIG_HOME", enteredPath(homeFolder() + "/.config"));
 }
 
 bool makeFolders(const std::string& path) {

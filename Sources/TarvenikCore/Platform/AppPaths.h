@@ -1,6 +1,8 @@
 #pragma once
 
-// Where the program keeps its files, and the user's home folder.
+// Where the program keeps its files, and the user's home folder: each as bytes, in the form a
+// path takes where it enters (enteredPath: "//", "/./" and a trailing "/" gone, ".." resolved by
+// the real place).
 
 #include <string>
 
