@@ -123,6 +123,9 @@ std::vector<std::string> AppModel::storedSavedFolders() const {
 }
 
 void AppModel::storeSavedFolders(const std::vector<std::string>& paths) {
+    // Asking for the lock notices when another start took it: that one keeps the list now.
+    if (!holdsRecordsLock() && recordsTakenByAnother_)
+        return;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(paths.size()));
     for (const std::string& path : paths)
@@ -242,10 +245,13 @@ void AppModel::resolveSavedFolders() {
         // Its stored scans go with it only when they were made at the folder it leads to now:
         // a folder replaced by a link to another keeps no result of its own for that one.
         const FolderPlace now = folderPlace(*real);
-        if (storedScanBelongs(path, false, now) && storedScanBelongs(path, true, now))
+        if (!holdsRecordsLock()) {
+            // The stored scans are the lock holder's to move.
+        } else if (storedScanBelongs(path, false, now) && storedScanBelongs(path, true, now)) {
             ScanCache::move(path, *real, lastPathComponent(*real));
-        else
+        } else {
             ScanCache::remove(path);
+        }
         resolved.push_back(std::move(*real));
         changed = true;
     }
@@ -267,16 +273,19 @@ void AppModel::addSavedFolders(const QList<QUrl>& urls) {
     if (kept.empty())
         return;
     AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
+    // Another instance (one that cannot tell whether this one runs) may have added folders.
+    services_.settings->reread(SettingsKey::savedFolders);
     storeSavedFolders(SavedFolderList::adding(kept, storedSavedFolders(), services_.folders.home));
     refreshSavedFolders();
 }
 
 void AppModel::removeSavedFolder(const SavedFolder& folder) {
+    services_.settings->reread(SettingsKey::savedFolders);
     std::vector<std::string> stored = storedSavedFolders();
     // Stored scans are kept by path, and a disk card's scans share the path of its mount
     // point: a saved folder there (a drop of "/" or of a disk's folder) must not take the
     // disk's scans with it, even while that disk is unplugged.
-    if (!holdsVolumeScans(folder.path))
+    if (!holdsVolumeScans(folder.path) && holdsRecordsLock())
         ScanCache::remove(folder.path);
     AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     storeSavedFolders(SavedFolderList::removing(folder.path, stored, services_.folders.home));

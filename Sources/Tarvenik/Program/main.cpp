@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     // --help and --version are answered, and a missing display said, before Qt looks for one.
     if (const std::optional<int> answered = tarvenik::answerCommandLine(argc, argv))
         return *answered;
+    // Read before the toolkit takes the launcher's startup id: a second start passes it on.
+    tarvenik::StartupIds::ofThisStart();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvenik"));
     QApplication::setOrganizationName(QStringLiteral("Tarvenik"));
