@@ -309,16 +309,15 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     const CleanupHistory history = storeThreeMoves(programFolder);
     const std::string historyPath = CleanupHistory::filePath(programFolder);
     const auto historyBytes = folderState(historyPath);
-    const QString socket = QString::fromStdString(programFolder + "/tarvenik.socket");
 
     QProcess first;
     first.setProcessEnvironment(startEnvironment(home, data, dir / "runtime-first"));
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted());
-    waitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 15000);
+    waitFor([&] { return listensAt(programFolder) || first.state() == QProcess::NotRunning; }, 15000);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(socket)) << "no socket beside the data it guards";
+    EXPECT_TRUE(listensAt(programFolder)) << "the first start does not listen";
     settle(500); // the first start's own start-up writes
     for (const std::optional<std::string>& runtime :
          {std::optional<std::string>(dir / "runtime-second"), std::optional<std::string>()}) {
@@ -333,10 +332,10 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     EXPECT_EQ(folderState(historyPath), historyBytes);
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
 
-    // Killed, it leaves its socket behind and its lock goes with it: the next start takes over.
+    // Killed, its lock and its socket go with it: the next start takes over.
     first.kill();
     first.waitForFinished();
-    ASSERT_TRUE(QFileInfo::exists(socket));
+    EXPECT_FALSE(listensAt(programFolder));
     QProcess next;
     next.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
     next.start(QStringLiteral(TARVENIK_EXECUTABLE), {});

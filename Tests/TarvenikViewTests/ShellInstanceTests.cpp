@@ -182,7 +182,7 @@ TEST_F(ShellInstanceTest, OnAFullOrReadOnlyDiskASecondStartBringsTheFirstForward
         EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
         startApp(first);
         startAgain();
-        ASSERT_TRUE(fixtures::runCommand("umount '" + data + "'")); // writable again
+        ASSERT_TRUE(fixtures::runCommand("mount -o remount,bind,rw '" + data + "'")); // writable again
         startAgain();
         app.reset();
     }
@@ -200,7 +200,7 @@ TEST_F(ShellInstanceTest, AnotherUsersListenerIsNotBelievedAndListeningIsTriedAg
     QProcess squatter;
     squatter.start(QStringLiteral("setpriv"),
                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("python3"), QStringLiteral("-c"),
+                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
                     QStringLiteral("import socket, sys\n"
                                    "s = socket.socket(socket.AF_UNIX)\n"
                                    "s.bind('\\0' + sys.argv[1])\n"
