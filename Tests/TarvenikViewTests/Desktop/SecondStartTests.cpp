@@ -212,7 +212,7 @@ TEST_F(SecondStart, TheTraysOpenClosesThePanelAndGivesTheKeyboardBack) {
     {
         SCOPED_TRACE("Add Folder open, the window minimised");
         keys({QStringLiteral("ctrl+o")});
-        FolderDialog* dialog = shownFolderDialog();
+        QPointer<FolderDialog> dialog = shownFolderDialog(); // goes once answered
         ASSERT_TRUE(dialog);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         goAway(Away::minimised);
@@ -220,7 +220,7 @@ TEST_F(SecondStart, TheTraysOpenClosesThePanelAndGivesTheKeyboardBack) {
         openFromThePanel();
         expectResumed(dialog, field, mark);
         keys({QStringLiteral("Escape")});
-        EXPECT_TRUE(waitFor([&] { return !dialog->isVisible() && hasKeyboard(&window()); }))
+        EXPECT_TRUE(waitFor([&] { return (!dialog || !dialog->isVisible()) && hasKeyboard(&window()); }))
             << "Escape did not close the dialog";
     }
     {
