@@ -102,7 +102,24 @@ broken_pipe() {
 
 # "${as_nobody[@]}" COMMAND…: the command as uid 65534 (the tests run as root, who reads
 # everything); "${in_2gb[@]}" COMMAND…: with its address space limited to 2 GB.
-as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+# The checkout may lie where uid 65534 cannot go (root's home is 0700): that user runs copies of
+# the tools, and of the libraries they load from outside the system's folders, in "$fx".
+mkdir -m 755 "$fx/bin" "$fx/lib"
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups -- env LD_LIBRARY_PATH="$fx/lib")
+# reachable TOOL: the path of the tool's copy that uid 65534 can run.
+reachable() {
+    local copy="$fx/bin/$(basename "$1")" lib
+    if [ ! -e "$copy" ]; then
+        install -m 755 "$1" "$copy"
+        for lib in $(ldd "$1" 2>/dev/null | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p'); do
+            case "$lib" in
+            /lib/* | /lib64/* | /usr/*) ;;
+            *) [ -e "$fx/lib/$(basename "$lib")" ] || install -m 644 "$lib" "$fx/lib/" ;;
+            esac
+        done
+    fi
+    echo "$copy"
+}
 in_2gb=(bash -c 'ulimit -v 2097152 && exec "$@"' in_2gb)
 
 # no_display NAME COMMAND…: without a display, status 1 and one line on standard error that names
@@ -228,11 +245,11 @@ for tool in "$@"; do
         for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel" \
             "layout" "search" "cleanup" "guide" "save --cache-dir $fx/nobody-cache"; do
             read -r -a argv <<<"$words"
-            fails_naming "$fx/locked" "${as_nobody[@]}" "$tool" "${argv[0]}" "$fx/locked" "${argv[@]:1}"
+            fails_naming "$fx/locked" "${as_nobody[@]}" "$(reachable "$tool")" "${argv[0]}" "$fx/locked" "${argv[@]:1}"
         done
         for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel"; do
             read -r -a argv <<<"$words"
-            expect 0 out '"errors": 1,' "${as_nobody[@]}" "$tool" "${argv[0]}" "$fx/partly" "${argv[@]:1}"
+            expect 0 out '"errors": 1,' "${as_nobody[@]}" "$(reachable "$tool")" "${argv[0]}" "$fx/partly" "${argv[@]:1}"
         done
         for command in scan barewalk bareparallel layout search cleanup guide; do
             fails_naming "$missing" "$tool" "$command" "$missing"
@@ -287,7 +304,7 @@ for tool in "$@"; do
         for command in chart_path scanpaint; do
             fails_naming "$missing" env QT_QPA_PLATFORM=offscreen "$tool" "$command" "$missing"
             fails_naming "$fx/locked" "${as_nobody[@]}" env QT_QPA_PLATFORM=offscreen "${shots_env[@]}" \
-                "$tool" "$command" "$fx/locked"
+                "$(reachable "$tool")" "$command" "$fx/locked"
         done
         no_display tarvenik-uibench "$tool" sidebar_paint 10 10 1
         unreachable_display tarvenik-uibench "$tool" sidebar_paint 10 10 1

@@ -2582,6 +2582,10 @@
         <source>Could not take the program&apos;s lock in %1: %2.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Starting Tarvenik again can’t bring this window forward: %1. Tarvenik keeps trying.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::ToolStrip</name>

@@ -107,9 +107,12 @@ public:
     // at that folder's path again: the history and the cleanup rules it holds are written
     // there anew.
     void recordsFolderTakenAgain();
-    // Another start took the lock at the program's folder: nothing is written there any more,
+    // This instance does not hold the lock at the program's folder: nothing is written there,
     // and the user is told so once.
     void recordsLockLost();
+    // Another start took the lock at the program's folder: as above, and the saved folders are
+    // left to that one too.
+    void recordsLockTakenByAnother();
 
     // ---- Observed state (getters) ------------------------------------------------------
     Phase phase() const { return phase_; }
@@ -562,6 +565,8 @@ private:
     std::set<StoredFile> reportedSaveFailures_;
     // The user was told that the history and rules are not written for want of the lock.
     bool toldRecordsUnsaved_ = false;
+    // Another start holds the program's folder now: this one writes no saved folders either.
+    bool recordsTakenByAnother_ = false;
     bool showOnboarding_ = false;
     std::optional<CoachStep> coachStep_;
     bool showShortcuts_ = false;

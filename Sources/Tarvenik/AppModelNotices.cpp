@@ -112,6 +112,11 @@ void AppModel::recordsLockLost() {
                     QLatin1Char(' ') + tr("Your changes are kept only until Tarvenik quits."));
 }
 
+void AppModel::recordsLockTakenByAnother() {
+    recordsTakenByAnother_ = true;
+    recordsLockLost();
+}
+
 void AppModel::recordsFolderTakenAgain() {
     // The folder was moved or removed and made anew: the records this instance holds go there
     // again, so none of them is lost with the old folder.

@@ -198,7 +198,7 @@ void AppModel::finishScan(std::shared_ptr<FileTree> tree, const std::shared_ptr<
     rebuildLayout();
     // The rotation waits in the path's line of saves: a save of the replaced tree issued before
     // it is written first and becomes the previous generation, which the comparison reads.
-    if (scanTarget_) {
+    if (scanTarget_ && holdsRecordsLock()) {
         using Serializer = ScanCache::SaveSerializer;
         auto ticket = std::make_shared<Serializer::Ticket>(
             Serializer::issue(scanTarget_->path, Serializer::Step::rotation));
@@ -427,6 +427,10 @@ void AppModel::saveCache(bool refreshVolumesAfter) {
     // The shown tree is stored under its own target (it may differ from scanTarget after a
     // cancelled or failed walk of another target).
     if (!root_ || !rootTarget_ || !scanDate_)
+        return;
+    // Only the instance holding the program's folder writes stored scans there: another's
+    // would replace that one's, or be replaced.
+    if (!holdsRecordsLock())
         return;
     ScanSnapshotInfo info(rootTarget_->path, rootTarget_->name, secondsFromDate(*scanDate_),
                           rootTarget_->expectedBytes, rootTarget_->isVolume, lastScanErrorCount_);

@@ -127,6 +127,9 @@ std::vector<std::string> AppModel::storedSavedFolders() const {
 }
 
 void AppModel::storeSavedFolders(const std::vector<std::string>& paths) {
+    // Asking for the lock notices when another start took it: that one keeps the list now.
+    if (!holdsRecordsLock() && recordsTakenByAnother_)
+        return;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(paths.size()));
     for (const std::string& path : paths)
@@ -244,8 +247,10 @@ void AppModel::resolveSavedFolders() {
             continue;
         }
         // Its stored scans never go with it, whatever the boot: the path leads elsewhere now,
-        // and a result is opened only at the place it was scanned at.
-        ScanCache::remove(path);
+        // and a result is opened only at the place it was scanned at. They are the lock
+        // holder's to remove.
+        if (holdsRecordsLock())
+            ScanCache::remove(path);
         resolved.push_back(std::move(*real));
         changed = true;
     }
@@ -267,16 +272,19 @@ void AppModel::addSavedFolders(const QList<QUrl>& urls) {
     if (kept.empty())
         return;
     AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
+    // Another instance (one that cannot tell whether this one runs) may have added folders.
+    services_.settings->reread(SettingsKey::savedFolders);
     storeSavedFolders(SavedFolderList::adding(kept, storedSavedFolders(), services_.folders.home));
     refreshSavedFolders();
 }
 
 void AppModel::removeSavedFolder(const SavedFolder& folder) {
+    services_.settings->reread(SettingsKey::savedFolders);
     std::vector<std::string> stored = storedSavedFolders();
     // Stored scans are kept by path, and a disk card's scans share the path of its mount
     // point: a saved folder there (a drop of "/" or of a disk's folder) must not take the
     // disk's scans with it, even while that disk is unplugged.
-    if (!holdsVolumeScans(folder.path))
+    if (!holdsVolumeScans(folder.path) && holdsRecordsLock())
         ScanCache::remove(folder.path);
     AnimationScope animated(*this, ChangeAnimation::spring(0.3, 1.0));
     storeSavedFolders(SavedFolderList::removing(folder.path, stored, services_.folders.home));

@@ -490,5 +490,32 @@ TEST_F(TreeModelTest, AHistoryThatCannotBeSavedIsToldOncePerRun) {
                               .arg(QString::fromStdString(folder))});
 }
 
+// Two starts that cannot tell whether the other runs (their data folder cannot be locked) both
+// run on one settings file: a folder added in each is kept, and so is one removed in either,
+// whatever either writes later.
+TEST_F(ModelTest, TwoStartsThatCannotTellKeepEachOnesSavedFolders) {
+    const std::string file = dir / "config/Tarvenik/settings.json";
+    const auto startOne = [&] {
+        PlatformServices services = platform.services();
+        services.settings = std::make_shared<JsonSettingsStore>(file);
+        services.holdsRecordsLock = [] { return false; };
+        return std::make_unique<AppModel>(services);
+    };
+    const auto url = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
+    const std::string one = makeTree("one"), two = makeTree("two"), three = makeTree("three");
+    std::unique_ptr<AppModel> first = startOne(), second = startOne();
+    first->addSavedFolders({url(one)});
+    second->addSavedFolders({url(two)});
+    first->services().settings->setValue(SettingsKey::lowSpaceNotified, true); // another setting
+    first->addSavedFolders({url(three)});
+    const auto stored = [&] { return JsonSettingsStore(file).stringListValue(SettingsKey::savedFolders); };
+    EXPECT_EQ(stored(), QStringList({u(one.c_str()), u(two.c_str()), u(three.c_str())}));
+    EXPECT_EQ(first->savedFolders().size(), 3u);
+    second->removeSavedFolder(second->savedFolders().front()); // "one", added by the first
+    first->services().settings->setValue(SettingsKey::lowSpaceNotified, false);
+    EXPECT_EQ(stored(), QStringList({u(two.c_str()), u(three.c_str())}));
+    EXPECT_EQ(JsonSettingsStore(file).boolValue(SettingsKey::lowSpaceNotified, true), false);
+}
+
 } // namespace
 } // namespace tarvenik::testing

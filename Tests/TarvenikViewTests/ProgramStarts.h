@@ -9,6 +9,7 @@
 #include "TarvenikCore/CleanupHistory.h"
 
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -95,6 +96,17 @@ inline Ended runToEnd(const QProcessEnvironment& environment) {
     ended.status = start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1;
     ended.output = start.readAll().toStdString();
     return ended;
+}
+
+// Whether an instance listens for other starts on the program folder `folder`.
+inline bool listensAt(const std::string& folder) {
+    const QString name = SingleInstance::channelAt(QString::fromStdString(folder));
+    if (name.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name);
+    return socket.waitForConnected(500);
 }
 
 // Whether the running instance answers `start`'s request to come forward. The request waits for

@@ -309,16 +309,15 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     const CleanupHistory history = storeThreeMoves(programFolder);
     const std::string historyPath = CleanupHistory::filePath(programFolder);
     const auto historyBytes = folderState(historyPath);
-    const QString socket = QString::fromStdString(programFolder + "/tarvenik.socket");
 
     QProcess first;
     first.setProcessEnvironment(startEnvironment(home, data, dir / "runtime-first"));
     first.setProcessChannelMode(QProcess::MergedChannels);
     first.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted());
-    waitFor([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning; }, 15000);
+    waitFor([&] { return listensAt(programFolder) || first.state() == QProcess::NotRunning; }, 15000);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAll().toStdString();
-    EXPECT_TRUE(QFileInfo::exists(socket)) << "no socket beside the data it guards";
+    EXPECT_TRUE(listensAt(programFolder)) << "the first start does not listen";
     settle(500); // the first start's own start-up writes
     for (const std::optional<std::string>& runtime :
          {std::optional<std::string>(dir / "runtime-second"), std::optional<std::string>()}) {
@@ -333,10 +332,10 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     EXPECT_EQ(folderState(historyPath), historyBytes);
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
 
-    // Killed, it leaves its socket behind and its lock goes with it: the next start takes over.
+    // Killed, its lock and its socket go with it: the next start takes over.
     first.kill();
     first.waitForFinished();
-    ASSERT_TRUE(QFileInfo::exists(socket));
+    EXPECT_FALSE(listensAt(programFolder));
     QProcess next;
     next.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
     next.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
@@ -352,24 +351,31 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
 }
 
-// A data folder deeper than a socket address holds (107 bytes): the socket is still made
-// there and reached.
-TEST_F(ShellAppTest, TheInstanceAnswersInADataFolderLongerThanASocketAddress) {
+// The instance's socket needs no file: none is made in its folder, however deep the folder
+// lies (deeper than a socket file's address holds, 107 bytes). A start is answered and passes
+// on its launcher's startup id and activation token; once the instance ended the next start
+// takes over.
+TEST_F(ShellAppTest, TheInstanceAnswersWithoutAFileInItsFolder) {
     const std::string folder = dir / (std::string(60, 'l') + "/" + std::string(60, 'm') + "/Tarvenik");
-    ASSERT_GT(folder.size() + sizeof("/tarvenik.socket"), 108u);
     auto first = std::make_unique<SingleInstance>(QString::fromStdString(folder));
     ASSERT_TRUE(first->claim());
     EXPECT_TRUE(first->error().isEmpty()) << first->error().toStdString();
-    const QString socket = first->socketPath();
-    EXPECT_TRUE(QFileInfo(socket).exists());
+    EXPECT_TRUE(first->isListening());
+    EXPECT_TRUE(folderState(folder).empty()) << "a file was made in the folder";
     QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
     SingleInstance second(QString::fromStdString(folder));
     ASSERT_FALSE(second.claim());
     EXPECT_TRUE(second.error().isEmpty());
-    EXPECT_TRUE(answers(second)) << second.error().toStdString();
-    EXPECT_EQ(asked.count(), 1);
+    const StartupIds ids{QByteArrayLiteral("launcher 7\t\"x\"_TIME42"), QByteArrayLiteral("token\n1")};
+    std::future<bool> answered = std::async(std::launch::async, [&] { return second.activateRunning(5000, ids); });
+    waitFor([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000);
+    EXPECT_TRUE(answered.get()) << second.error().toStdString();
+    ASSERT_EQ(asked.count(), 1);
+    const auto got = asked.front().front().value<StartupIds>();
+    EXPECT_EQ(got.startupId, ids.startupId);
+    EXPECT_EQ(got.activationToken, ids.activationToken);
     first.reset();
-    EXPECT_FALSE(QFileInfo(socket).exists()) << "the socket stays after its instance ended";
+    EXPECT_FALSE(answers(second)) << "answered after its instance ended";
     EXPECT_TRUE(SingleInstance(QString::fromStdString(folder)).claim()) << "the next start takes over";
 }
 

@@ -15,16 +15,19 @@
 #include "TarvenikCore/Platform/FolderLock.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace tarvenik::testing {
 namespace {
@@ -80,12 +83,14 @@ protected:
     std::string scanned;
 };
 
-// The disk of the data folder is full (a user over quota, an ext4 disk at its reserve): the
-// first start still runs and holds the lock, a second one from another session brings it
-// forward and ends, and once space is freed the first one's moves keep every record. Run in a
-// fresh process of its own in a private mount namespace (a forked child of this threaded one
-// could wait forever on a lock a thread held at the fork).
-TEST_F(ShellInstanceTest, OnAFullDiskASecondStartBringsTheFirstForwardAndNoRecordIsLost) {
+// The data folder on a full ext4 disk (no reserve left for the user) and on a read-only bind:
+// the first start still runs, holds the lock and can be reached (the channel needs no file), a
+// second one from another session brings it forward and ends with 0 within 5 seconds, the same
+// once space is freed or the folder is writable again, and on the full disk the first one's
+// moves keep every record once space is freed. Run in a fresh process of its own in a private
+// mount namespace (a forked child of this threaded one could wait forever on a lock a thread
+// held at the fork).
+TEST_F(ShellInstanceTest, OnAFullOrReadOnlyDiskASecondStartBringsTheFirstForwardAndNoRecordIsLost) {
     constexpr char inside[] = "TARVENIK_TEST_IN_PRIVATE_MOUNTS";
     constexpr char noNamespace[] = "no private mount namespace here";
     if (!std::getenv(inside)) {
@@ -103,8 +108,16 @@ TEST_F(ShellInstanceTest, OnAFullDiskASecondStartBringsTheFirstForwardAndNoRecor
         return;
     }
     const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
-    if (::mount("tarvenik-test", data.c_str(), "tmpfs", 0, "size=512k") != 0)
-        GTEST_SKIP() << noNamespace;
+    const std::string image = dir / "data.img";
+    {
+        std::ofstream file(image, std::ios::binary);
+        file.seekp((8 << 20) - 1);
+        file.put('\0');
+    }
+    if (!fixtures::runCommand("mkfs.ext4 -q -F -m 0 -O ^has_journal -N 128 '" + image + "'"))
+        GTEST_SKIP() << noNamespace << ": mkfs.ext4 cannot make a file system here";
+    if (!fixtures::runCommand("mount -o loop '" + image + "' '" + data + "'"))
+        GTEST_SKIP() << noNamespace << ": no loop device can be mounted here";
     struct Unmount {
         std::string at;
         std::unique_ptr<TarvenikApp>& app;
@@ -121,28 +134,110 @@ TEST_F(ShellInstanceTest, OnAFullDiskASecondStartBringsTheFirstForwardAndNoRecor
     }
     ASSERT_EQ(errno, ENOSPC);
     ::close(fd);
+    ASSERT_NE(::mkdir((data + "/one-more").c_str(), 0700), 0) << "the disk is not full";
+
+    // A second start from another session: ends with 0 within 5 seconds, the first one's window
+    // shown.
+    int session = 0;
+    const auto startAgain = [&] {
+        app->mainWindow().close();
+        QTest::qWait(1);
+        QElapsedTimer clock;
+        clock.start();
+        const Ended second =
+            runToEnd(startEnvironment(platform.folders.home, data, dir / ("runtime-" + std::to_string(++session))));
+        const qint64 took = clock.elapsed();
+        ASSERT_TRUE(second.ended) << "a second instance runs";
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_LT(took, 5000) << "the second start took " << took << " ms: " << second.output;
+        EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000)) << "the first did not come forward";
+    };
+
+    {
+        SCOPED_TRACE("a full ext4 disk");
+        SingleInstance first(QString::fromStdString(programFolder));
+        ASSERT_TRUE(first.claim()) << first.error().toStdString();
+        EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
+        startApp(first);
+        scanTree();
+        startAgain();
+        ::unlink(filler.c_str());
+        startAgain(); // space freed
+        std::vector<CleanupRecord> expected = history.records;
+        for (int i = 0; i < 2; ++i) {
+            std::optional<CleanupRecord> record = moveOne(i);
+            ASSERT_TRUE(record);
+            expected.push_back(*record);
+        }
+        EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
+        EXPECT_FALSE(app->model().alertMessage()) << app->model().alertMessage()->toStdString();
+        app.reset();
+    }
+    {
+        SCOPED_TRACE("a read-only bind");
+        ASSERT_TRUE(fixtures::runCommand("mount --bind '" + data + "' '" + data + "' && mount -o remount,bind,ro '" +
+                                         data + "'"));
+        SingleInstance first(QString::fromStdString(programFolder));
+        ASSERT_TRUE(first.claim()) << first.error().toStdString();
+        EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
+        startApp(first);
+        startAgain();
+        ASSERT_TRUE(fixtures::runCommand("mount -o remount,bind,rw '" + data + "'")); // writable again
+        startAgain();
+        app.reset();
+    }
+}
+
+// The socket's name can be taken by anyone: another user's listener there is neither asked nor
+// believed, and the instance says in its window that it cannot be reached, tries again, and
+// answers once the name is free.
+TEST_F(ShellInstanceTest, AnotherUsersListenerIsNotBelievedAndListeningIsTriedAgain) {
+    const std::string programFolder = platform.folders.programFolder();
+    fixtures::makeDirs(programFolder);
+    const QString name = SingleInstance::channelAt(QString::fromStdString(programFolder));
+    ASSERT_FALSE(name.isEmpty());
+    // Answers every request as the instance would.
+    QProcess squatter;
+    squatter.start(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                    QStringLiteral("import socket, sys\n"
+                                   "s = socket.socket(socket.AF_UNIX)\n"
+                                   "s.bind('\\0' + sys.argv[1])\n"
+                                   "s.listen(8)\n"
+                                   "print('listening', flush=True)\n"
+                                   "while True:\n"
+                                   "    c, _ = s.accept()\n"
+                                   "    c.recv(4096)\n"
+                                   "    c.sendall(b'ok\\n')\n"
+                                   "    c.close()\n"),
+                    name});
+    ASSERT_TRUE(waitFor([&] { return squatter.readAllStandardOutput().contains("listening"); }, 10000))
+        << squatter.readAllStandardError().toStdString();
+    struct Stop {
+        QProcess& process;
+        ~Stop() {
+            process.kill();
+            process.waitForFinished();
+        }
+    } stop{squatter};
 
     SingleInstance first(QString::fromStdString(programFolder));
-    ASSERT_TRUE(first.claim()) << first.error().toStdString();
-    EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
-    TarvenikApp& shell = startApp(first);
-    scanTree();
-    shell.mainWindow().close();
-    QTest::qWait(1);
-    const Ended second = runToEnd(startEnvironment(platform.folders.home, data, dir / "runtime-second"));
-    ASSERT_TRUE(second.ended) << "a second instance runs";
-    EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_TRUE(waitFor([&] { return mainWindowShown(); }, 5000)) << "the first did not come forward";
+    ASSERT_TRUE(first.claim());
+    EXPECT_FALSE(first.isListening());
+    startApp(first);
+    EXPECT_EQ(app->model().alertMessage().value_or(QString()), first.error());
+    EXPECT_TRUE(first.error().startsWith(QStringLiteral("Starting Tarvenik again can’t bring this window forward: ")))
+        << first.error().toStdString();
+    SingleInstance second(QString::fromStdString(programFolder));
+    ASSERT_FALSE(second.claim());
+    EXPECT_FALSE(answers(second)) << "another user's answer was believed";
 
-    ::unlink(filler.c_str());
-    std::vector<CleanupRecord> expected = history.records;
-    for (int i = 0; i < 2; ++i) {
-        std::optional<CleanupRecord> record = moveOne(i);
-        ASSERT_TRUE(record);
-        expected.push_back(*record);
-    }
-    EXPECT_EQ(CleanupHistory::load(programFolder).records, expected);
-    EXPECT_FALSE(app->model().alertMessage()) << app->model().alertMessage()->toStdString();
+    squatter.kill();
+    squatter.waitForFinished();
+    EXPECT_TRUE(waitFor([&] { return first.isListening(); }, 5000)) << "listening was not tried again";
+    EXPECT_TRUE(answers(second));
+    EXPECT_FALSE(app->model().alertMessage()) << "the window still says it cannot be reached";
 }
 
 // The program's folder moved away from outside while the program runs: the program takes its
@@ -168,8 +263,13 @@ TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstance
             ASSERT_EQ(::rename(programFolder.c_str(), (data + "/Tarvenik.moved").c_str()), 0);
         else
             ASSERT_TRUE(fixtures::runCommand("rm -rf '" + programFolder + "'"));
-        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(first.socketPath()); }, 5000))
-            << "the lock and socket were not made again at the folder's path";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return first.channel() == SingleInstance::channelAt(QString::fromStdString(programFolder)) &&
+                       !first.channel().isEmpty();
+            },
+            5000))
+            << "the lock was not taken again at the folder's path, nor listened by its name";
         EXPECT_EQ(CleanupHistory::load(programFolder).records, expected) << "records lost with the folder";
         EXPECT_EQ(CleanupRuleList::load(programFolder).rules, std::vector<CleanupRule>{rule})
             << "rules lost with the folder";
@@ -189,9 +289,9 @@ TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstance
 }
 
 // Another start took the folder's path before this one noticed its folder had gone: this one
-// is no longer the instance; it writes no history there and says so. A start that cannot take
+// is no longer the instance; it writes no history, stored scan or saved folder there and says so. A start that cannot take
 // the lock at all says so at once.
-TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNoHistoryAndSaysSo) {
+TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNothingAndSaysSo) {
     const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
     storeThreeMoves(programFolder);
     SingleInstance first(QString::fromStdString(programFolder));
@@ -215,6 +315,15 @@ TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNoHistoryAndSaysSo) {
     EXPECT_TRUE(CleanupRuleList::load(programFolder).rules.empty()) << "rules written without the lock";
     EXPECT_FALSE(app->model().alertMessage());
     EXPECT_EQ(CleanupHistory::load(data + "/Tarvenik.moved").records.size(), 3u);
+    // Neither a stored scan nor a saved folder goes into the folder the other start holds.
+    const std::map<std::string, std::string> held = folderState(programFolder);
+    const std::optional<QStringList> savedBefore = platform.settings->stringListValue(SettingsKey::savedFolders);
+    scanTree();
+    app->model().addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(makeTree("another")))});
+    app->model().waitForBackgroundWork();
+    EXPECT_EQ(folderState(programFolder), held) << "a stored scan was written without the lock";
+    EXPECT_EQ(platform.settings->stringListValue(SettingsKey::savedFolders), savedBefore)
+        << "a saved folder was written without the lock";
     app.reset();
 
     // A file where the folder would be: no lock can be taken, nor can another start's be seen.

@@ -244,6 +244,13 @@ TEST_F(ShellKeysTest, ReturnInTheTrayPanelOpensTheWindowAndCtrlQQuits) {
     QCoreApplication::processEvents();
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(quits.count(), 0);
+    // The panel closes before the window comes: it would keep every key.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!panel || !panel->isVisible()) << "the panel stayed open over the window";
+    app->tray().showPanel();
+    panel = app->tray().panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     QTest::keyClick(panel->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(quits.count(), 1) << "Ctrl+Q in the tray panel";

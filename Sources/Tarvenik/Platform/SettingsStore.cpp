@@ -161,6 +161,10 @@ namespace {
 
 constexpr std::size_t maximumFileSize = 16u << 20;
 
+// The keys two instances of the program may both write: each write takes the file's value of
+// those it does not change.
+constexpr QLatin1String sharedKeys[] = {SettingsKey::savedFolders};
+
 } // namespace
 
 JsonSettingsStore::JsonSettingsStore(std::string filePath, QObject* parent)
@@ -215,9 +219,47 @@ void JsonSettingsStore::load() {
     damage_ = StoreDamage{path_, setAside_, lastError_};
 }
 
+std::optional<QVariantMap> JsonSettingsStore::readFile() const {
+    std::string text;
+    if (readRegularFile(path_, text, maximumFileSize + 1) || text.size() > maximumFileSize)
+        return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    QVariantMap values;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        values.insert(it.key(), settings::fromJson(it.value()));
+    return values;
+}
+
+bool JsonSettingsStore::take(const QString& key, const QVariantMap& file) {
+    const QVariant before = value(key);
+    if (auto found = file.constFind(key); found != file.constEnd())
+        stored_.insert(key, *found);
+    else
+        stored_.remove(key);
+    return !settings::sameValue(before, value(key));
+}
+
+void JsonSettingsStore::reread(const QString& key) {
+    if (!writable_)
+        return;
+    if (std::optional<QVariantMap> file = readFile(); file && take(key, *file))
+        emit valueChanged(key);
+}
+
 bool JsonSettingsStore::save() {
     if (!writable_)
         return false;
+    QStringList taken;
+    if (std::optional<QVariantMap> file = readFile()) {
+        for (const QLatin1String shared : sharedKeys)
+            if (const QString key(shared); !changed_.contains(key) && take(key, *file))
+                taken.append(key);
+    }
+    changed_.clear();
     QJsonObject object;
     for (auto it = stored_.begin(); it != stored_.end(); ++it)
         object.insert(it.key(), QJsonValue::fromVariant(it.value()));
@@ -234,6 +276,8 @@ bool JsonSettingsStore::save() {
     }
     if (lastError_)
         reportSaveFailure({folder, lastError_});
+    for (const QString& key : taken)
+        emit valueChanged(key);
     return !lastError_;
 }
 
@@ -258,6 +302,7 @@ bool JsonSettingsStore::setValue(const QString& key, const QVariant& value) {
         return false;
     QVariant before = this->value(key);
     stored_.insert(key, *kept);
+    changed_.insert(key);
     save(); // the value stays in memory also when the file cannot be written
     if (!settings::sameValue(before, *kept))
         emit valueChanged(key);
@@ -269,6 +314,7 @@ void JsonSettingsStore::remove(const QString& key) {
         return;
     QVariant before = value(key);
     stored_.remove(key);
+    changed_.insert(key);
     save();
     if (!settings::sameValue(before, value(key)))
         emit valueChanged(key);

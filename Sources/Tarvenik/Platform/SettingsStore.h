@@ -7,6 +7,7 @@
 
 #include <QLatin1String>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,6 +49,9 @@ public:
     virtual void remove(const QString& key) = 0;
     // Adds or replaces registered defaults; they are never written to disk.
     virtual void registerDefaults(const QVariantMap& defaults) = 0;
+    // Takes `key`'s value from where the store keeps it now (another instance of the program
+    // may have written it), signalling a change; nothing when it cannot be read.
+    virtual void reread(const QString& key) { (void)key; }
 
     // A damaged or unreadable file found when the store was made (where it was kept, or why it
     // stayed); none when it loaded or there was none.
@@ -80,7 +84,8 @@ private:
 };
 
 // The real store: a JSON object in one file, rewritten atomically (0600, folder 0700) on every
-// change. A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the
+// change. The keys two instances may both write (the saved folders) are taken from the file at
+// each write that does not change them, so one instance never writes back another's old value. A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the
 // defaults apply; a file that exists but cannot be read is never written over. Both are
 // reported by damage(), every failed write by saveFailed().
 class JsonSettingsStore final : public SettingsStore {
@@ -98,6 +103,7 @@ public:
     bool setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
     void registerDefaults(const QVariantMap& defaults) override;
+    void reread(const QString& key) override;
     std::optional<StoreDamage> damage() const override { return damage_; }
 
     const std::string& filePath() const { return path_; }
@@ -109,12 +115,18 @@ public:
 private:
     void load();
     bool save();
+    // The file's values now; none when it cannot be read or does not decode.
+    std::optional<QVariantMap> readFile() const;
+    // Takes `key` from `file` into memory; whether its answer changed.
+    bool take(const QString& key, const QVariantMap& file);
 
     std::string path_;
     std::string setAside_;
     std::optional<StoreDamage> damage_;
     QVariantMap stored_;
     QVariantMap defaults_;
+    // The keys set or removed since the last write.
+    QSet<QString> changed_;
     std::error_code lastError_;
     bool writable_ = true;
 };

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     // --help and --version are answered, and a missing display said, before Qt looks for one.
     if (const std::optional<int> answered = tarvenik::answerCommandLine(argc, argv))
         return *answered;
+    // Read before the toolkit takes the launcher's startup id: a second start passes it on.
+    tarvenik::StartupIds::ofThisStart();
     // A display that is set but cannot be opened is said in one line too.
     tarvenik::DisplayGuard displayGuard("tarvenik", "start it from a desktop session");
     QApplication application(argc, argv);

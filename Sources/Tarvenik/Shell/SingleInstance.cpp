@@ -11,64 +11,69 @@
 #include <QThread>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <sys/un.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tarvenik {
 
 namespace {
 
-constexpr char activateMessage[] = "activate\n";
+constexpr char activateWord[] = "activate";
 // Sent once the window has been brought forward: a start that gets no answer brought nothing.
 constexpr char answerMessage[] = "ok\n";
-constexpr char socketName[] = "tarvenik.socket";
+// A request is one short line: a peer that sends more is dropped.
+constexpr qint64 longestRequest = 4096;
 // How often the folder is looked at besides its watch (which misses a move of a folder above).
 constexpr int lookAgainMs = 1000;
+// How often a failed listen is tried again.
+constexpr int listenAgainMs = 1000;
+
+QString nameFor(const struct stat& folder) {
+    return QStringLiteral("tarvenik-%1-%2-%3")
+        .arg(::getuid())
+        .arg(static_cast<qulonglong>(folder.st_dev), 0, 16)
+        .arg(static_cast<qulonglong>(folder.st_ino), 0, 16);
+}
+
+// Whether the process at the other end of the connected socket `fd` is this user's.
+bool peerIsThisUser(qintptr fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return fd >= 0 && ::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
+// The launcher's ids, read at the first call; the program calls it before the toolkit starts
+// (which takes DESKTOP_STARTUP_ID out of the environment).
+StartupIds readStartupIds() {
+    return StartupIds{qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")};
+}
 
 } // namespace
 
-// The name to bind or connect the socket by. The instance binds through its locked folder's
-// descriptor ("/proc/self/fd/N/…"), so the socket is made in, and removed from, that very
-// folder wherever it has gone, never in another start's folder that took its path. A start
-// connects by the path; one longer than a socket address holds (107 bytes) through the
-// folder's descriptor, which the kernel resolves to the same place.
-class SingleInstance::SocketAddress {
-public:
-    // The instance's, in the folder it holds.
-    explicit SocketAddress(int lockedFolder) {
-        name_ = QStringLiteral("/proc/self/fd/%1/").arg(lockedFolder) + QLatin1String(socketName);
-    }
-    // A start's, by the folder's path (bytes). One whose name is not UTF-8 has no text that
-    // names it: it goes through the folder's descriptor too.
-    explicit SocketAddress(const std::string& folder) {
-        const std::string full = folder + "/" + socketName;
-        if (full.size() < sizeof(sockaddr_un::sun_path) && unicode::isValidUtf8(full)) {
-            name_ = QString::fromStdString(full);
-            return;
-        }
-        fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        name_ = fd_ < 0 ? QFile::decodeName(full.c_str())
-                        : QStringLiteral("/proc/self/fd/%1/").arg(fd_) + QLatin1String(socketName);
-    }
-    ~SocketAddress() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SocketAddress(const SocketAddress&) = delete;
-    SocketAddress& operator=(const SocketAddress&) = delete;
-    const QString& name() const { return name_; }
-
-private:
-    int fd_ = -1;
-    QString name_;
-};
+const StartupIds& StartupIds::ofThisStart() {
+    static const StartupIds ids = readStartupIds();
+    return ids;
+}
 
 std::string SingleInstance::defaultFolder() {
     return paths::programFolder();
+}
+
+QString SingleInstance::channelAt(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0)
+        return {};
+    return nameFor(st);
+}
+
+QString SingleInstance::channelAt(const QString& folder) {
+    return channelAt(QFile::encodeName(folder).toStdString());
 }
 
 SingleInstance::SingleInstance(std::string folder, QObject* parent)
@@ -87,8 +92,12 @@ QString SingleInstance::lockPath() const {
     return QFile::decodeName(folder_.c_str()); // the lock is on the folder itself
 }
 
-QString SingleInstance::socketPath() const {
-    return QFile::decodeName((folder_ + "/" + socketName).c_str());
+QString SingleInstance::channel() const {
+    return server_ && server_->isListening() ? server_->serverName() : QString();
+}
+
+bool SingleInstance::isListening() const {
+    return server_ && server_->isListening();
 }
 
 bool SingleInstance::claim() {
@@ -114,28 +123,48 @@ bool SingleInstance::claim() {
 }
 
 void SingleInstance::closeServer() {
-    // Closing removes the socket through the held folder's descriptor: it goes while that
-    // descriptor is still the folder's.
     delete server_;
     server_ = nullptr;
-    address_.reset();
 }
 
 void SingleInstance::listen() {
     closeServer();
     if (!accepting_ || !lock_.held())
         return;
-    // A socket left by a crashed start is ours to replace now that we hold the lock.
-    address_ = std::make_unique<SocketAddress>(lock_.folderDescriptor());
-    QLocalServer::removeServer(address_->name());
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(address_->name())) {
-        // The program still runs; a second start then fails to reach it and says so.
-        error_ = server_->errorString();
+    struct stat folder {};
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const bool listened = ::fstat(lock_.folderDescriptor(), &folder) == 0 && server->listen(nameFor(folder));
+    if (!listened) {
+        // The program runs on; a second start meanwhile says it cannot reach it. Tried again
+        // until it works, and told in the window.
+        error_ = tr("Starting Tarvenik again can’t bring this window forward: %1. Tarvenik keeps trying.")
+                     .arg(server->errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
+                                                          : server->errorString());
+        delete server;
+        if (!listenAgain_) {
+            listenAgain_ = new QTimer(this);
+            listenAgain_->setSingleShot(true);
+            listenAgain_->setInterval(listenAgainMs);
+            connect(listenAgain_, &QTimer::timeout, this, [this] {
+                if (!server_ && holdsLock())
+                    listen();
+            });
+        }
+        listenAgain_->start();
+        if (!listenFailed_) {
+            listenFailed_ = true;
+            emit listeningFailed();
+        }
         return;
     }
+    server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    if (listenFailed_) {
+        listenFailed_ = false;
+        error_.clear();
+        emit listening();
+    }
 }
 
 void SingleInstance::stopAccepting() {
@@ -147,14 +176,25 @@ void SingleInstance::stopAccepting() {
 void SingleInstance::acceptConnections() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // The name is open to every user: another's requests are never read.
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() != activateMessage || !accepting_)
+                const QList<QByteArray> fields = socket->readLine().chopped(1).split('\t');
+                if (fields.value(0) != activateWord || !accepting_)
                     continue;
-                emit activationRequested();
+                const StartupIds ids{QByteArray::fromPercentEncoding(fields.value(1)),
+                                     QByteArray::fromPercentEncoding(fields.value(2))};
+                emit activationRequested(ids);
                 socket->write(answerMessage);
                 socket->flush();
             }
+            if (socket->bytesAvailable() > longestRequest)
+                socket->abort();
         });
     }
 }
@@ -180,8 +220,7 @@ bool SingleInstance::holdsLock() {
         return false;
     if (lock_.standsAt(folder_))
         return true;
-    // The server's socket lies in the folder held now, named through its descriptor, which
-    // taking the lock again may close.
+    // The socket is named after the folder held now: it goes with it.
     closeServer();
     switch (lock_.take(folder_)) {
     case FolderLock::Result::taken:
@@ -204,13 +243,22 @@ bool SingleInstance::holdsLock() {
     return false;
 }
 
-bool SingleInstance::activateRunning(int timeoutMs) {
-    const SocketAddress address(folder_);
+bool SingleInstance::activateRunning(int timeoutMs, const StartupIds& ids) {
+    const QString name = channelAt(folder_);
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(address.name());
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(name);
     if (!socket.waitForConnected(500))
         return false;
-    socket.write(activateMessage);
+    // Anyone may take a name in the abstract namespace: only this user's instance is asked.
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
+    socket.write(QByteArray(activateWord) + '\t' + ids.startupId.toPercentEncoding() + '\t' +
+                 ids.activationToken.toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(1000))
         return false;
     QDeadlineTimer deadline(timeoutMs);

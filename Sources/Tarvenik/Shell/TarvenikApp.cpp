@@ -1,6 +1,7 @@
 #include "Tarvenik/Shell/TarvenikApp.h"
 
 #include "Tarvenik/AppModel.h"
+#include "Tarvenik/Platform/DesktopWindows.h"
 #include "Tarvenik/Platform/TrayHostWatcher.h"
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/MainWindow.h"
@@ -45,7 +46,7 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
     qApp->installEventFilter(this);
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
-    connect(tray_, &TrayHost::openRequested, this, &TarvenikApp::showMainWindow);
+    connect(tray_, &TrayHost::openRequested, this, [this] { activate({}); });
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
     connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
     // A panel that starts after the program, or goes while it runs.
@@ -77,13 +78,15 @@ void TarvenikApp::launch() {
     showMainWindow();
 }
 
-void TarvenikApp::bringForward(QWidget* window) {
+void TarvenikApp::bringForward(QWidget* window, bool active) {
     // A minimised window comes back as it was before (a maximised one stays maximised).
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    DesktopWindows::bringToCurrentDesktop(window->windowHandle());
     window->raise();
-    window->activateWindow();
+    if (active)
+        window->activateWindow();
 }
 
 void TarvenikApp::showMainWindow() {
@@ -101,17 +104,62 @@ void TarvenikApp::openSettings() {
 }
 
 void TarvenikApp::reopen() {
-    // Starting the program again is how a user gets its window back on this desktop: the main
-    // window opens even while only the settings window is shown.
+    activate({});
+}
+
+void TarvenikApp::activate(const StartupIds& ids) {
+    // The panel would keep every key meant for the window.
+    tray_->closePanel();
+    // Bottom to top. Starting the program again is how a user gets its window back on this
+    // desktop: the main window opens even while only the settings window is shown.
+    QList<QWidget*> windows;
+    const auto onTop = [&windows](QWidget* window) {
+        windows.removeAll(window);
+        windows.append(window);
+    };
+    onTop(&mainWindow());
     if (settingsWindow_ && settingsWindow_->isVisible())
-        bringForward(settingsWindow_);
-    showMainWindow();
+        onTop(settingsWindow_);
+    // A modal dialog comes last, over its owners: the keyboard stays in it, never going to a
+    // window it blocks.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        QList<QWidget*> chain;
+        for (QWidget* each = modal; each; each = each->parentWidget() ? each->parentWidget()->window() : nullptr)
+            chain.prepend(each);
+        for (QWidget* each : chain)
+            onTop(each);
+    }
+    // On Wayland the toolkit hands this token to the compositor with its activation request.
+    if (!ids.activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", ids.activationToken);
+    for (QWidget* window : windows)
+        bringForward(window, window == windows.last());
+    // The user asked for the window from outside it, as with a key: the keyboard shows where
+    // it is (a window without a focused control lands it by the focus rule as it activates).
+    if (QWidget* focus = windows.last()->focusWidget(); focus && FocusRule::canTake(focus))
+        FocusRule::give(focus, Qt::ShortcutFocusReason);
+    DesktopWindows::activateForLaunch(windows.last()->windowHandle(), ids.startupId);
+    DesktopWindows::completeLaunch(ids.startupId);
 }
 
 void TarvenikApp::followInstance(SingleInstance& instance) {
-    connect(&instance, &SingleInstance::activationRequested, this, &TarvenikApp::reopen);
+    connect(&instance, &SingleInstance::activationRequested, this, &TarvenikApp::activate);
     connect(&instance, &SingleInstance::lockTakenAgain, model_.get(), &AppModel::recordsFolderTakenAgain);
-    connect(&instance, &SingleInstance::lockLost, model_.get(), &AppModel::recordsLockLost);
+    connect(&instance, &SingleInstance::lockLost, model_.get(), &AppModel::recordsLockTakenByAnother);
+    // A start that cannot reach this one says so in its own window; this one says it in its
+    // window, and stops saying it once another start can reach it again.
+    auto told = std::make_shared<QString>();
+    const auto tellUnreachable = [this, &instance, told] {
+        *told = instance.error();
+        model_->setAlertMessage(*told);
+    };
+    connect(&instance, &SingleInstance::listeningFailed, this, tellUnreachable);
+    connect(&instance, &SingleInstance::listening, this, [this, told] {
+        if (model_->alertMessage() == *told)
+            model_->setAlertMessage(std::nullopt);
+    });
+    if (!instance.error().isEmpty() && instance.holdsLock() && !instance.isListening())
+        tellUnreachable();
     // Before the quit itself runs (it is queued): a start that comes now is not answered and
     // waits for the lock, instead of being told its window is shown by a program that ends.
     connect(this, &TarvenikApp::quitRequested, &instance, &SingleInstance::stopAccepting);

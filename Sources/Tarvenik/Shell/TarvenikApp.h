@@ -20,6 +20,7 @@ namespace tarvenik {
 class AppCommands;
 class AppModel;
 class SingleInstance;
+struct StartupIds;
 class TrayHost;
 class TrayHostWatcher;
 struct PlatformServices;
@@ -62,6 +63,11 @@ public:
     // Another start asked for the program: the main window opens again (or comes forward),
     // with a shown settings window brought forward too.
     void reopen();
+    // Another start (with what its launcher gave it) or the tray's "Open Tarvenik": the tray's
+    // panel closes, the main window opens again and a shown settings window comes too, all on
+    // the user's desktop; the window the user was working in comes last and gets the keyboard:
+    // the topmost modal dialog over its owners, never a window a dialog blocks.
+    void activate(const tarvenik::StartupIds& ids);
     // Lives as the one instance: another start brings the main window back, the records go to
     // a program folder made anew when its lock was taken there again, and quitting stops
     // answering other starts before anything is torn down.
@@ -82,7 +88,9 @@ signals:
 
 private:
     void windowClosed();
-    static void bringForward(QWidget* window);
+    // Shows `window` restored from minimised on the user's desktop and raises it; activates it
+    // when `active`.
+    static void bringForward(QWidget* window, bool active = true);
 
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_ = nullptr;

@@ -55,7 +55,10 @@ void TrayHost::update() {
         return;
     if (!menu_) {
         menu_ = new QMenu;
-        connect(menu_->addAction(tr("Open Tarvenik")), &QAction::triggered, this, &TrayHost::openRequested);
+        connect(menu_->addAction(tr("Open Tarvenik")), &QAction::triggered, this, [this] {
+            closePanel();
+            emit openRequested();
+        });
         connect(menu_->addAction(tr("Quit Tarvenik")), &QAction::triggered, this, &TrayHost::quitRequested);
     }
     icon_ = new QSystemTrayIcon;
@@ -74,6 +77,11 @@ void TrayHost::refreshToolTip() {
         icon_->setToolTip(toolTip(model_.startupAvailable()));
 }
 
+void TrayHost::closePanel() {
+    if (panel_)
+        panel_->close();
+}
+
 void TrayHost::showPanel() {
     if (panel_) {
         panel_->close();
@@ -88,7 +96,11 @@ void TrayHost::showPanel() {
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new MenuBarPanel(model_, popup);
-    panel->setOpenWindow([this] { emit openRequested(); });
+    // The panel goes before the window comes: it would keep the keyboard.
+    panel->setOpenWindow([this] {
+        closePanel();
+        emit openRequested();
+    });
     panel->setOpenSettings([this] { emit settingsRequested(); });
     panel->setQuit([this] { emit quitRequested(); });
     layout->addWidget(panel);

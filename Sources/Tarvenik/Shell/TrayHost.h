@@ -33,6 +33,8 @@ public:
     QWidget* panel() const { return panel_; }
     // Opens the panel, as a click on the icon does.
     void showPanel();
+    // Closes the panel when it is open.
+    void closePanel();
     // Adds or removes the icon after the setting or the tray's availability changed.
     void update();
     // The tooltip for a free-space reading (none: not read yet).

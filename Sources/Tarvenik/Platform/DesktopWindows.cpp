@@ -1,0 +1,148 @@
+#include "Tarvenik/Platform/DesktopWindows.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace tarvenik::DesktopWindows {
+
+namespace {
+
+#if QT_CONFIG(xcb)
+constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+// EWMH source indication: a normal application.
+constexpr std::uint32_t fromApplication = 1;
+
+xcb_connection_t* connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_atom_t value = XCB_NONE;
+    if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name),
+            nullptr)) {
+        value = reply->atom;
+        std::free(reply);
+    }
+    return value;
+}
+
+// A CARDINAL property's first value; none when it is not set.
+bool cardinal(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, std::uint32_t& value) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    const bool found = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+    if (found)
+        value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return found;
+}
+
+void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    for (int i = 0; i < 5; ++i)
+        message.data.data32[i] = data[i];
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+#endif
+
+} // namespace
+
+unsigned startupTime(const QByteArray& startupId) {
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const unsigned time = startupId.mid(at + 5).toUInt(&ok);
+    return ok ? time : 0;
+}
+
+void bringToCurrentDesktop(QWindow* window) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    std::uint32_t current = 0, its = 0;
+    if (!cardinal(c, rootOf(c), atom(c, "_NET_CURRENT_DESKTOP"), current) ||
+        !cardinal(c, id, atom(c, "_NET_WM_DESKTOP"), its) || its == current || its == allDesktops)
+        return;
+    sendToRoot(c, id, atom(c, "_NET_WM_DESKTOP"), {current, fromApplication, 0, 0, 0});
+    xcb_flush(c);
+#else
+    (void)window;
+#endif
+}
+
+void activateForLaunch(QWindow* window, const QByteArray& startupId) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    const unsigned time = startupTime(startupId);
+    if (!c || !window || !window->handle() || time == 0)
+        return;
+    sendToRoot(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_ACTIVE_WINDOW"),
+               {fromApplication, time, XCB_NONE, 0, 0});
+    xcb_flush(c);
+#else
+    (void)window;
+    (void)startupId;
+#endif
+}
+
+void completeLaunch(const QByteArray& startupId) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c || startupId.isEmpty())
+        return;
+    QByteArray text = "remove: ID=\"";
+    for (char each : startupId) {
+        if (each == '"' || each == '\\')
+            text += '\\';
+        text += each;
+    }
+    text += "\"";
+    text += '\0';
+    // The message goes in pieces of 20 bytes from a window of the sender's own.
+    const xcb_window_t root = rootOf(c);
+    const xcb_window_t sender = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN"), more = atom(c, "_NET_STARTUP_INFO");
+    for (qsizetype at = 0; at < text.size(); at += 20) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 8;
+        message.window = sender;
+        message.type = at == 0 ? begin : more;
+        const QByteArray piece = text.mid(at, 20);
+        std::copy(piece.begin(), piece.end(), message.data.data8);
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&message));
+    }
+    xcb_destroy_window(c, sender);
+    xcb_flush(c);
+#else
+    (void)startupId;
+#endif
+}
+
+} // namespace tarvenik::DesktopWindows

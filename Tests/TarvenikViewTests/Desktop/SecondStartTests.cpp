@@ -1,0 +1,274 @@
+// The program started again, or opened from the tray's panel, while the user is elsewhere (another
+// window active, the program's window minimised, or on another virtual desktop) and a dialog of
+// the program is open: the dialog comes back over its owner, active, with the keyboard where it
+// was and its ring shown, heard on the accessibility bus, and the next key acts in it. Run in a
+// real X display under a window manager with an accessibility client (DialogAnswersUnderXvfb.sh).
+
+#include "DialogAnswersFixture.h"
+
+#include "Tarvenik/Shell/SingleInstance.h"
+#include "Tarvenik/Shell/TrayHost.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace tarvenik::testing {
+namespace {
+
+class SecondStart : public DialogAnswers {
+protected:
+    ~SecondStart() override { instance.reset(); }
+
+    // The program as `main` makes it: the one instance, answering other starts.
+    void followInstance() {
+        folder = QString::fromStdString(platform.folders.programFolder());
+        instance = std::make_unique<SingleInstance>(folder);
+        ASSERT_TRUE(instance->claim()) << instance->error().toStdString();
+        app->followInstance(*instance);
+    }
+
+    enum class Away { otherWindow, minimised };
+    // The user goes elsewhere: another program's window takes the keyboard, or the program's
+    // window is minimised (with its dialogs).
+    void goAway(Away away) {
+        if (away == Away::otherWindow) {
+            elsewhere = std::make_unique<QWidget>();
+            elsewhere->setWindowTitle(QStringLiteral("Elsewhere"));
+            elsewhere->resize(300, 200);
+            elsewhere->show();
+            elsewhere->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == elsewhere.get(); }))
+                << "the other window did not take the keyboard";
+        } else {
+            xdotool({QStringLiteral("windowminimize"), QString::number(window().winId())});
+            ASSERT_TRUE(waitFor([&] { return window().isMinimized() && !QApplication::activeWindow(); }))
+                << "the window was not minimised: the active window is "
+                << describe(QApplication::activeWindow());
+        }
+    }
+
+    // A second start: asks the instance to come forward, as the program does, and waits for
+    // the answer on a thread of its own while this one handles the instance's events.
+    bool startAgain(const StartupIds& ids = {}) {
+        SingleInstance second(folder);
+        std::future<bool> answered =
+            std::async(std::launch::async, [&] { return second.activateRunning(5000, ids); });
+        waitFor([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000);
+        return answered.get();
+    }
+
+    // After a second start (or the tray's Open) since `mark`: `dialog` active with the keyboard
+    // on `had` again, its ring shown, heard on the bus.
+    void expectResumed(QWidget* dialog, QWidget* had, qsizetype mark) {
+        ASSERT_TRUE(dialog && had);
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog closed";
+        expectBack(
+            dialog, [had] { return had; }, mark);
+        if (elsewhere)
+            elsewhere->hide();
+    }
+
+    QString folder;
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<QWidget> elsewhere;
+};
+
+// From the home screen: the tour, Add Folder with a name half typed, and the settings window's
+// alert over it, each brought back by a second start; the next key acts in the dialog.
+TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
+    useTheFolderDialog();
+    start();
+    followInstance();
+    RootSheets& sheets = window().contentView()->sheets();
+
+    {
+        SCOPED_TRACE("the tour, another window active");
+        model().setShowOnboarding(true); // as Help › Tarvenik Tour
+        QWidget* tour = opened<QWidget>([&] { return sheets.onboardingSheet(); });
+        ASSERT_TRUE(tour);
+        auto* view = tour->findChild<OnboardingView*>();
+        keys({QStringLiteral("Tab")});
+        QWidget* had = QApplication::focusWidget();
+        goAway(Away::otherWindow);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(tour, had, mark);
+        tabTo(view->skipButton());
+        keys({QStringLiteral("space")});
+        EXPECT_TRUE(waitFor([&] { return !sheets.onboardingSheet() && hasKeyboard(&window()); }))
+            << "Skip Tour did not act";
+    }
+    for (Away away : {Away::minimised, Away::otherWindow}) {
+        SCOPED_TRACE(away == Away::minimised ? "Add Folder, the window minimised"
+                                             : "Add Folder, another window active");
+        keys({QStringLiteral("ctrl+o")});
+        FolderDialog* dialog = shownFolderDialog();
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        typeText(QStringLiteral("Alp"));
+        keys({QStringLiteral("Escape")}); // the completion list
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog) && field->hasFocus(); }));
+        goAway(away);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(dialog, field, mark);
+        EXPECT_EQ(field->text(), QStringLiteral("Alp")) << "the half-typed name was lost";
+        typeText(QStringLiteral("h"));
+        EXPECT_TRUE(waitFor([&] { return field->text() == QStringLiteral("Alph"); }))
+            << "the next key did not reach the field: " << field->text().toStdString();
+        keys({QStringLiteral("Escape")});
+        waitFor([&] { return !(field->completer()->popup() && field->completer()->popup()->isVisible()); }, 2000);
+        if (window().findChild<FolderDialog*>() && window().findChild<FolderDialog*>()->isVisible())
+            keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(&window()); })) << "Escape did not close the dialog";
+    }
+    {
+        SCOPED_TRACE("the settings' alert, another window active");
+        keys({QStringLiteral("ctrl+comma")});
+        SettingsWindow* settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
+        ASSERT_TRUE(settings);
+        QCheckBox* allow = settings->view()->general()->systemDeletionSwitch();
+        tabTo(allow);
+        if (allow->isChecked()) {
+            keys({QStringLiteral("space")});
+            ASSERT_TRUE(waitFor([&] { return !allow->isChecked(); }));
+        }
+        keys({QStringLiteral("space")});
+        QMessageBox* alert = opened<QMessageBox>([&] { return settings->view()->general()->confirmation(); });
+        ASSERT_TRUE(alert);
+        QWidget* had = QApplication::focusWidget();
+        goAway(Away::otherWindow);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(alert, had, mark);
+        // Stacked as the user left them: the alert over Settings over the main window.
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !settings->view()->general()->confirmation() && hasKeyboard(settings); }))
+            << "Escape did not answer the alert";
+        EXPECT_FALSE(allow->isChecked());
+    }
+}
+
+// Over the results: the question before the Trash and the cleanup suggestions.
+TEST_F(SecondStart, BringsBackTheTrashQuestionAndTheCleanupSheet) {
+    const std::string projects = platform.folders.home + "/Projects";
+    write(projects + "/a.txt", pattern(5'000, 'a'));
+    write(projects + "/webapp/node_modules/lib.js", pattern(3'000'000, 'n'));
+    startOn(projects);
+    followInstance();
+    {
+        SCOPED_TRACE("the question before the Trash, the window minimised");
+        model().addToCollector(node("a.txt"), true);
+        model().setIsConfirmingTrash(true);
+        auto* question = opened<QWidget>([&] { return results()->trashConfirmation(); });
+        ASSERT_TRUE(question);
+        QWidget* had = QApplication::focusWidget();
+        goAway(Away::minimised);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(question, had, mark);
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !model().isConfirmingTrash() && hasKeyboard(&window()); }))
+            << "Escape did not answer the question";
+        model().clearCollector();
+    }
+    {
+        SCOPED_TRACE("the cleanup suggestions, another window active");
+        model().setIsShowingCleanup(true);
+        CleanupView* sheet = opened<CleanupView>([&] { return results()->cleanupSheet(); });
+        ASSERT_TRUE(sheet);
+        QWidget* had = QApplication::focusWidget();
+        goAway(Away::otherWindow);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(sheet, had, mark);
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !results()->cleanupSheet() && hasKeyboard(&window()); }))
+            << "Escape did not close the suggestions";
+    }
+}
+
+// The tray panel's "Open Tarvenik" (Return, as the panel starts on it): the panel closes first;
+// with Add Folder open the dialog comes back with the keyboard and Escape closes it; with the
+// window minimised the home screen gets the keyboard, and Tab and Space never reach the panel's
+// "Quit Tarvenik".
+TEST_F(SecondStart, TheTraysOpenClosesThePanelAndGivesTheKeyboardBack) {
+    useTheFolderDialog();
+    start();
+    QSignalSpy quits(app.get(), &TarvenikApp::quitRequested);
+    const auto openFromThePanel = [&] {
+        app->tray().showPanel();
+        ASSERT_TRUE(waitFor([&] {
+            return app->tray().panel() && app->tray().panel()->isVisible() &&
+                   QApplication::activePopupWidget() == app->tray().panel();
+        })) << "the panel did not open";
+        keys({QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return !app->tray().panel(); })) << "the panel stayed open";
+    };
+    {
+        SCOPED_TRACE("Add Folder open, the window minimised");
+        keys({QStringLiteral("ctrl+o")});
+        QPointer<FolderDialog> dialog = shownFolderDialog(); // goes once answered
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        goAway(Away::minimised);
+        const qsizetype mark = bus.mark();
+        openFromThePanel();
+        expectResumed(dialog, field, mark);
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return (!dialog || !dialog->isVisible()) && hasKeyboard(&window()); }))
+            << "Escape did not close the dialog";
+    }
+    {
+        SCOPED_TRACE("the window minimised");
+        goAway(Away::minimised);
+        const qsizetype mark = bus.mark();
+        openFromThePanel();
+        expectBack(
+            &window(), [&]() -> QWidget* { return screenAs<HomeView>(); }, mark);
+        keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
+        settle(300);
+        EXPECT_TRUE(hasKeyboard(&window()) && QApplication::focusWidget() &&
+                    QApplication::focusWidget()->window() == &window())
+            << "Tab went to " << describe(QApplication::focusWidget());
+        keys({QStringLiteral("space")}); // acts in the window (a card may open its dialog)
+        settle(500);
+        EXPECT_EQ(quits.count(), 0) << "a key meant for the window reached the panel's Quit";
+        for (QWidget* each : QApplication::topLevelWidgets())
+            if (each != &window() && each->isVisible() && each->isModal())
+                each->close();
+    }
+}
+
+// The window on another virtual desktop, the user on the first: a second start brings the
+// window to the user's desktop, active. The launcher's startup id reaches the instance.
+TEST_F(SecondStart, BringsTheWindowFromAnotherDesktop) {
+    start();
+    followInstance();
+    QSignalSpy asked(instance.get(), &SingleInstance::activationRequested);
+    const QString id = QString::number(window().winId());
+    const auto desktopOf = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), {QStringLiteral("get_desktop_for_window"), id});
+        tool.waitForFinished();
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    };
+    xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+    xdotool({QStringLiteral("set_desktop_for_window"), id, QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return desktopOf() == QStringLiteral("1") && !QApplication::activeWindow(); }))
+        << "the window did not go to the second desktop";
+    const qsizetype mark = bus.mark();
+    ASSERT_TRUE(startAgain({QByteArrayLiteral("tarvenik-test-1_TIME0"), {}}));
+    EXPECT_TRUE(waitFor([&] { return desktopOf() == QStringLiteral("0"); })) << "the window stayed away";
+    expectBack(
+        &window(), [&]() -> QWidget* { return screenAs<HomeView>(); }, mark);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().value<StartupIds>().startupId, QByteArrayLiteral("tarvenik-test-1_TIME0"));
+}
+
+} // namespace
+} // namespace tarvenik::testing
