@@ -40,6 +40,8 @@ protected:
     static void clickHeader(CategoryCard* card) {
         QWidget* header = card->header();
         QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 4, header->height() / 2));
+        // The rows it shows are laid out when the event loop next runs, before a user's next click.
+        QCoreApplication::processEvents();
     }
 
     CleanupRule records = makeRule("", "x");

@@ -8,6 +8,7 @@
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +57,21 @@ TEST(ControlSymbols, ANameWithANewlineShowsAVisibleSymbolInEveryNameFont) {
         const QImage symbol = drawn(QStringLiteral("\u240A"), c.font);
         EXPECT_NE(symbol, drawn(missing, c.font)) << c.where << ": ␊ is drawn as the missing-glyph box";
         EXPECT_NE(symbol, drawn(QString(), c.font)) << c.where << ": ␊ is not drawn at all";
+    }
+}
+
+// The pictures' font joins the application font behind its own family, which keeps drawing the
+// text, also where that font is the generic name desktops without a font setting give ("Sans
+// Serif"): the pictures' font then set every screen's line height.
+TEST(ControlSymbols, TheFontWithThePicturesComesAfterTheTextFont) {
+    const QString pictures = ControlSymbols::install();
+    ASSERT_FALSE(pictures.isEmpty());
+    for (const QFont& font : {QFont(QStringLiteral("Sans Serif")), QApplication::font()}) {
+        const QFont further = ControlSymbols::withFurtherFamily(font, pictures);
+        EXPECT_EQ(QFontInfo(further).family().toStdString(), QFontInfo(font).family().toStdString())
+            << font.family().toStdString();
+        EXPECT_EQ(further.families().back(), pictures);
+        EXPECT_TRUE(ControlSymbols::drawable(further)) << font.family().toStdString();
     }
 }
 

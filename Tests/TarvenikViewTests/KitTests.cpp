@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -467,8 +468,26 @@ TEST(TextFit, ReportsTheInkOfALineCentredInItsBox) {
 TEST(ClippingCheck, FindsInkCutBelowAboveOrAcross) {
     using Kind = textfit::Finding::Kind;
     const QString name = QStringLiteral("node_modules_gjpqy");
-    // The bold headline and the caption are fonts whose underscore lies below the descent here.
-    for (const TextStyle style : {TextStyle::headline, TextStyle::caption}) {
+    // DejaVu Sans inks its underscore below its descent, and a label one font height tall cuts it,
+    // in the bold headline of 14 px and the caption of 10 px (Noto Sans keeps it within): picked
+    // here, whatever font the machine prefers.
+    const QFont application = QApplication::font();
+    const struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{application};
+    const auto screensFontAt = [&](int pixels) {
+        QStringList families = application.families();
+        families.insert(0, QStringLiteral("DejaVu Sans"));
+        QFont font = application;
+        font.setFamilies(families);
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+    };
+    for (const auto& [style, applicationPixels] :
+         {std::pair{TextStyle::headline, 14}, std::pair{TextStyle::caption, 13}}) {
+        screensFontAt(applicationPixels);
+        ASSERT_EQ(QFontInfo(TextStyles::font(style)).family(), QStringLiteral("DejaVu Sans"));
         const QFont font = TextStyles::font(style);
         const QFontMetricsF metrics(font);
         ASSERT_GT(textfit::renderedInkAt(font, QStringLiteral("_"), QPointF(0, 0), 1).bottom(),
@@ -533,6 +552,7 @@ TEST(ClippingCheck, FindsInkCutBelowAboveOrAcross) {
     auto* widget = new QWidget(&root);
     widget->setGeometry(0, 0, 300, 100);
     root.show();
+    screensFontAt(14);
     const QFont font = TextStyles::font(TextStyle::headline);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int height = QFontMetrics(font).height();

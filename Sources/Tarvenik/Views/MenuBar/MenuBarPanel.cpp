@@ -38,6 +38,8 @@ QLabel* text(const QString& shown, TextStyle style, std::optional<QFont::Weight>
     auto* label = new QLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(TextStyles::font(style, weight));
+    // One font height can be short of its descenders' ink.
+    label->setMinimumHeight(TextStyles::lineHeight(label->font()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -391,6 +392,20 @@ const QStringList& candidateFiles() {
     return files;
 }
 
+QFont withFurtherFamily(const QFont& font, const QString& family) {
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    // A generic name ("Sans Serif", the application font where the desktop sets none) is no family
+    // of the font database, so a further family would be matched before it: the family it resolves
+    // to takes its place.
+    families.first() = QFontInfo(font).family();
+    families << family;
+    QFont further = font;
+    further.setFamilies(families);
+    return further;
+}
+
 bool drawable(const QFont& font, char32_t symbol) {
     return !drawingFamily(font, symbol).isEmpty();
 }
@@ -417,13 +432,7 @@ QString install() {
         // A font loaded from a file or from data is no fallback of the others: it becomes a
         // further family of the application font, which every screen's font starts from.
         auto add = [](const QString& loaded) {
-            QFont font = QGuiApplication::font();
-            QStringList families = font.families();
-            if (families.isEmpty())
-                families << font.family();
-            families << loaded;
-            font.setFamilies(families);
-            QGuiApplication::setFont(font);
+            QGuiApplication::setFont(withFurtherFamily(QGuiApplication::font(), loaded));
             return drawableAtEveryWeight();
         };
         for (const QString& file : candidateFiles()) {

@@ -23,6 +23,8 @@ QString install();
 // named `family` that draws U+2400–U+2421 as their abbreviations ("LF", "NUL") in small square
 // letters.
 QByteArray lastResortFont(const QString& family);
+// `font` with `family` after its own families, which still draw its text.
+QFont withFurtherFamily(const QFont& font, const QString& family);
 // Whether text in `font` draws `symbol` with a real glyph, its own or a fallback font's, rather
 // than the missing-glyph box.
 bool drawable(const QFont& font, char32_t symbol = U'\u240A');
