@@ -1,4 +1,5 @@
 // The folder guide bar above the chart and its card.
+#include "FontScale.h"
 #include "SunburstFixture.h"
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/Palette.h"
@@ -149,6 +150,28 @@ TEST_F(GuideTest, TheCardReportsItsTextsCutOnlyWhereTheyDoNotFit) {
     EXPECT_TRUE(detail.back().endsWith(QStringLiteral("\u2026"))) << detail.back().toStdString();
     for (const textfit::Finding& finding : textfit::check(card))
         ADD_FAILURE() << finding.describe().toStdString();
+}
+
+// The bar's height follows the font: at a desktop's larger fonts (20 px; twice the size, as 192
+// dpi makes it) a card as high as the bar shows its three lines of explanation whole.
+TEST_F(GuideTest, TheBarHoldsTheCardsLinesAtLargerFonts) {
+    model->setHovered(node("C/node_modules/index.js"));
+    ASSERT_TRUE(bar->card());
+    FolderGuideCard::Content content = bar->card()->content();
+    content.detail = QStringList(4, content.detail).join(QLatin1Char(' '));
+    for (const double factor : {1.0, 20 / 13.0, 2.0}) {
+        FontScale scaled(factor);
+        FolderGuideBar larger(*model);
+        FolderGuideCard card;
+        card.setContent(content);
+        card.resize(564, larger.height());
+        card.show();
+        const FolderGuideCard::Layout layout = FolderGuideCard::layout(content, card.width());
+        EXPECT_EQ(layout.detailLines.size(), 3) << factor;
+        EXPECT_LE(layout.detail.bottom() + 12, larger.height()) << factor;
+        for (const textfit::Finding& finding : textfit::check(card))
+            ADD_FAILURE() << "at " << factor << " times the font: " << finding.describe().toStdString();
+    }
 }
 
 } // namespace

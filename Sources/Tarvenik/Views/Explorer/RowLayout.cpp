@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/RowLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -45,6 +46,18 @@ RowRegion RowGeometry::regionAt(const QPointF& point) const {
     return RowRegion::body;
 }
 
+RowHeights rowHeights(double nameLine, double smallLine) {
+    // The padding and the columns of the layouts below: a list row's name over its bar (4 apart,
+    // 4 high) beside its size over its percentage (2 apart); a tree row's one line; a search
+    // row's name over its folder (2 apart).
+    const double twoLines = nameLine + 2 + smallLine;
+    RowHeights h;
+    h.file = std::max(RowMetrics::fileRowHeight, std::ceil(12 + std::max(nameLine + 8, twoLines)));
+    h.tree = std::max(RowMetrics::treeRowHeight, std::ceil(8 + nameLine));
+    h.search = std::max(RowMetrics::searchRowHeight, std::ceil(12 + twoLines));
+    return h;
+}
+
 RowGeometry fileRowLayout(const QRectF& rect, const RowMeasure& m) {
     RowGeometry g;
     g.row = rect;
@@ -81,7 +94,8 @@ RowGeometry treeRowLayout(const QRectF& rect, int depth, const RowMeasure& m) {
     g.disclosure = centred(inner.left(), 14, 18, inner);
     g.icon = centred(g.disclosure.right() + gap, 16, 16, inner);
     g.button = centred(inner.right() - 22, 22, 22, inner);
-    g.percent = centred(g.button.left() - gap - 38, 38, m.smallHeight, inner);
+    const double percent = std::max(38.0, m.percentColumn);
+    g.percent = centred(g.button.left() - gap - percent, percent, m.smallHeight, inner);
     g.size = centred(g.percent.left() - gap - m.sizeWidth, m.sizeWidth, m.lineHeight, inner);
     double trailing = g.size.left();
     if (m.badgeWidth > 0) {
