@@ -120,10 +120,10 @@ TEST_F(CoachMarksTest, TheLastTipKeepsItsButtonsInsideTheWindowAtALargeFont) {
         SCOPED_TRACE(factor);
         FontScale scaled(factor);
         QWidget host;
-        host.resize(1000, 640);
+        host.resize(1000, 480);
         CoachMarks marks(*model, &host);
         auto* bar = new QWidget(&host);
-        bar->setGeometry(0, 640 - 128, 1000, 128);
+        bar->setGeometry(0, 480 - 64, 1000, 64);
         CoachAnchors::instance().registerAnchor(CoachStep::collector, bar);
         host.show();
         model->replayCoachMarks();

@@ -119,7 +119,9 @@ TEST_F(GuideTest, TheCardReportsItsTextsCutOnlyWhereTheyDoNotFit) {
     ASSERT_TRUE(bar->card());
     FolderGuideCard::Content content = bar->card()->content();
     ASSERT_TRUE(content.inside);
-    content.name = QStringLiteral("a name too long to show whole beside the caption of the card.js");
+    // Too long in any common family (Noto Sans is narrower than DejaVu Sans).
+    content.name = QStringLiteral("a name far too long to show whole beside the caption of the card, "
+                                  "in DejaVu Sans as in Noto Sans.js");
     content.detail = QStringList(4, content.detail).join(QLatin1Char(' '));
     FolderGuideCard card;
     card.setContent(content);
@@ -164,7 +166,7 @@ TEST_F(GuideTest, TheBarHoldsTheCardsLinesAtLargerFonts) {
         FolderGuideBar larger(*model);
         FolderGuideCard card;
         card.setContent(content);
-        card.resize(564, larger.height());
+        card.resize(FolderGuideBar::maximumCardWidth, larger.height());
         card.show();
         const FolderGuideCard::Layout layout = FolderGuideCard::layout(content, card.width());
         EXPECT_EQ(layout.detailLines.size(), 3) << factor;
