@@ -24,8 +24,9 @@ namespace tarvenik {
 
 CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     // As many words to a line at a larger font as at the default one.
-    setFixedWidth(static_cast<int>(std::lround(CoachPlacement::bubbleWidth * std::max(1.0, TextStyles::scale()))) +
-                  2 * shadowMargin);
+    setFixedWidth(
+        static_cast<int>(std::lround(CoachPlacement::bubbleWidth * std::max(1.0, TextStyles::scale()))) +
+        2 * shadowMargin);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(shadowMargin + 14, shadowMargin + 14, shadowMargin + 14, shadowMargin + 14);
     column->setSpacing(8);

@@ -95,9 +95,9 @@ void CoachMarks::update() {
     if (bubble_->step() != *step || !bubble_->isVisible())
         bubble_->setStep(*step);
     // Placed by the card's real size, which a larger font makes larger.
-    const QPointF origin =
-        CoachPlacement::bubbleOrigin(target, QSizeF(host_->size()), bubble_->width() - 2 * CoachBubble::shadowMargin,
-                                     bubble_->height() - 2 * CoachBubble::shadowMargin);
+    const QPointF origin = CoachPlacement::bubbleOrigin(target, QSizeF(host_->size()),
+                                                        bubble_->width() - 2 * CoachBubble::shadowMargin,
+                                                        bubble_->height() - 2 * CoachBubble::shadowMargin);
     bubble_->move(origin.toPoint() - QPoint(CoachBubble::shadowMargin, CoachBubble::shadowMargin));
     highlight_->show();
     bubble_->show();

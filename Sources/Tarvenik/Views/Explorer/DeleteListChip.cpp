@@ -82,8 +82,7 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
         new ElidedLabel(QString::fromStdString(unicode::displayText(node->name())), TextStyle::callout, this);
     name_->setElideMode(Qt::ElideMiddle);
     // As many characters of a name at a larger font as at the default one.
-    name_->setMaximumWidth(
-        static_cast<int>(std::lround(nameWidth * std::max(1.0, TextStyles::scale()))));
+    name_->setMaximumWidth(static_cast<int>(std::lround(nameWidth * std::max(1.0, TextStyles::scale()))));
     layout->addWidget(name_);
 
     size_ = new QLabel(ByteCount::format(node->size()), this);
@@ -130,8 +129,8 @@ QString DeleteListChip::sizeText() const {
 
 int DeleteListChip::neededHeight() {
     const QFont callout = TextStyles::font(TextStyle::callout);
-    return 2 * padding + std::max({TextStyles::lineHeight(callout), QFontMetrics(callout).height(), iconSide,
-                                   removeSide});
+    return 2 * padding +
+           std::max({TextStyles::lineHeight(callout), QFontMetrics(callout).height(), iconSide, removeSide});
 }
 
 QSize DeleteListChip::sizeHint() const {

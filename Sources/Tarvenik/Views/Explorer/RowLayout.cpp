@@ -94,17 +94,26 @@ RowGeometry treeRowLayout(const QRectF& rect, int depth, const RowMeasure& m) {
     g.disclosure = centred(inner.left(), 14, 18, inner);
     g.icon = centred(g.disclosure.right() + gap, 16, 16, inner);
     g.button = centred(inner.right() - 22, 22, 22, inner);
-    const double percent = std::max(38.0, m.percentColumn);
-    g.percent = centred(g.button.left() - gap - percent, percent, m.smallHeight, inner);
-    g.size = centred(g.percent.left() - gap - m.sizeWidth, m.sizeWidth, m.lineHeight, inner);
-    double trailing = g.size.left();
-    if (m.badgeWidth > 0) {
-        g.badge = centred(g.size.left() - gap - m.badgeWidth, m.badgeWidth, m.smallHeight, inner);
-        trailing = g.badge.left();
-    }
     const double left = g.icon.right() + gap;
-    const double right = std::max(left, trailing - gap - 6 - gap);
-    placeName(g, left, right, gap, inner.center().y() - m.lineHeight / 2, m);
+    // The percentage gives way where, at a large font in a narrow column, the name would keep
+    // fewer than a few characters beside it.
+    for (const bool withPercent : {true, false}) {
+        const double percent = withPercent ? std::max(38.0, m.percentColumn) : 0;
+        g.percent =
+            withPercent ? centred(g.button.left() - gap - percent, percent, m.smallHeight, inner) : QRectF();
+        const double sizeRight = withPercent ? g.percent.left() - gap : g.button.left() - gap;
+        g.size = centred(sizeRight - m.sizeWidth, m.sizeWidth, m.lineHeight, inner);
+        double trailing = g.size.left();
+        g.badge = QRectF();
+        if (m.badgeWidth > 0) {
+            g.badge = centred(g.size.left() - gap - m.badgeWidth, m.badgeWidth, m.smallHeight, inner);
+            trailing = g.badge.left();
+        }
+        const double right = std::max(left, trailing - gap - 6 - gap);
+        placeName(g, left, right, gap, inner.center().y() - m.lineHeight / 2, m);
+        if (g.name.width() >= std::min(m.nameLeast, m.nameWidth))
+            break;
+    }
     return g;
 }
 

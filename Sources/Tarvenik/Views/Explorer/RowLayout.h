@@ -21,6 +21,7 @@ struct RowMeasure {
     double badgeWidth = 0;    // 0: no change badge
     double percentWidth = 0;  // the percentage text (list rows)
     double percentColumn = 0; // the widest percentage's text (tree rows' column)
+    double nameLeast = 0;     // tree rows: the name's width cut to a few characters (0: not asked)
     double smallHeight = 12;  // the caption line under the name or the size
 };
 

@@ -116,9 +116,9 @@ const Made& made() {
     const RowPainter::Fonts& f = current.fonts;
     const int nameLine = std::max(TextStyles::lineHeight(f.name), TextStyles::lineHeight(f.nameSemibold));
     const int smallLine = TextStyles::lineHeight(f.small);
-    current.heights = rowHeights(std::max({nameLine, TextStyles::lineHeight(f.size),
-                                           TextStyles::lineHeight(f.sizeRegular)}),
-                                 smallLine);
+    current.heights = rowHeights(
+        std::max({nameLine, TextStyles::lineHeight(f.size), TextStyles::lineHeight(f.sizeRegular)}),
+        smallLine);
     return current;
 }
 

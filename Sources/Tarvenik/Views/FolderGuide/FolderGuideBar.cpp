@@ -4,8 +4,8 @@
 #include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
 

@@ -139,8 +139,8 @@ FolderGuideCard::Content FolderGuideCard::content(const FileNode& node, const Fo
 
 int FolderGuideCard::neededHeight() {
     const double roleLine = std::max(TextStyles::lineHeight(roleFont()), TextStyles::lineHeight(lineFont()));
-    const double detail = QFontMetricsF(detailFont()).lineSpacing() * (detailLines - 1) +
-                          TextStyles::lineHeight(detailFont());
+    const double detail =
+        QFontMetricsF(detailFont()).lineSpacing() * (detailLines - 1) + TextStyles::lineHeight(detailFont());
     return static_cast<int>(std::ceil(inset + TextStyles::lineHeight(nameFont()) + lineSpacing + roleLine +
                                       lineSpacing + detail + inset));
 }
