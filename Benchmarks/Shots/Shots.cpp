@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -54,7 +55,9 @@ const char* const usage =
     "           running past its box, or whose ink leaves what it is drawn in, and fail on any\n"
     "Environment: TARVENIK_SHOTS_FONT_PX=N (6 to 72) sets the application font as a desktop does,\n"
     "in points that come to N pixels; TARVENIK_SHOTS_FONT_SCALE=F (0.5 to 4) makes it F times\n"
-    "larger instead; QT_SCALE_FACTOR=R renders at a device pixel ratio of R;\n"
+    "larger instead; TARVENIK_SHOTS_FONT_FAMILY=NAME sets the application font's family (an\n"
+    "installed one, such as \"DejaVu Sans\" or \"Noto Sans\"); QT_SCALE_FACTOR=R renders at a device\n"
+    "pixel ratio of R; QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=D applies a font DPI as X desktops do;\n"
     "QT_QPA_PLATFORM=offscreen renders without a display.\n"
     "Exit status: 0 done, 1 text cut (with --check), a picture, a temporary home under\n"
     "$HOME/.cache or standard output that cannot be written, or no display; 2 a bad argument or\n"
@@ -126,12 +129,38 @@ FontSettings readFontSettings() {
                           " is not a number from 0.5 to 4");
         settings.scale = *scale;
     }
+    if (const char* family = std::getenv("TARVENIK_SHOTS_FONT_FAMILY")) {
+        if (*family == '\0')
+            refuseSetting("TARVENIK_SHOTS_FONT_FAMILY is empty");
+        settings.family = QString::fromUtf8(family);
+        if (settings.family.toUtf8() != QByteArray(family))
+            refuseSetting("TARVENIK_SHOTS_FONT_FAMILY=" + tarvenik::unicode::escapedBytes(family) +
+                          " is not UTF-8");
+    }
     return settings;
+}
+
+bool applyFamily(const FontSettings& settings) {
+    if (settings.family.isEmpty())
+        return true;
+    // Fontconfig would quietly put its default in place of a family it does not have.
+    const QStringList installed = QFontDatabase::families();
+    const auto found = std::find_if(installed.begin(), installed.end(), [&](const QString& family) {
+        return family.compare(settings.family, Qt::CaseInsensitive) == 0;
+    });
+    if (found == installed.end())
+        return false;
+    QFont font = QApplication::font();
+    font.setFamilies({*found});
+    QApplication::setFont(font);
+    return true;
 }
 
 QString applyScales(const FontSettings& settings) {
     // Qt itself scales by QT_SCALE_FACTOR (the device pixel ratio).
-    QString mode = QStringLiteral("ratio %1").arg(qApp->devicePixelRatio());
+    QString mode = QStringLiteral("%1, ratio %2")
+                       .arg(QFontInfo(QApplication::font()).family())
+                       .arg(qApp->devicePixelRatio());
     // An X desktop's font DPI (QT_FONT_DPI) scales the fonts and the style's metrics alike.
     if (const QScreen* screen = QGuiApplication::primaryScreen();
         screen && screen->logicalDotsPerInchY() != 96)
@@ -426,6 +455,9 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     tarvenik::Symbols::fontFamily();
     tarvenik::Anim::setEnabled(false);
+    if (!tarvenik::shots::applyFamily(fontSettings))
+        return refuse("TARVENIK_SHOTS_FONT_FAMILY=" + fontSettings.family.toStdString() +
+                      ": no font family of that name is installed (fc-list : family lists them)");
     const QString scales = tarvenik::shots::applyScales(fontSettings);
     const QString outDir = QString::fromLocal8Bit(argv[first]);
     if (const std::optional<std::string> problem = unwritable(outDir)) {

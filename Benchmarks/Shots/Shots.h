@@ -6,7 +6,8 @@
 // clipped text (Kit/Text/ClippingCheck.h); `--check` makes any finding fail the run. Larger desktop
 // settings: TARVENIK_SHOTS_FONT_PX=17 sets the application font as a desktop does (in points, 17
 // pixels), TARVENIK_SHOTS_FONT_SCALE=1.3 makes it 1.3 times larger, Qt's own QT_SCALE_FACTOR=1.5
-// gives a device pixel ratio of 1.5. A picture or temporary home it cannot write fails the run.
+// gives a device pixel ratio of 1.5, TARVENIK_SHOTS_FONT_FAMILY="Noto Sans" renders in that
+// family. A picture or temporary home it cannot write fails the run.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Platform/Fakes.h"
@@ -99,14 +100,20 @@ void storeHomeScans(ShotEnv& env, const std::string& unscanned);
 CleanupRecord cleanupRecord(double hoursAgo, std::int64_t bytes, std::int64_t items,
                             std::vector<std::string> names);
 
-// TARVENIK_SHOTS_FONT_PX (a whole number from 6 to 72) and TARVENIK_SHOTS_FONT_SCALE (a number
-// from 0.5 to 4), read before the application exists; 0 where not set. A malformed or
-// out-of-range value, an empty one, or both together end the tool with the usage and status 2.
+// TARVENIK_SHOTS_FONT_PX (a whole number from 6 to 72), TARVENIK_SHOTS_FONT_SCALE (a number
+// from 0.5 to 4) and TARVENIK_SHOTS_FONT_FAMILY, read before the application exists; 0 or empty
+// where not set. A malformed or out-of-range value, an empty one, or the two sizes together end
+// the tool with the usage and status 2.
 struct FontSettings {
     int pixels = 0;
     double scale = 0;
+    QString family;
 };
 FontSettings readFontSettings();
+
+// Gives the application font the settings' family, if any; false when no installed family has
+// that name (compared without case, as fontconfig does).
+bool applyFamily(const FontSettings& settings);
 
 // Applies the font settings to the application font; returns the scales in force, as the
 // summary names them.

@@ -60,6 +60,10 @@ expect 2 "TARVENIK_SHOTS_FONT_PX=0 " "${own[@]}" TARVENIK_SHOTS_FONT_PX=0 -- "$d
 expect 2 "TARVENIK_SHOTS_FONT_SCALE=-1 " "${own[@]}" TARVENIK_SHOTS_FONT_SCALE=-1 -- "$dir/shots" tour-pages
 expect 2 "together" "${own[@]}" TARVENIK_SHOTS_FONT_PX=17 TARVENIK_SHOTS_FONT_SCALE=1.3 -- "$dir/shots" tour
 grep -q "^usage: tarvenik-shots" "$dir/err" || report "a bad setting without the usage"
+# A family that is not installed would quietly become fontconfig's default.
+expect 2 "TARVENIK_SHOTS_FONT_FAMILY=No Such Family: no font family" "${own[@]}" \
+    TARVENIK_SHOTS_FONT_FAMILY="No Such Family" -- "$dir/shots" tour-pages
+expect 2 "TARVENIK_SHOTS_FONT_FAMILY is empty" "${own[@]}" TARVENIK_SHOTS_FONT_FAMILY= -- "$dir/shots" tour
 
 # Outputs it cannot write: status 1 and the path named, nothing claimed.
 expect 1 "cannot write $dir/a-file" "${own[@]}" -- --check "$dir/a-file" tour-pages
@@ -73,5 +77,8 @@ expect 1 "cannot write $dir/locked-home/.cache" --as-nobody HOME="$dir/locked-ho
 expect 0 "" "${nobody[@]}" -- --check "$dir/out-nobody" tour-pages
 [ -s "$dir/out-nobody/tour-page-1.png" ] || report "no tour-page-1.png in a folder it may write"
 grep -q "no text cut" "$dir/out" || report "the check's summary is missing: $(head -c 400 "$dir/out")"
+# A family given in another case is the installed one, and the summary names it.
+expect 0 "" "${own[@]}" TARVENIK_SHOTS_FONT_FAMILY="dejavu sans" -- --check "$dir/out-family" tour-pages
+grep -q "(DejaVu Sans, ratio" "$dir/out" || report "the summary does not name the family: $(head -c 400 "$dir/out")"
 
 exit $fail

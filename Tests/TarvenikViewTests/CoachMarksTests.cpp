@@ -1,5 +1,6 @@
 // Coach marks: where the bubble goes, and the overlay over the registered anchors.
 #include "AppModelTests.h"
+#include "FontScale.h"
 #include "Tarvenik/Views/CoachMarks/CoachBubble.h"
 #include "Tarvenik/Views/CoachMarks/CoachMarks.h"
 #include "Tarvenik/Views/CoachMarks/CoachPlacement.h"
@@ -23,6 +24,10 @@ TEST(CoachPlacement, BubbleOrigin) {
         {"room below", {100, 100, 300, 40}, screen, {100, 152}},
         {"no room below: above it", {400, 700, 300, 60}, screen, {400, 518}},
         {"above, but never closer than 12 to the top", {400, 100, 300, 190}, QSizeF(1200, 400), {400, 12}},
+        {"taller than the room: its bottom (the buttons) 12 above the container's",
+         {400, 100, 300, 190},
+         QSizeF(1200, 180),
+         {400, -2}},
         {"near the left edge", {0, 100, 100, 40}, screen, {12, 152}},
         {"near the right edge", {1150, 100, 50, 40}, screen, {888, 152}},
         {"too narrow for both limits: the right one wins", {0, 100, 100, 40}, QSizeF(200, 800), {-112, 152}},
@@ -106,6 +111,37 @@ TEST_F(CoachMarksTest, DoneAndSkipTipsEndTheTourForGood) {
     EXPECT_FALSE(model->coachStep());
     EXPECT_TRUE(platform.settings->boolValue(SettingsKey::coachMarksDone));
     EXPECT_FALSE(marks.isShown());
+}
+
+// The last tip points at the Delete List bar along the window's bottom: at twice the font (as 192
+// dpi makes it) its card is taller than at the default one, and still lies inside the window
+// with "Skip Tips" and "Done" in view.
+TEST_F(CoachMarksTest, TheLastTipKeepsItsButtonsInsideTheWindowAtALargeFont) {
+    showResults();
+    for (const double factor : {1.0, 2.0}) {
+        SCOPED_TRACE(factor);
+        FontScale scaled(factor);
+        QWidget host;
+        host.resize(1000, 480);
+        CoachMarks marks(*model, &host);
+        auto* bar = new QWidget(&host);
+        bar->setGeometry(0, 480 - 64, 1000, 64);
+        CoachAnchors::instance().registerAnchor(CoachStep::collector, bar);
+        host.show();
+        model->replayCoachMarks();
+        while (model->coachStep() != CoachStep::collector)
+            model->advanceCoachMarks();
+        ASSERT_TRUE(marks.isShown());
+        const QRect inside = host.rect();
+        for (QWidget* button : {static_cast<QWidget*>(marks.bubble()->skipButton()),
+                                static_cast<QWidget*>(marks.bubble()->nextButton())}) {
+            const QRect at(button->mapTo(&host, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(inside.contains(at)) << button->metaObject()->className() << " at " << at.x() << ","
+                                             << at.y() << " " << at.width() << "x" << at.height();
+        }
+        model->finishCoachMarks();
+        delete bar;
+    }
 }
 
 } // namespace

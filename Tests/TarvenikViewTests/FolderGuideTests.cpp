@@ -1,4 +1,5 @@
 // The folder guide bar above the chart and its card.
+#include "FontScale.h"
 #include "SunburstFixture.h"
 #include "Tarvenik/FolderGuideWording.h"
 #include "Tarvenik/Presentation/Palette.h"
@@ -118,7 +119,9 @@ TEST_F(GuideTest, TheCardReportsItsTextsCutOnlyWhereTheyDoNotFit) {
     ASSERT_TRUE(bar->card());
     FolderGuideCard::Content content = bar->card()->content();
     ASSERT_TRUE(content.inside);
-    content.name = QStringLiteral("a name too long to show whole beside the caption of the card.js");
+    // Too long in any common family (Noto Sans is narrower than DejaVu Sans).
+    content.name = QStringLiteral("a name far too long to show whole beside the caption of the card, "
+                                  "in DejaVu Sans as in Noto Sans.js");
     content.detail = QStringList(4, content.detail).join(QLatin1Char(' '));
     FolderGuideCard card;
     card.setContent(content);
@@ -149,6 +152,28 @@ TEST_F(GuideTest, TheCardReportsItsTextsCutOnlyWhereTheyDoNotFit) {
     EXPECT_TRUE(detail.back().endsWith(QStringLiteral("\u2026"))) << detail.back().toStdString();
     for (const textfit::Finding& finding : textfit::check(card))
         ADD_FAILURE() << finding.describe().toStdString();
+}
+
+// The bar's height follows the font: at a desktop's larger fonts (20 px; twice the size, as 192
+// dpi makes it) a card as high as the bar shows its three lines of explanation whole.
+TEST_F(GuideTest, TheBarHoldsTheCardsLinesAtLargerFonts) {
+    model->setHovered(node("C/node_modules/index.js"));
+    ASSERT_TRUE(bar->card());
+    FolderGuideCard::Content content = bar->card()->content();
+    content.detail = QStringList(4, content.detail).join(QLatin1Char(' '));
+    for (const double factor : {1.0, 20 / 13.0, 2.0}) {
+        FontScale scaled(factor);
+        FolderGuideBar larger(*model);
+        FolderGuideCard card;
+        card.setContent(content);
+        card.resize(FolderGuideBar::maximumCardWidth, larger.height());
+        card.show();
+        const FolderGuideCard::Layout layout = FolderGuideCard::layout(content, card.width());
+        EXPECT_EQ(layout.detailLines.size(), 3) << factor;
+        EXPECT_LE(layout.detail.bottom() + 12, larger.height()) << factor;
+        for (const textfit::Finding& finding : textfit::check(card))
+            ADD_FAILURE() << "at " << factor << " times the font: " << finding.describe().toStdString();
+    }
 }
 
 } // namespace

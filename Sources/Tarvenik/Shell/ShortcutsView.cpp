@@ -186,6 +186,7 @@ ShortcutsView::ShortcutsView(QWidget* parent) : QDialog(parent) {
         auto* description = new QLabel(entry.description, this);
         description->setTextFormat(Qt::PlainText);
         description->setWordWrap(true);
+        description->setContentsMargins(TextStyles::inkMargins(description->font(), entry.description));
         description->setFixedWidth(descriptionWidth);
         description->setFixedHeight(description->heightForWidth(descriptionWidth));
         grid->addWidget(new ShortcutRow(keys, description, keyWidth, this), row, 0, 1, 2,

@@ -30,6 +30,7 @@ QLabel* secondaryLabel(const QString& text, TextStyle style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(TextStyles::font(style));
+    label->setContentsMargins(TextStyles::inkMargins(label->font(), text));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, Theme::secondaryLabel(parent->palette()));
     label->setPalette(p);

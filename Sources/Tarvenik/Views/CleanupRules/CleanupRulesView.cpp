@@ -53,7 +53,9 @@ public:
     }
     void setTexts(const QString& title, const QString& text) {
         title_->setText(title);
+        title_->setContentsMargins(TextStyles::inkMargins(title_->font(), title));
         text_->setText(text);
+        text_->setContentsMargins(TextStyles::inkMargins(text_->font(), text));
     }
 
 protected:

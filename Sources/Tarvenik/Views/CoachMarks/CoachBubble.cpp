@@ -17,10 +17,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvenik {
 
 CoachBubble::CoachBubble(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    setFixedWidth(static_cast<int>(CoachPlacement::bubbleWidth) + 2 * shadowMargin);
+    // As many words to a line at a larger font as at the default one.
+    setFixedWidth(
+        static_cast<int>(std::lround(CoachPlacement::bubbleWidth * std::max(1.0, TextStyles::scale()))) +
+        2 * shadowMargin);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(shadowMargin + 14, shadowMargin + 14, shadowMargin + 14, shadowMargin + 14);
     column->setSpacing(8);
@@ -141,8 +147,10 @@ void CoachBubble::setStep(CoachStep step) {
     const int size = TextStyles::font(TextStyle::headline).pixelSize() + 2;
     symbol_->setPixmap(Symbols::pixmap(symbol(step), size, Theme::accent(palette())));
     title_->setText(title(step));
+    title_->setContentsMargins(TextStyles::inkMargins(title_->font(), title_->text()));
     position_->setText(position(step));
     text_->setText(text(step));
+    text_->setContentsMargins(TextStyles::inkMargins(text_->font(), text_->text()));
     next_->setText(step == CoachStep::collector ? tr("Done") : tr("Next"));
     // As tall as the wrapped lines are at the bubble's width: adjustSize() measures a child by its
     // lines' preferred widths, and cuts the text's last line at a large font. The spoken group's

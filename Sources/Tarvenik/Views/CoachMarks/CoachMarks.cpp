@@ -94,7 +94,10 @@ void CoachMarks::update() {
     highlight_->setTarget(target);
     if (bubble_->step() != *step || !bubble_->isVisible())
         bubble_->setStep(*step);
-    const QPointF origin = CoachPlacement::bubbleOrigin(target, QSizeF(host_->size()));
+    // Placed by the card's real size, which a larger font makes larger.
+    const QPointF origin = CoachPlacement::bubbleOrigin(target, QSizeF(host_->size()),
+                                                        bubble_->width() - 2 * CoachBubble::shadowMargin,
+                                                        bubble_->height() - 2 * CoachBubble::shadowMargin);
     bubble_->move(origin.toPoint() - QPoint(CoachBubble::shadowMargin, CoachBubble::shadowMargin));
     highlight_->show();
     bubble_->show();

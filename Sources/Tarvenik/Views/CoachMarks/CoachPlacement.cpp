@@ -12,6 +12,8 @@ QPointF bubbleOrigin(const QRectF& target, const QSizeF& container, double width
         y = target.bottom() + 12;
     else
         y = std::max(target.top() - 12 - height, 12.0);
+    // Never past the bottom either: the buttons stay in the window.
+    y = std::min(y, container.height() - height - 12);
     double x = target.center().x() - width / 2;
     x = std::max(x, 12.0);
     x = std::min(x, container.width() - width - 12);

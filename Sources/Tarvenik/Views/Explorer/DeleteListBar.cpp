@@ -28,12 +28,14 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 namespace {
 
-constexpr int barHeight = 64;
+constexpr int leastHeight = 64;
 constexpr int summaryWidth = 130;
+constexpr int rowPadding = 4; // above and below the chips
 
 // The node's own data, or plain text (UTF-8 or not); a list of URLs alone is not a node.
 bool carriesNodePath(const QMimeData* data) {
@@ -54,7 +56,6 @@ bool isListed(const std::vector<FileNode*>& list, const FileNode* node) {
 
 DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setAcceptDrops(true);
-    setFixedHeight(barHeight);
     scheduler_ = [this](std::chrono::milliseconds wait, std::function<void()> done) {
         QTimer::singleShot(wait, Qt::PreciseTimer, this, std::move(done));
     };
@@ -63,8 +64,8 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(16, 0, 16, 0);
     layout->setSpacing(12);
 
-    auto* block = new QWidget(this);
-    block->setFixedWidth(summaryWidth);
+    block_ = new QWidget(this);
+    QWidget* block = block_;
     auto* blockLayout = new QVBoxLayout(block);
     blockLayout->setContentsMargins(0, 0, 0, 0);
     blockLayout->setSpacing(2);
@@ -74,14 +75,13 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     title_ = new QLabel(block);
     title_->setFixedSize(16, 16);
     heading->addWidget(title_);
-    auto* titleText = new QLabel(tr("Delete List"), block);
-    titleText->setFont(TextStyles::font(TextStyle::headline));
-    heading->addWidget(titleText);
+    titleText_ = new QLabel(tr("Delete List"), block);
+    titleText_->setFont(TextStyles::font(TextStyle::headline));
+    heading->addWidget(titleText_);
     heading->addStretch(1);
     blockLayout->addLayout(heading);
-    summary_ = new QLabel(block);
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setFont(TextStyles::font(TextStyle::caption));
+    // Cut at its end should a count and total ever need more than the block's width.
+    summary_ = new ElidedLabel(QString(), TextStyle::caption, block);
     blockLayout->addWidget(summary_);
     blockLayout->addStretch(1);
     layout->addWidget(block);
@@ -97,7 +97,7 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* rowWidget = new QWidget(scroll_);
     rowWidget->setAutoFillBackground(false);
     row_ = new QHBoxLayout(rowWidget);
-    row_->setContentsMargins(0, 4, 0, 4);
+    row_->setContentsMargins(0, rowPadding, 0, rowPadding);
     row_->setSpacing(8);
     // Cut at its end to what the row shows: wider, it would run out of sight under Clear.
     hint_ = new ElidedLabel(tr("Drag items here from the chart or list, or click the trash button on a row. "
@@ -146,7 +146,20 @@ DeleteListBar::DeleteListBar(AppModel& model, QWidget* parent) : QWidget(parent)
     });
     refreshColours();
     refresh();
+    fitToFont();
     CoachAnchors::instance().registerAnchor(CoachStep::collector, this);
+}
+
+void DeleteListBar::fitToFont() {
+    // The heading and the count as wide as a larger font makes them (the heading never cut), the
+    // bar as tall as the block, a chip or a button then is.
+    const double scale = std::max(1.0, TextStyles::scale());
+    const int heading = title_->width() + 4 + titleText_->sizeHint().width();
+    block_->setFixedWidth(std::max(static_cast<int>(std::ceil(summaryWidth * scale)), heading));
+    const int chip = DeleteListChip::neededHeight() + 2 * rowPadding;
+    const int block = block_->layout()->minimumSize().height() + 2 * rowPadding;
+    const int buttons = std::max(clear_->sizeHint().height(), trash_->sizeHint().height()) + 2 * rowPadding;
+    setFixedHeight(std::max({leastHeight, chip, block, buttons}));
 }
 
 QString DeleteListBar::summary(const std::vector<FileNode*>& list) {
@@ -383,9 +396,7 @@ void DeleteListBar::paintEvent(QPaintEvent*) {
 void DeleteListBar::refreshColours() {
     const QColor secondary = Theme::secondaryLabel(palette());
     title_->setPixmap(Symbols::pixmap("trash", 16, Theme::primaryLabel(palette())));
-    QPalette p = summary_->palette();
-    p.setColor(QPalette::WindowText, secondary);
-    summary_->setPalette(p);
+    summary_->setColor(secondary);
     hint_->setColor(secondary);
     trash_->setIcon(Symbols::icon("trash", 15, Qt::white));
 }
@@ -393,6 +404,8 @@ void DeleteListBar::refreshColours() {
 void DeleteListBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         refreshColours();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        fitToFont();
     QWidget::changeEvent(event);
 }
 

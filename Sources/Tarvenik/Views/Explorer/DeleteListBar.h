@@ -72,10 +72,14 @@ private:
     void fadeFlash(bool on, double seconds);
     void setTargeted(bool on);
     void refreshColours();
+    // The block's width and the bar's height for the screens' fonts.
+    void fitToFont();
 
     AppModel& model_;
+    QWidget* block_ = nullptr;
     QLabel* title_ = nullptr;
-    QLabel* summary_ = nullptr;
+    QLabel* titleText_ = nullptr;
+    ElidedLabel* summary_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QHBoxLayout* row_ = nullptr;
     ElidedLabel* hint_ = nullptr;

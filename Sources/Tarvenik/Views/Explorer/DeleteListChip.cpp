@@ -14,6 +14,7 @@
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,11 +24,14 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 namespace {
-constexpr int nameWidth = 160;
+constexpr int nameWidth = 160; // at the default font
 constexpr int iconSide = 16;
+constexpr int padding = 5;     // above and below the contents
+constexpr int removeSide = 18; // the remove button: its symbol and padding
 
 // Draws the chip scaled about its centre and faded, from its picture at full size: the
 // contents keep their layout, so no text is cut while the chip grows or shrinks.
@@ -65,7 +69,7 @@ private:
 DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
     : QWidget(parent), model_(model), node_(node) {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 5, 10, 5);
+    layout->setContentsMargins(10, padding, 10, padding);
     layout->setSpacing(6);
     const QFont callout = TextStyles::font(TextStyle::callout);
 
@@ -77,7 +81,8 @@ DeleteListChip::DeleteListChip(AppModel& model, FileNode* node, QWidget* parent)
     name_ =
         new ElidedLabel(QString::fromStdString(unicode::displayText(node->name())), TextStyle::callout, this);
     name_->setElideMode(Qt::ElideMiddle);
-    name_->setMaximumWidth(nameWidth);
+    // As many characters of a name at a larger font as at the default one.
+    name_->setMaximumWidth(static_cast<int>(std::lround(nameWidth * std::max(1.0, TextStyles::scale()))));
     layout->addWidget(name_);
 
     size_ = new QLabel(ByteCount::format(node->size()), this);
@@ -120,6 +125,12 @@ QString DeleteListChip::shownNameText() const {
 
 QString DeleteListChip::sizeText() const {
     return size_->text();
+}
+
+int DeleteListChip::neededHeight() {
+    const QFont callout = TextStyles::font(TextStyle::callout);
+    return 2 * padding +
+           std::max({TextStyles::lineHeight(callout), QFontMetrics(callout).height(), iconSide, removeSide});
 }
 
 QSize DeleteListChip::sizeHint() const {

@@ -38,6 +38,8 @@ public:
     bool isRemovingItself() const { return removingItself_; }
 
     QSize sizeHint() const override;
+    // A chip's height in the screens' fonts (the bar makes room for it).
+    static int neededHeight();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

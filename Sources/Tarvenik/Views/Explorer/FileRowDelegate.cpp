@@ -18,7 +18,7 @@ FileRowDelegate::FileRowDelegate(ChildrenList& list, QObject* parent)
     : QStyledItemDelegate(parent), list_(list) {}
 
 QSize FileRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {1, static_cast<int>(RowMetrics::fileRowHeight + RowMetrics::rowSpacing)};
+    return {1, static_cast<int>(RowPainter::heights().file + RowMetrics::rowSpacing)};
 }
 
 void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

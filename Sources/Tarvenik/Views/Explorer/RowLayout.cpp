@@ -1,6 +1,7 @@
 #include "Tarvenik/Views/Explorer/RowLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -45,6 +46,18 @@ RowRegion RowGeometry::regionAt(const QPointF& point) const {
     return RowRegion::body;
 }
 
+RowHeights rowHeights(double nameLine, double smallLine) {
+    // The padding and the columns of the layouts below: a list row's name over its bar (4 apart,
+    // 4 high) beside its size over its percentage (2 apart); a tree row's one line; a search
+    // row's name over its folder (2 apart).
+    const double twoLines = nameLine + 2 + smallLine;
+    RowHeights h;
+    h.file = std::max(RowMetrics::fileRowHeight, std::ceil(12 + std::max(nameLine + 8, twoLines)));
+    h.tree = std::max(RowMetrics::treeRowHeight, std::ceil(8 + nameLine));
+    h.search = std::max(RowMetrics::searchRowHeight, std::ceil(12 + twoLines));
+    return h;
+}
+
 RowGeometry fileRowLayout(const QRectF& rect, const RowMeasure& m) {
     RowGeometry g;
     g.row = rect;
@@ -81,16 +94,26 @@ RowGeometry treeRowLayout(const QRectF& rect, int depth, const RowMeasure& m) {
     g.disclosure = centred(inner.left(), 14, 18, inner);
     g.icon = centred(g.disclosure.right() + gap, 16, 16, inner);
     g.button = centred(inner.right() - 22, 22, 22, inner);
-    g.percent = centred(g.button.left() - gap - 38, 38, m.smallHeight, inner);
-    g.size = centred(g.percent.left() - gap - m.sizeWidth, m.sizeWidth, m.lineHeight, inner);
-    double trailing = g.size.left();
-    if (m.badgeWidth > 0) {
-        g.badge = centred(g.size.left() - gap - m.badgeWidth, m.badgeWidth, m.smallHeight, inner);
-        trailing = g.badge.left();
-    }
     const double left = g.icon.right() + gap;
-    const double right = std::max(left, trailing - gap - 6 - gap);
-    placeName(g, left, right, gap, inner.center().y() - m.lineHeight / 2, m);
+    // The percentage gives way where, at a large font in a narrow column, the name would keep
+    // fewer than a few characters beside it.
+    for (const bool withPercent : {true, false}) {
+        const double percent = withPercent ? std::max(38.0, m.percentColumn) : 0;
+        g.percent =
+            withPercent ? centred(g.button.left() - gap - percent, percent, m.smallHeight, inner) : QRectF();
+        const double sizeRight = withPercent ? g.percent.left() - gap : g.button.left() - gap;
+        g.size = centred(sizeRight - m.sizeWidth, m.sizeWidth, m.lineHeight, inner);
+        double trailing = g.size.left();
+        g.badge = QRectF();
+        if (m.badgeWidth > 0) {
+            g.badge = centred(g.size.left() - gap - m.badgeWidth, m.badgeWidth, m.smallHeight, inner);
+            trailing = g.badge.left();
+        }
+        const double right = std::max(left, trailing - gap - 6 - gap);
+        placeName(g, left, right, gap, inner.center().y() - m.lineHeight / 2, m);
+        if (g.name.width() >= std::min(m.nameLeast, m.nameWidth))
+            break;
+    }
     return g;
 }
 

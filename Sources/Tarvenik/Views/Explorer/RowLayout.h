@@ -20,6 +20,8 @@ struct RowMeasure {
     double sizeWidth = 0;     // the size text
     double badgeWidth = 0;    // 0: no change badge
     double percentWidth = 0;  // the percentage text (list rows)
+    double percentColumn = 0; // the widest percentage's text (tree rows' column)
+    double nameLeast = 0;     // tree rows: the name's width cut to a few characters (0: not asked)
     double smallHeight = 12;  // the caption line under the name or the size
 };
 
@@ -44,12 +46,25 @@ struct RowGeometry {
 };
 
 struct RowMetrics {
+    // At the default font; a larger one makes the rows taller (rowHeights).
     static constexpr double fileRowHeight = 42;
     static constexpr double treeRowHeight = 26;
     static constexpr double searchRowHeight = 44;
     static constexpr double rowSpacing = 1; // between rows
     static constexpr double listInset = 6;  // around the column
 };
+
+// The rows' heights (without the spacing between them).
+struct RowHeights {
+    double file = RowMetrics::fileRowHeight;
+    double tree = RowMetrics::treeRowHeight;
+    double search = RowMetrics::searchRowHeight;
+};
+
+// The heights that hold each row kind's lines whole, for a name line `nameLine` high and a caption
+// line `smallLine` high (each with room for its font's lowest ink): the heights above, or more at
+// a larger font.
+RowHeights rowHeights(double nameLine, double smallLine);
 
 // `rect` is the row's own rect (without the spacing between rows).
 RowGeometry fileRowLayout(const QRectF& rect, const RowMeasure& measure);

@@ -8,11 +8,13 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -87,8 +89,23 @@ void RowPainter::drawLine(QPainter& painter, const QWidget* widget, const QRectF
     painter.drawText(QPointF(x, baseline), text);
 }
 
-const RowPainter::Fonts& RowPainter::fonts() {
-    static const Fonts made{
+namespace {
+
+struct Made {
+    QFont basis; // the application font they were made from
+    RowPainter::Fonts fonts;
+    RowHeights heights;
+};
+
+// Made again when the application font changes (a desktop's new font size).
+const Made& made() {
+    static Made current;
+    static bool ready = false;
+    if (ready && current.basis == QGuiApplication::font())
+        return current;
+    ready = true;
+    current.basis = QGuiApplication::font();
+    current.fonts = RowPainter::Fonts{
         TextStyles::font(TextStyle::body),
         TextStyles::font(TextStyle::body, QFont::DemiBold),
         TextStyles::font(TextStyle::callout, QFont::Medium),
@@ -96,7 +113,23 @@ const RowPainter::Fonts& RowPainter::fonts() {
         TextStyles::font(TextStyle::caption),
         TextStyles::font(TextStyle::caption),
     };
-    return made;
+    const RowPainter::Fonts& f = current.fonts;
+    const int nameLine = std::max(TextStyles::lineHeight(f.name), TextStyles::lineHeight(f.nameSemibold));
+    const int smallLine = TextStyles::lineHeight(f.small);
+    current.heights = rowHeights(
+        std::max({nameLine, TextStyles::lineHeight(f.size), TextStyles::lineHeight(f.sizeRegular)}),
+        smallLine);
+    return current;
+}
+
+} // namespace
+
+const RowPainter::Fonts& RowPainter::fonts() {
+    return made().fonts;
+}
+
+const RowHeights& RowPainter::heights() {
+    return made().heights;
 }
 
 RowMeasure RowPainter::measure(const RowContent& content, bool semiboldName, SizeWeight sizeWeight,
@@ -115,6 +148,8 @@ RowMeasure RowPainter::measure(const RowContent& content, bool semiboldName, Siz
     m.sizeWidth = size.horizontalAdvance(content.sizeText);
     m.badgeWidth = content.delta.isShown() ? small.horizontalAdvance(content.delta.text()) : 0;
     m.percentWidth = withPercent ? small.horizontalAdvance(content.percentText) : 0;
+    // One width for every row, so the sizes beside it line up.
+    m.percentColumn = std::ceil(small.horizontalAdvance(QStringLiteral("88.8%")));
     m.smallHeight = std::ceil(small.height());
     return m;
 }

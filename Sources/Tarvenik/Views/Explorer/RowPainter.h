@@ -29,7 +29,10 @@ public:
     enum class SizeWeight { medium, regular };
 
     RowPainter() = delete;
+    // The screens' fonts as the application font makes them now.
     static const Fonts& fonts();
+    // The row kinds' heights in those fonts.
+    static const RowHeights& heights();
     static RowMeasure measure(const RowContent& content, bool semiboldName, SizeWeight sizeWeight,
                               bool withPercent);
     static void paintTint(QPainter& painter, const QRectF& row, const QColor& tint);

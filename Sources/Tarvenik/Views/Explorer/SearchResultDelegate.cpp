@@ -15,7 +15,7 @@ SearchResultDelegate::SearchResultDelegate(SearchResultsView& list, QObject* par
     : QStyledItemDelegate(parent), list_(list) {}
 
 QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {1, static_cast<int>(RowMetrics::searchRowHeight + RowMetrics::rowSpacing)};
+    return {1, static_cast<int>(RowPainter::heights().search + RowMetrics::rowSpacing)};
 }
 
 void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -7,6 +7,7 @@
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -47,6 +48,12 @@ ToolStrip::ToolStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_
                                                      QStringLiteral("⌘F"), CommandKeys::find()),
                             TextStyle::caption, this);
     hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Left out where a large font leaves it no room for a few words, its place kept so the
+    // buttons do not move: the keys are in the menus too.
+    QSizePolicy keepPlace = hint_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    hint_->setSizePolicy(keepPlace);
+    hint_->installEventFilter(this);
     layout->addWidget(hint_, 0);
 
     connect(&model_, &AppModel::cleanupChanged, this, &ToolStrip::refresh);
@@ -78,6 +85,25 @@ void ToolStrip::refreshIcons() {
     cleanup_->setIcon(Symbols::icon("sparkles", symbolSize, colour));
     changes_->setIcon(Symbols::icon("plusminus.circle", symbolSize, colour));
     hint_->setColor(Theme::tertiaryLabel(palette()));
+}
+
+void ToolStrip::fitHint() {
+    // The layout has placed it (a hidden widget keeps its geometry, its resize events wait).
+    hint_->setVisible(hint_->width() >= textfit::leastWidth(hint_->font(), hint_->text(), Qt::ElideRight));
+}
+
+bool ToolStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hint_ && event->type() == QEvent::Resize)
+        fitHint();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ToolStrip::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // After the layout's own handling: a new button text or a new width moves the hint.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitHint();
+    return handled;
 }
 
 void ToolStrip::changeEvent(QEvent* event) {

@@ -26,10 +26,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void refresh();
     void refreshIcons();
+    // Shows the keyboard hint only where a few of its words fit.
+    void fitHint();
 
     AppModel& model_;
     QPushButton* cleanup_ = nullptr;

@@ -5,6 +5,7 @@
 #include "Tarvenik/Views/Explorer/TreeRowDelegate.h"
 #include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Anim.h"
+#include "Tarvenik/Views/Kit/Text/TextFit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -104,9 +105,12 @@ RowContent TreeList::contentAt(int row) const {
 }
 
 RowGeometry TreeList::layoutFor(const QRectF& rowRect, int depth, const RowContent& content) const {
-    return treeRowLayout(
-        rowRect, depth,
-        RowPainter::measure(content, content.isCurrent, RowPainter::SizeWeight::regular, false));
+    RowMeasure measure =
+        RowPainter::measure(content, content.isCurrent, RowPainter::SizeWeight::regular, false);
+    const RowPainter::Fonts& fonts = RowPainter::fonts();
+    measure.nameLeast = textfit::leastWidth(content.isCurrent ? fonts.nameSemibold : fonts.name, content.name,
+                                            Qt::ElideMiddle);
+    return treeRowLayout(rowRect, depth, measure);
 }
 
 FileNode* TreeList::nodeAt(int row) const {

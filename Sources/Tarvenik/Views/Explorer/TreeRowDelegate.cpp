@@ -14,7 +14,7 @@ TreeRowDelegate::TreeRowDelegate(TreeList& list, QObject* parent)
     : QStyledItemDelegate(parent), list_(list) {}
 
 QSize TreeRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {1, static_cast<int>(RowMetrics::treeRowHeight + RowMetrics::rowSpacing)};
+    return {1, static_cast<int>(RowPainter::heights().tree + RowMetrics::rowSpacing)};
 }
 
 void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

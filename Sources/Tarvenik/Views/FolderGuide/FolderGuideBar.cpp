@@ -4,9 +4,12 @@
 #include "Tarvenik/Presentation/Palette.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace tarvenik {
 
@@ -18,7 +21,7 @@ const ChangeAnimation crossFade = ChangeAnimation::easeInOut(0.12);
 
 FolderGuideBar::FolderGuideBar(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model), card_(new FolderGuideCard(this)) {
-    setFixedHeight(barHeight);
+    setFixedHeight(barHeight());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     card_->hide();
     for (auto signal : {&AppModel::hoveredChanged, &AppModel::selectedChanged, &AppModel::currentChanged,
@@ -50,21 +53,32 @@ std::optional<QColor> FolderGuideBar::accent(const AppModel& model, const FileNo
     return std::nullopt;
 }
 
+int FolderGuideBar::barHeight() {
+    return std::max(leastHeight, FolderGuideCard::neededHeight());
+}
+
 FolderGuideCard* FolderGuideBar::card() const {
     return card_->isVisibleTo(this) ? card_ : nullptr;
 }
 
 QSize FolderGuideBar::sizeHint() const {
-    return {maximumCardWidth, barHeight};
+    return {maximumCardWidth, height()};
 }
 
 QSize FolderGuideBar::minimumSizeHint() const {
-    return {0, barHeight};
+    return {0, height()};
 }
 
 QRect FolderGuideBar::cardRect() const {
     const int w = std::min(width(), maximumCardWidth);
-    return {(width() - w) / 2, 0, w, barHeight};
+    return {(width() - w) / 2, 0, w, height()};
+}
+
+void FolderGuideBar::changeEvent(QEvent* event) {
+    // The card's lines follow the desktop's font.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        setFixedHeight(barHeight());
+    QWidget::changeEvent(event);
 }
 
 void FolderGuideBar::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The folder guide slot above the ring chart: explains the pointed item, else the selected
-// one, else the open folder, in one card. Always 116 points high, card or not; a new subject
-// cross-fades, a new caption or entry for the same node updates in place.
+// one, else the open folder, in one card. Always the same height, card or not: 116 points, or
+// what the card's lines need at a larger font; a new subject cross-fades, a new caption or entry
+// for the same node updates in place.
 
 #include "Tarvenik/Views/FolderGuide/FolderGuideCard.h"
 
@@ -23,8 +24,11 @@ class FolderGuideBar : public QWidget {
 public:
     explicit FolderGuideBar(AppModel& model, QWidget* parent = nullptr);
 
-    static constexpr int barHeight = 116;
+    static constexpr int leastHeight = 116;
     static constexpr int maximumCardWidth = 760;
+    // The bar's height in the screens' fonts: at least `leastHeight`, more where a card's three
+    // lines of explanation need it.
+    static int barHeight();
 
     struct Subject {
         FileNode* node = nullptr;
@@ -43,6 +47,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -134,6 +135,14 @@ FolderGuideCard::Content FolderGuideCard::content(const FileNode& node, const Fo
         result.inside = tr("Inside %1").arg(Format::shortPath(*entry.inside, home));
     result.detail = guideDetail(entry);
     return result;
+}
+
+int FolderGuideCard::neededHeight() {
+    const double roleLine = std::max(TextStyles::lineHeight(roleFont()), TextStyles::lineHeight(lineFont()));
+    const double detail =
+        QFontMetricsF(detailFont()).lineSpacing() * (detailLines - 1) + TextStyles::lineHeight(detailFont());
+    return static_cast<int>(std::ceil(inset + TextStyles::lineHeight(nameFont()) + lineSpacing + roleLine +
+                                      lineSpacing + detail + inset));
 }
 
 FolderGuideCard::Layout FolderGuideCard::layout(const Content& content, double width) {
@@ -257,17 +266,15 @@ void FolderGuideCard::paintEvent(QPaintEvent*) {
     painter.setPen(Theme::secondaryLabel(pal));
     const double step = QFontMetricsF(detail).lineSpacing();
     const double detailLine = TextStyles::lineHeight(detail);
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QFontMetricsF metrics(detail);
     for (qsizetype i = 0; i < l.detailLines.size(); ++i) {
-        const QRectF box(l.detail.left(), l.detail.top() + step * static_cast<double>(i),
-                         l.detail.width() + 1, detailLine);
-        painter.drawText(box, flags, l.detailLines[i]);
-        // Its ink stays within the paragraph (a tail may reach into the next line's box).
-        const QFontMetricsF metrics(detail);
-        textfit::reportAt(
-            this, detail, l.detailLines[i], l.detailFull[i], l.detail.width(),
-            QPointF(box.left(), box.top() + (detailLine - metrics.height()) / 2 + metrics.ascent()),
-            l.detail.adjusted(0, 0, 1, 0));
+        const double top = l.detail.top() + step * static_cast<double>(i);
+        const QPointF baseline(l.detail.left(), top + (detailLine - metrics.height()) / 2 + metrics.ascent());
+        // At its baseline, unclipped: a glyph reaching left of its advance (the hook of a "J") may
+        // run into the gap beside the icon, a tail into the next line's room; never past the card.
+        painter.drawText(baseline, l.detailLines[i]);
+        textfit::reportAt(this, detail, l.detailLines[i], l.detailFull[i], l.detail.width(), baseline,
+                          l.detail.adjusted(-rowSpacing / 2, 0, 1, 0));
     }
 }
 

@@ -62,6 +62,9 @@ public:
     static Content content(const FileNode& node, const FolderGuideEntry& entry, FolderGuideContext context,
                            std::optional<QColor> accent, std::string_view home);
     static Layout layout(const Content& content, double width);
+    // The height a card needs in the screens' fonts: the name, the role line and three lines of
+    // explanation with room for their lowest ink, inside the card's padding.
+    static int neededHeight();
 
     void setContent(Content content);
     const Content& content() const { return content_; }

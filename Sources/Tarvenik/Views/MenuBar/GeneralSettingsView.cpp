@@ -34,7 +34,9 @@ QLabel* note(const QString& text, QWidget* parent) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::secondaryLabel(parent->palette()));
     label->setPalette(palette);
-    label->setContentsMargins(24, 0, 0, 0);
+    QMargins margins = TextStyles::inkMargins(label->font(), text);
+    margins.setLeft(24 + margins.left());
+    label->setContentsMargins(margins);
     return label;
 }
 

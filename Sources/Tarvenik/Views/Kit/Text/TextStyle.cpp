@@ -75,3 +75,18 @@ int lineHeight(const QFont& font) {
 }
 
 } // namespace tarvenik::TextStyles
+
+namespace tarvenik::TextStyles {
+
+QMargins inkMargins(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const int vertical = std::max(1, inkOverhang(font));
+    if (text.isEmpty())
+        return {0, vertical, 0, vertical};
+    // A pixel more for a reaching glyph: its edge is smoothed into the next column.
+    auto reach = [](double bearing) { return bearing < 0 ? static_cast<int>(std::ceil(-bearing)) + 1 : 0; };
+    return {reach(metrics.leftBearing(text.front())), vertical, reach(metrics.rightBearing(text.back())),
+            vertical};
+}
+
+} // namespace tarvenik::TextStyles

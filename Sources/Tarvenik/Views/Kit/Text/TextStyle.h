@@ -4,6 +4,7 @@
 // application font's pixel size over 13).
 
 #include <QFont>
+#include <QMargins>
 
 #include <optional>
 
@@ -41,6 +42,11 @@ QFont monospaced(TextStyle style);
 int lineHeight(const QFont& font);
 // How far that ink reaches past the font's ascent or descent, whichever is more (whole pixels).
 int inkOverhang(const QFont& font);
+// The room a label's text needs around its lines so its ink stays inside it: its overhang above
+// and below (at least a pixel, which a fractional device pixel ratio rounds the lines into) and,
+// left and right, what the text's first and last glyphs reach past their advance (the hook of a
+// "J" in Noto Sans). Added to the label's own margins (contents margins).
+QMargins inkMargins(const QFont& font, const QString& text);
 } // namespace TextStyles
 
 } // namespace tarvenik
