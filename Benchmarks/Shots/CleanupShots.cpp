@@ -107,7 +107,8 @@ TARVENIK_SHOT(cleanup_rules_empty) {
     CleanupRulesView view(env.model());
     view.setContentsMargins(20, 20, 20, 20);
     // As tall as its texts need at a large font, as the settings window that holds it grows.
-    env.save(view, QStringLiteral("cleanup-rules-empty"), QSize(600, std::max(400, view.heightForWidth(600))));
+    env.save(view, QStringLiteral("cleanup-rules-empty"),
+             QSize(600, std::max(400, view.heightForWidth(600))));
 }
 
 TARVENIK_SHOT(cleanup_rule_editor) {

@@ -51,7 +51,8 @@ constexpr double sidebarRowText = 130;
 
 // The sidebar's least width, grown with the font so a row keeps a few characters of its name.
 int sidebarLeast() {
-    return static_cast<int>(std::lround(sidebarMinimum + sidebarRowText * (std::max(1.0, TextStyles::scale()) - 1)));
+    return static_cast<int>(
+        std::lround(sidebarMinimum + sidebarRowText * (std::max(1.0, TextStyles::scale()) - 1)));
 }
 
 // A line of the separator colour across the window.
@@ -101,7 +102,8 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     // At least this wide, and as wide as the tool strip's buttons need at a large font.
-    columnLayout->addSpacerItem(new QSpacerItem(chartColumnMinimum, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    columnLayout->addSpacerItem(
+        new QSpacerItem(chartColumnMinimum, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     toolStrip_ = new ToolStrip(model_, column_);
     columnLayout->addWidget(padded(toolStrip_, column_, QMargins(16, 12, 16, 0)));
     columnLayout->addWidget(padded(new FolderGuideBar(model_, column_), column_, QMargins(16, 10, 16, 0)));

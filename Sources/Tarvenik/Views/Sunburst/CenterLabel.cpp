@@ -185,8 +185,8 @@ void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Fram
     double room = roomIn(row, line.font, frame);
     line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
     const int least = std::min(textfit::leastCharacters, textfit::characterCount(line.full));
-    for (int pixels = pixelSize(line.font) - 1;
-         keepsCharacters && pixels >= smallestSizePixels && textfit::keptCharacters(line.text, line.full) < least;
+    for (int pixels = pixelSize(line.font) - 1; keepsCharacters && pixels >= smallestSizePixels &&
+                                                textfit::keptCharacters(line.text, line.full) < least;
          --pixels) {
         line.font = withPixelSize(line.font, pixels);
         room = roomIn(row, line.font, frame);
