@@ -11,6 +11,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using namespace tarvenik;
@@ -104,7 +106,9 @@ TARVENIK_SHOT(cleanup_sheet_long_rule) {
 TARVENIK_SHOT(cleanup_rules_empty) {
     CleanupRulesView view(env.model());
     view.setContentsMargins(20, 20, 20, 20);
-    env.save(view, QStringLiteral("cleanup-rules-empty"), QSize(600, 400));
+    // As tall as its texts need at a large font, as the settings window that holds it grows.
+    env.save(view, QStringLiteral("cleanup-rules-empty"),
+             QSize(600, std::max(400, view.heightForWidth(600))));
 }
 
 TARVENIK_SHOT(cleanup_rule_editor) {

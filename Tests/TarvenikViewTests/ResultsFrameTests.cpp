@@ -31,7 +31,8 @@ TEST_F(ResultsFrameTest, LayoutAnchorsAndTheTitleWhileTheScreenLives) {
     EXPECT_EQ(view.sidebar()->minimumWidth(), 300);
     EXPECT_EQ(view.sidebar()->maximumWidth(), 520);
     EXPECT_EQ(view.sidebar()->width(), 360);
-    EXPECT_GE(view.chartColumn()->minimumWidth(), 420);
+    // Its layout's least: 420, or what the tool strip's buttons need at a larger font.
+    EXPECT_GE(view.chartColumn()->minimumSizeHint().width(), 420);
     EXPECT_EQ(view.deleteListBar()->height(), 64);
     EXPECT_FALSE(view.trashNotice()->isVisible());
 

@@ -202,9 +202,9 @@ TEST_F(ChartTest, TheCardAndTheChangesKeyReportTheirTextsToTheClippingCheck) {
         int width;
         QStringList cut; // sorted
     };
-    for (const Case& c :
-         {Case{400, {}},
-          Case{150, {path, QStringLiteral("Grew"), QStringLiteral("Unchanged"), QStringLiteral("…")}}}) {
+    for (const Case& c : {Case{400, {}},
+                          // The centre's name shrinks to keep a few characters rather than be cut to "…".
+                          Case{150, {path, QStringLiteral("Grew"), QStringLiteral("Unchanged")}}}) {
         column.resize(c.width, 400);
         chart->setGeometry(0, 0, c.width, 400);
         QStringList reported;

@@ -8,11 +8,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 
 namespace tarvenik {
 
 namespace {
+constexpr QSize leastSize(960, 640);
+
 QPointer<MainWindow>& currentWindow() {
     static QPointer<MainWindow> window;
     return window;
@@ -23,7 +26,7 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     : QMainWindow(parent), model_(model) {
     AccessibleWindows::install(); // its menus are read as windows of the program
     setWindowTitle(tr("Tarvenik"));
-    setMinimumSize(960, 640);
+    setMinimumSize(leastSize);
     // Both where the screen has room for them.
     ScreenFit::fit(*this, QSize(1200, 800));
     if (commands) {
@@ -45,6 +48,18 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     content_ = new ContentView(model_, this);
     setCentralWidget(content_);
     currentWindow() = this;
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // At a large font the screens need more than the least size: the window grows to hold them
+    // rather than squeeze their texts.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const QSize needed = leastSize.expandedTo(layout()->minimumSize());
+        if (needed != minimumSize())
+            setMinimumSize(needed);
+    }
+    return handled;
 }
 
 MainWindow* MainWindow::current() {

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -90,7 +91,8 @@ RuleEditor::RuleEditor(AppModel& model, const CleanupRule& rule, bool isNew, QWi
 
 QWidget* RuleEditor::makeForm() {
     auto* form = new QWidget(this);
-    form->setFixedWidth(520);
+    // The labels' column grows with the desktop's font; the fields and their notes keep their room.
+    form->setFixedWidth(static_cast<int>(std::lround(520 * std::max(1.0, TextStyles::scale()))));
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(8);

@@ -18,6 +18,7 @@
 #include "Tarvenik/Views/Kit/Access/FocusRule.h"
 #include "Tarvenik/Views/Kit/Anim.h"
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/SunburstView.h"
 
@@ -32,6 +33,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvenik {
 namespace {
 
@@ -41,6 +45,15 @@ constexpr int sidebarMinimum = 300;
 constexpr int sidebarIdeal = 360;
 constexpr int sidebarMaximum = 520;
 constexpr int chartColumnMinimum = 420;
+// What of a row's width is text that grows with the font: its size column and a few characters
+// of its name.
+constexpr double sidebarRowText = 130;
+
+// The sidebar's least width, grown with the font so a row keeps a few characters of its name.
+int sidebarLeast() {
+    return static_cast<int>(
+        std::lround(sidebarMinimum + sidebarRowText * (std::max(1.0, TextStyles::scale()) - 1)));
+}
 
 // A line of the separator colour across the window.
 class Divider : public QWidget {
@@ -80,15 +93,17 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->setChildrenCollapsible(false);
     sidebar_ = new SidebarView(model_, split_);
-    sidebar_->setMinimumWidth(sidebarMinimum);
-    sidebar_->setMaximumWidth(sidebarMaximum);
+    sidebar_->setMinimumWidth(sidebarLeast());
+    sidebar_->setMaximumWidth(std::max(sidebarMaximum, sidebarLeast()));
     split_->addWidget(sidebar_);
 
     column_ = new QWidget(split_);
-    column_->setMinimumWidth(chartColumnMinimum);
     auto* columnLayout = new QVBoxLayout(column_);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
+    // At least this wide, and as wide as the tool strip's buttons need at a large font.
+    columnLayout->addSpacerItem(
+        new QSpacerItem(chartColumnMinimum, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     toolStrip_ = new ToolStrip(model_, column_);
     columnLayout->addWidget(padded(toolStrip_, column_, QMargins(16, 12, 16, 0)));
     columnLayout->addWidget(padded(new FolderGuideBar(model_, column_), column_, QMargins(16, 10, 16, 0)));
@@ -99,7 +114,7 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     split_->addWidget(column_);
     split_->setStretchFactor(0, 0);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({sidebarIdeal, 10'000});
+    split_->setSizes({std::max(sidebarIdeal, sidebarLeast()), 10'000});
     layout->addWidget(split_, 1);
 
     layout->addWidget(new Divider(this));

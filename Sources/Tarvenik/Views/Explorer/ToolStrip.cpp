@@ -53,6 +53,8 @@ ToolStrip::ToolStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_
     QSizePolicy keepPlace = hint_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     hint_->setSizePolicy(keepPlace);
+    // It gives way to the buttons, down to nothing (hidden by then).
+    hint_->setMinimumWidth(1);
     hint_->installEventFilter(this);
     layout->addWidget(hint_, 0);
 

@@ -22,6 +22,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvenik {
 
 namespace {
@@ -32,7 +35,7 @@ public:
     using QScrollArea::QScrollArea;
     QSize sizeHint() const override {
         const int content = widget() ? widget()->sizeHint().height() : 0;
-        return {CleanupHistoryList::listWidth,
+        return {parentWidget() ? parentWidget()->width() : CleanupHistoryList::listWidth,
                 std::min(content + 2 * frameWidth(), CleanupHistoryList::maxListHeight)};
     }
 };
@@ -98,7 +101,8 @@ QString CleanupHistoryList::itemsText(std::int64_t count) {
 
 CleanupHistoryList::CleanupHistoryList(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     installAccessibleFactory<&historyInterface>();
-    setFixedWidth(listWidth);
+    // Wide enough for a row's date and figures at the desktop's font.
+    setFixedWidth(static_cast<int>(std::lround(listWidth * std::max(1.0, TextStyles::scale()))));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -163,6 +167,8 @@ void CleanupHistoryList::rebuild() {
                                     std::nullopt, row);
         for (ToneLabel* label : {size, count}) {
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // The figures stay whole; the names beside them elide instead.
+            label->setMinimumWidth(label->sizeHint().width());
             right->addWidget(label);
         }
         line->addLayout(right);

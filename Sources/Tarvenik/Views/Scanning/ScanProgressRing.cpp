@@ -9,6 +9,7 @@
 #include "Tarvenik/Views/Kit/Theme.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -135,10 +136,20 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
 
     // The centre: percentage over the walked size, or the size alone, inside the ring's hole.
     const double hole = circle.width() - lineWidth;
+    // A figure wider than the hole (a large desktop font) shrinks to it rather than run onto the ring.
+    auto fitted = [hole](QFont font, const QString& text) {
+        const double width = QFontMetricsF(font).horizontalAdvance(text);
+        const int pixels = font.pixelSize();
+        if (width > hole && pixels > 1)
+            font.setPixelSize(std::max(1, static_cast<int>(std::floor(pixels * hole / width))));
+        return font;
+    };
     QFont big = TextStyles::font(TextStyle::largeTitle, QFont::Bold);
     QFont sizeFont = TextStyles::font(TextStyle::headline);
     if (const std::optional<QString> percent = percentText()) {
         big.setPixelSize(std::max(1, static_cast<int>(std::lround(40 * TextStyles::scale()))));
+        big = fitted(big, *percent);
+        sizeFont = fitted(sizeFont, bytes_);
         // Each line with room for its font's lowest ink.
         const int bigLine = TextStyles::lineHeight(big), sizeLine = TextStyles::lineHeight(sizeFont);
         const double block = bigLine + 4 + sizeLine;
@@ -154,6 +165,7 @@ void ScanProgressRing::paintEvent(QPaintEvent*) {
         painter.drawText(bytesBox, Qt::AlignCenter, bytes_);
     } else {
         big.setPixelSize(std::max(1, static_cast<int>(std::lround(28 * TextStyles::scale()))));
+        big = fitted(big, bytes_);
         painter.setFont(big);
         painter.setPen(Theme::primaryLabel(pal));
         textfit::report(this, big, bytes_, bytes_, hole, QRectF(rect()), Qt::AlignCenter);

@@ -178,16 +178,15 @@ QFont shrunk(const QString& text, const QFont& font, const QRectF& row, const Ce
 
 // A one-line text shrinks within its room down to the floor, then is cut in the middle. A name
 // (`keepsCharacters`) that would keep fewer than a few of its characters shrinks further, down to
-// the caption's unscaled size: the disk of the smallest window does not grow with the font.
+// the size line's least: the disk of the smallest window does not grow with the font.
 void fitText(CenterLabel::Line& line, const QRectF& row, const CenterLabel::Frame& frame,
              bool keepsCharacters = false) {
     line.font = shrunk(line.full, line.font, row, frame);
     double room = roomIn(row, line.font, frame);
     line.text = textfit::fit(line.font, line.full, Qt::ElideMiddle, room);
     const int least = std::min(textfit::leastCharacters, textfit::characterCount(line.full));
-    const int smallest = static_cast<int>(TextStyles::basePixelSize(TextStyle::caption));
-    for (int pixels = pixelSize(line.font) - 1;
-         keepsCharacters && pixels >= smallest && textfit::keptCharacters(line.text, line.full) < least;
+    for (int pixels = pixelSize(line.font) - 1; keepsCharacters && pixels >= smallestSizePixels &&
+                                                textfit::keptCharacters(line.text, line.full) < least;
          --pixels) {
         line.font = withPixelSize(line.font, pixels);
         room = roomIn(row, line.font, frame);
