@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Kit/CoachAnchors.h"
 #include "Tarvenik/Views/Kit/NodeDrag.h"
 #include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 #include "Tarvenik/Views/Sunburst/CenterLabel.h"
 #include "Tarvenik/Views/Sunburst/ChangesLegend.h"
@@ -30,6 +31,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tarvenik {
@@ -41,13 +43,15 @@ const ChangeAnimation dimAnimation = ChangeAnimation::easeOut(0.2);
 const ChangeAnimation liftSpring = ChangeAnimation::spring(0.28, 0.72);
 
 constexpr double focusRingGap = 3;
+// The chart's least height at the default font (the window's least size leaves it more).
+constexpr double leastHeight = 215;
 constexpr double focusRingWidth = 2.5;
 
 } // namespace
 
 SunburstView::SunburstView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMouseTracking(true);
-    setMinimumSize(120, 120);
+    followFont();
     // Tab and a click give the chart the keyboard: the screen's keys then move the selection.
     setFocusPolicy(Qt::StrongFocus);
     SunburstAccessible::install();
@@ -508,9 +512,17 @@ void SunburstView::paintEvent(QPaintEvent*) {
     paintChart(painter, !tooltipLayer_);
 }
 
+// At a larger desktop font the centre's texts grow while the window's least size stays: the
+// chart keeps the height its centre needs to hold a title on two rows.
+void SunburstView::followFont() {
+    setMinimumSize(120, static_cast<int>(std::lround(leastHeight * std::max(1.0, TextStyles::scale()))));
+}
+
 void SunburstView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         repaint();
+    if (event->type() == QEvent::FontChange)
+        followFont();
     QWidget::changeEvent(event);
 }
 

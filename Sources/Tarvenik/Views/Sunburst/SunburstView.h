@@ -91,6 +91,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void followFont();
     bool event(QEvent* event) override;
 
 private:
