@@ -185,14 +185,17 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
     auto press = [this](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         return [this, k, modifiers] { key(k, modifiers); };
     };
-    // Typed into the search field; done once the search has ended.
-    auto search = [&m, this](const char* text) {
-        return [&m, this, text] {
+    // The pause after a search in which its count waits for more typing.
+    const auto countPause = [this] { testing::settle(int(platform.timings.searchCountPause.count()) + 20); };
+    // Typed into the search field; done once the search has ended and the typing paused.
+    auto search = [&m, this, countPause](const char* text) {
+        return [&m, this, text, countPause] {
             m.requestSearchFocus();
             QLineEdit* field = sidebar()->searchBar()->field();
             field->selectAll();
             QTest::keyClicks(field, QString::fromUtf8(text));
             ASSERT_TRUE(waitFor([&] { return !m.isSearching() && m.searchQuery().text == text; }));
+            countPause();
         };
     };
     auto pressButton = [](std::function<QAbstractButton*()> button) {
@@ -229,6 +232,7 @@ TEST_F(ResultsAnnouncementTest, EveryKeyDrivenChangeOfWhatIsShownIsHeardOnce) {
          [&] {
              m.setSearchQuery(SearchQuery{"", 40, std::nullopt});
              ASSERT_TRUE(waitFor([&] { return !m.isSearching(); }));
+             countPause();
          },
          {"2 results, largest first"}},
         {"Escape from the search",

@@ -16,6 +16,12 @@ namespace {
 
 class WindowManagerAndReader : public DialogAnswers {
 protected:
+    WindowManagerAndReader() {
+        // Letters come from the keyboard at a typist's pace: the search and its count wait for
+        // the pauses a user's typing gets.
+        platform.timings.searchDebounce = Timings::standard().searchDebounce;
+        platform.timings.searchCountPause = Timings::standard().searchCountPause;
+    }
     // The name changes heard since `mark` whose name is `name` (from `object` when given).
     int heardNamed(qsizetype mark, const QString& name, std::optional<QAccessible::Id> object = {}) {
         bus.read();

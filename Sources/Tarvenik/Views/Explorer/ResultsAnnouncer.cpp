@@ -43,7 +43,8 @@ template <typename A, typename B> std::vector<const FileNode*> missingFrom(const
 } // namespace
 
 ResultsAnnouncer::ResultsAnnouncer(AppModel& model, QWidget* screen)
-    : QObject(screen), model_(model), screen_(screen), status_(new LiveStatus(screen)) {
+    : QObject(screen), model_(model), screen_(screen), status_(new LiveStatus(screen)),
+      countPause_(new QTimer(this)) {
     // Read by screen readers only: no room on the screen, no clicks.
     status_->setAttribute(Qt::WA_TransparentForMouseEvents);
     status_->resize(0, 0);
@@ -92,13 +93,20 @@ ResultsAnnouncer::ResultsAnnouncer(AppModel& model, QWidget* screen)
         previewChanged_ = true;
         schedule();
     });
+    // A count is said once the typing pauses: letters that come slower than the search finishes
+    // would each tell one, and a reader that reads the status late hears the last count as often.
+    countPause_->setSingleShot(true);
+    countPause_->setInterval(model_.services().timings.searchCountPause);
+    connect(countPause_, &QTimer::timeout, this, [this] {
+        searchFinished_ = true;
+        schedule();
+    });
     connect(&model_, &AppModel::isSearchingChanged, this, [this] {
-        if (!model_.isSearching() && model_.searchQuery().isActive()) {
-            searchFinished_ = true;
-            schedule();
-        }
+        if (!model_.isSearching() && model_.searchQuery().isActive())
+            countPause_->start();
     });
     connect(&model_, &AppModel::searchQueryChanged, this, [this] {
+        countPause_->stop(); // typing on: the next search tells its own count
         if (!model_.searchQuery().isActive())
             countSaid_.reset(); // the next search is news again, even with the same count
     });

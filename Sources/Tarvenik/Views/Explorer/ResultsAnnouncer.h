@@ -4,9 +4,10 @@
 // or selection event tells it: the folder now shown while the keyboard is on rows with none of
 // them selected (a folder opened from the list, the screen appearing, the search ended), a
 // change of the Delete List, the notice of a move to the Trash, a put-back, a folder of the tree
-// opened or closed, the preview coming or going, and what a search found. It watches the model, so every
-// route to a change (a key, a menu, a button) is heard, and it speaks once per turn of the event loop: what
-// one action changes in several steps is said once.
+// opened or closed, the preview coming or going, and what a search found (once the typing
+// pauses). It watches the model, so every route to a change (a key, a menu, a button) is heard,
+// and it speaks once per turn of the event loop: what one action changes in several steps is said
+// once.
 
 #include "TarvenikCore/FileNode.h"
 #include "TarvenikCore/Outline.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
 class QWidget;
 
 namespace tarvenik {
@@ -64,6 +66,7 @@ private:
     AppModel& model_;
     QPointer<QWidget> screen_;
     LiveStatus* status_ = nullptr;
+    QTimer* countPause_ = nullptr;
     bool scheduled_ = false;
 
     // What changed since the last time it spoke.
