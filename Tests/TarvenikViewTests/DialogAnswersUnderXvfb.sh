@@ -20,7 +20,7 @@ inXvfb '
   "${slow[@]}" "$VIEWS" --gtest_filter="FolderDialogActivation.*"; status=$?
   [ $status -eq 0 ] || { echo "the tests ended with status $status"; exit 1; }
   firstWriteDelayed || exit 1
-  LSAN_OPTIONS="$BRIDGE_LSAN_OPTIONS" dbus-run-session -- /usr/bin/python3 "$CLIENT" "$EVENTS" "$DESKTOP" --gtest_filter="DialogAnswers.*:WindowManagerAndReader.*" 2>&1 |
+  LSAN_OPTIONS="$BRIDGE_LSAN_OPTIONS" dbus-run-session -- /usr/bin/python3 "$CLIENT" "$EVENTS" "$DESKTOP" --gtest_filter="-WindowPlacement.*" 2>&1 |
     grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon is running"
   exit "${PIPESTATUS[0]}"
 '
