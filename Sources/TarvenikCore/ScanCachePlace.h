@@ -1,15 +1,15 @@
 #pragma once
 
 // The small file beside a stored scan that records where the scan was made (ScanPlace in
-// ScanCache.h). It names the stored file it belongs to by device, inode, size and time of
-// change, so a record left by an earlier file, or by a rename that half happened, vouches for
+// ScanCache.h). It names the stored file it belongs to by device, inode, size and modification
+// time, so a record left by an earlier file, or by a rename that half happened, vouches for
 // nothing. The device is compared only within the boot the record was made in.
 //
-//     tarvenik-scan-place 1
+//     tarvenik-scan-place 2
 //     file <device> <inode> <size> <seconds> <nanoseconds>
 //     folder <device> <inode>
 //     boot <id>
-//     volume <file system's identity, or ->        (from version 2 on)
+//     volume <file system's identity, or ->        (version 1 has no volume line)
 //     born <seconds> <nanoseconds>                 (0 0: not kept)
 //
 // Beside it, "<storedFile>.folders": three lines naming the stored file (its stamp without the

@@ -1,13 +1,10 @@
 // What the model tells the core about the running user's places: the home's user folders as
-// QStandardPaths reads them from user-dirs.dirs (test mode off: in test mode that file is not
-// read), and the Trash folders the cleanup walks keep out of.
+// the program reads them from user-dirs.dirs, and the Trash folders the cleanup walks keep out of.
 
 #include "AppModelTrashFixture.h"
 
 #include "Support/PrivateMounts.h"
 #include "TarvenikCore/CleanupRules.h"
-
-#include <QStandardPaths>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -66,7 +63,6 @@ TEST_F(TreeModelTest, UserFoldersFromUserDirsReachProtectionAndTheInstallers) {
     }
     ScopedEnv homeVariable("HOME", home);
     ScopedEnv configVariable("XDG_CONFIG_HOME", config);
-    QStandardPaths::setTestModeEnabled(false);
     AppFolders folders = AppFolders::fromEnvironment();
     EXPECT_EQ(folders.home, home);
     EXPECT_EQ(folders.downloads, home + "/T\u00e9l\u00e9chargements");

@@ -8,6 +8,7 @@
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
 #include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
 #include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Text/TextFit.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Text/WrappingCheckBox.h"
@@ -638,6 +639,33 @@ TEST(ClippingCheck, FindsAButtonSlicedByTooLittleRoom) {
         }
         EXPECT_EQ(found, c.expected) << c.what << "\n" << all;
     }
+}
+
+// The tray's panel and the history's list hang from what opened them: below it, above it when
+// the room below is short, inside the available area (a panel's strut taken off) either way.
+TEST(ScreenFitTest, APopupHangsFromItsAnchorInsideTheArea) {
+    const QRect area(0, 32, 1024, 736); // under a 32 px top panel
+    const QSize size(300, 200);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QPoint expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"below, centred", QRect(400, 100, 40, 20), QPoint(269, 124)},
+             {"above when the room below is short", QRect(400, 700, 40, 20), QPoint(269, 496)},
+             {"an icon on the top panel", QRect(990, 4, 24, 24), QPoint(724, 32)},
+             {"short of room both ways: from the top", QRect(400, 150, 40, 600), QPoint(269, 32)},
+             {"an anchor at the left edge", QRect(0, 300, 10, 10), QPoint(0, 314)},
+             {"an anchor below the area", QRect(500, 780, 10, 10), QPoint(354, 568)},
+         }) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = ScreenFit::hangingOrigin(c.anchor, size, area, 4);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(area.contains(QRect(at, size))) << at.x() << "," << at.y();
+    }
+    // Larger than the area: its beginning shows.
+    EXPECT_EQ(ScreenFit::hangingOrigin(QRect(400, 700, 40, 20), QSize(1200, 900), area, 4), area.topLeft());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "TarvenikCore/Platform/AppPaths.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
@@ -32,6 +33,8 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -349,6 +352,47 @@ TEST_F(ShellAppTest, TwoStartsOfTheProgramOnOneDataFolderMakeOneInstance) {
     next.terminate();
     next.waitForFinished();
     EXPECT_EQ(CleanupHistory::load(programFolder), history);
+}
+
+// A first start that holds the lock but does not answer (stopped, or hanging): a second start
+// says so within its five seconds, not after a long wait, and the first is left as it was.
+TEST_F(ShellAppTest, ASecondStartThatIsNotAnsweredSaysSoWithinFiveSeconds) {
+    const std::string home = platform.folders.home, data = platform.folders.data;
+    const std::string programFolder = platform.folders.programFolder();
+    QProcess first;
+    first.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
+    first.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(
+        waitFor([&] { return listensAt(programFolder) || first.state() == QProcess::NotRunning; }, 15000));
+    ASSERT_EQ(first.state(), QProcess::Running);
+    struct Ends {
+        QProcess& process;
+        ~Ends() {
+            ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+            process.kill();
+            process.waitForFinished();
+        }
+    } firstEnds{first};
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+
+    QProcess second;
+    second.setProcessEnvironment(startEnvironment(home, data, std::nullopt));
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(QStringLiteral(TARVENIK_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForStarted());
+    Ends secondEnds{second};
+    QByteArray said;
+    // Five seconds of waiting, and the start of a program around them.
+    waitFor([&] { return (said += second.readAll()).contains("does not answer"); }, 20000);
+    const qint64 took = clock.elapsed();
+    EXPECT_TRUE(said.contains("does not answer")) << said.toStdString();
+    EXPECT_LT(took, 9000) << "said after " << took << " ms";
+    EXPECT_EQ(said.count("tarvenik: "), 1) << said.toStdString();
+    // The answer is said in a window as well, for a start from a menu; it stays until read.
+    EXPECT_EQ(second.state(), QProcess::Running);
 }
 
 // The instance's socket needs no file: none is made in its folder, however deep the folder

@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <fcntl.h>
@@ -238,6 +241,57 @@ TEST_F(ShellInstanceTest, AnotherUsersListenerIsNotBelievedAndListeningIsTriedAg
     EXPECT_TRUE(waitFor([&] { return first.isListening(); }, 5000)) << "listening was not tried again";
     EXPECT_TRUE(answers(second));
     EXPECT_FALSE(app->model().alertMessage()) << "the window still says it cannot be reached";
+}
+
+// Requests the instance neither answers nor follows: another user's (the name is open to every
+// user) and one without an end that grows past a line's length.
+TEST_F(ShellInstanceTest, AnotherUsersRequestOrAnEndlessOneIsNeitherAnsweredNorFollowed) {
+    const std::string programFolder = platform.folders.programFolder();
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    ASSERT_TRUE(first.isListening()) << first.error().toStdString();
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    const QString name = SingleInstance::channelAt(QString::fromStdString(programFolder));
+    {
+        SCOPED_TRACE("another user");
+        QProcess other;
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                     QStringLiteral("import socket, sys\n"
+                                    "s = socket.socket(socket.AF_UNIX)\n"
+                                    "s.connect('\\0' + sys.argv[1])\n"
+                                    "s.sendall(b'activate\\t\\t\\n')\n"
+                                    "s.settimeout(5)\n"
+                                    "try:\n"
+                                    "    print('answer', repr(s.recv(64)), flush=True)\n"
+                                    "except Exception as e:\n"
+                                    "    print('no answer', type(e).__name__, flush=True)\n"),
+                     name});
+        ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 15000));
+        const QByteArray said = other.readAll();
+        EXPECT_TRUE(said.startsWith("answer b''") || said.startsWith("no answer ConnectionResetError"))
+            << said.toStdString();
+    }
+    {
+        SCOPED_TRACE("a request without an end");
+        QLocalSocket socket;
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write("activate" + QByteArray(8000, 'x'));
+        socket.flush();
+        EXPECT_TRUE(waitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000))
+            << "the endless request was kept open";
+        EXPECT_FALSE(socket.readAll().contains("ok"));
+    }
+    settle(300);
+    EXPECT_EQ(asked.count(), 0) << "a request that is not this user's was followed";
+    SingleInstance second(QString::fromStdString(programFolder));
+    ASSERT_FALSE(second.claim());
+    EXPECT_TRUE(answers(second)) << "this user's start is no longer answered";
+    EXPECT_EQ(asked.count(), 1);
 }
 
 // The program's folder moved away from outside while the program runs: the program takes its

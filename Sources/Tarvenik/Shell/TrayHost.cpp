@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/MenuBar/MenuBarLabel.h"
 #include "Tarvenik/Views/MenuBar/MenuBarPanel.h"
 
@@ -105,20 +106,17 @@ void TrayHost::showPanel() {
     panel->setQuit([this] { emit quitRequested(); });
     layout->addWidget(panel);
     popup->setMinimumSize(280, 120);
-    popup->adjustSize();
     // Beside the icon when the desktop tells where it is, else at the pointer; on screen.
     QRect anchor = icon_ ? icon_->geometry() : QRect();
     if (!anchor.isValid())
         anchor = QRect(QCursor::pos(), QSize(1, 1));
-    QPoint at(anchor.center().x() - popup->width() / 2, anchor.bottom() + 4);
-    if (QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
-        const QRect area = screen->availableGeometry();
-        if (at.y() + popup->height() > area.bottom())
-            at.setY(anchor.top() - popup->height() - 4);
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - popup->height())));
-    }
-    popup->move(at);
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    popup->adjustSize();
+    popup->move(area.isValid() ? ScreenFit::hangingOrigin(anchor, popup->size(), area, 4)
+                               : anchor.bottomLeft());
     panel_ = popup;
     panel->setFocus(Qt::PopupFocusReason); // Return is "Open Tarvenik" from the start
     popup->show();

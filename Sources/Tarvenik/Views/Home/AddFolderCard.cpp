@@ -47,15 +47,19 @@ QColor AddFolderCard::fillColour() const {
 }
 
 QSize AddFolderCard::sizeHint() const {
-    const QFontMetrics title(TextStyles::font(TextStyle::callout, QFont::DemiBold));
-    const QFontMetrics note(TextStyles::font(TextStyle::caption));
+    const QFont titleFont = TextStyles::font(TextStyle::callout, QFont::DemiBold);
+    const QFont noteFont = TextStyles::font(TextStyle::caption);
     const QString subtitle = tr("Or drop folders onto this window");
-    const int textWidth = std::max(title.horizontalAdvance(text()), note.horizontalAdvance(subtitle));
-    return {padX * 2 + iconWidth + gap + textWidth, 36 + 2 * padY};
+    const int textWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(text()),
+                                   QFontMetrics(noteFont).horizontalAdvance(subtitle));
+    return {padX * 2 + iconWidth + gap + textWidth, minimumSizeHint().height()};
 }
 
 QSize AddFolderCard::minimumSizeHint() const {
-    return {padX * 2 + iconWidth, 36 + 2 * padY};
+    // Both lines whole at any font, the height of a folder card's row at the default one.
+    const int lines = TextStyles::lineHeight(TextStyles::font(TextStyle::callout, QFont::DemiBold)) + 1 +
+                      TextStyles::lineHeight(TextStyles::font(TextStyle::caption));
+    return {padX * 2 + iconWidth, std::max(36, lines) + 2 * padY};
 }
 
 void AddFolderCard::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include "Tarvenik/Views/Home/CleanupHistoryList.h"
 #include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Text/ToneLabel.h"
 #include "Tarvenik/Views/Kit/Theme.h"
 
@@ -106,18 +107,12 @@ void CleanupHistoryFooter::toggleList() {
     frame->installEventFilter(this);
     popup_ = frame;
     popupIdentity_ = frame;
-    frame->adjustSize();
     // Hanging from the button's bottom edge, centred on it, kept on the screen.
-    const QPoint anchor = history_->mapToGlobal(QPoint(history_->width() / 2, history_->height() + 4));
-    QPoint topLeft(anchor.x() - frame->width() / 2, anchor.y());
-    if (QScreen* screen = history_->screen()) {
-        const QRect area = screen->availableGeometry();
-        topLeft.setX(
-            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - frame->width())));
-        if (topLeft.y() + frame->height() > area.bottom())
-            topLeft.setY(history_->mapToGlobal(QPoint(0, 0)).y() - frame->height() - 4);
-    }
-    frame->move(topLeft);
+    const QRect area = history_->screen() ? history_->screen()->availableGeometry() : QRect();
+    frame->adjustSize();
+    const QRect anchor(history_->mapToGlobal(QPoint(0, 0)), history_->size());
+    frame->move(area.isValid() ? ScreenFit::hangingOrigin(anchor, frame->size(), area, 4)
+                               : anchor.bottomLeft() + QPoint(0, 4));
     frame->show();
 }
 

@@ -225,6 +225,16 @@ void ScreenFit::place(QWidget& window) {
     window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
 }
 
+QPoint ScreenFit::hangingOrigin(const QRect& anchor, QSize size, const QRect& area, int gap) {
+    int y = anchor.bottom() + 1 + gap;
+    if (y + size.height() > area.bottom() + 1)
+        y = anchor.top() - gap - size.height();
+    const int x = anchor.center().x() - size.width() / 2;
+    // The top-left corner last, so a popup larger than the area shows its beginning.
+    return {std::max(area.left(), std::min(x, area.right() + 1 - size.width())),
+            std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()))};
+}
+
 // ---- SheetScrollArea ---------------------------------------------------------------------------
 
 SheetScrollArea::SheetScrollArea(QWidget* parent) : QScrollArea(parent) {

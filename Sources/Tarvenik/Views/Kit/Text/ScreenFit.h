@@ -7,6 +7,7 @@
 // pixels grow, layout constants do not) a sheet that fitted in its design no longer does.
 
 #include <QMessageBox>
+#include <QPoint>
 #include <QScrollArea>
 #include <QSize>
 
@@ -41,6 +42,11 @@ void place(QWidget& window);
 // is moved inside once the window manager framed it (the frame it adds is only estimated
 // before), while the user has not moved it yet. fit() does this too.
 void keepInside(QWidget& window);
+
+// Where a popup of `size` hangs from `anchor` (global coordinates): centred below it, `gap`
+// apart, or above it when the room below is short; inside `area` either way, its top-left
+// corner winning when it is larger than the area.
+QPoint hangingOrigin(const QRect& anchor, QSize size, const QRect& area, int gap);
 
 } // namespace ScreenFit
 
