@@ -192,6 +192,75 @@ TEST_F(SecondStart, BringsBackTheTrashQuestionAndTheCleanupSheet) {
     }
 }
 
+// The deepest stack of the program's windows: the rule editor's folder chooser (a name half
+// typed) over the editor, over the rules sheet, over the cleanup suggestions, the window
+// minimised; then a notice. Each comes back with the keyboard where it was, and Escape walks
+// down the stack as the user left it.
+TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
+    const std::string projects = platform.folders.home + "/Projects";
+    write(projects + "/webapp/node_modules/lib.js", pattern(3'000'000, 'n'));
+    startOn(projects);
+    followInstance();
+    {
+        SCOPED_TRACE("the folder chooser over the rule editor, the window minimised");
+        model().setIsShowingCleanup(true);
+        CleanupView* cleanup = opened<CleanupView>([&] { return results()->cleanupSheet(); });
+        ASSERT_TRUE(cleanup);
+        cleanup->rulesButton()->click();
+        QDialog* rules = opened<QDialog>([&] { return cleanup->rulesSheet(); });
+        ASSERT_TRUE(rules);
+        auto* list = rules->findChild<CleanupRulesView*>();
+        ASSERT_TRUE(list);
+        list->addButton()->click();
+        RuleEditor* editor = opened<RuleEditor>([&] { return list->editor(); });
+        ASSERT_TRUE(editor);
+        QPushButton* choose = buttonNamed(editor, QStringLiteral("Choose…"));
+        ASSERT_TRUE(choose);
+        tabTo(choose);
+        keys({QStringLiteral("space")});
+        FolderDialog* chooser = shownFolderDialog();
+        ASSERT_TRUE(chooser);
+        auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(field);
+        typeText(QStringLiteral("Bra"));
+        keys({QStringLiteral("Escape")}); // the completion list
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(chooser) && field->hasFocus(); }));
+        goAway(Away::minimised);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(chooser, field, mark);
+        EXPECT_EQ(field->text(), QStringLiteral("Bra")) << "the half-typed name was lost";
+        keys({QStringLiteral("Escape")});
+        if (!waitFor([&] { return !chooser->isVisible(); }, 2000))
+            keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(editor); })) << "Escape did not go back to the editor";
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !list->editor() && hasKeyboard(rules); }))
+            << "Escape did not go back to the rules sheet";
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !cleanup->rulesSheet() && hasKeyboard(cleanup); }))
+            << "Escape did not go back to the suggestions";
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(waitFor([&] { return !results()->cleanupSheet() && hasKeyboard(&window()); }))
+            << "Escape did not close the suggestions";
+    }
+    {
+        SCOPED_TRACE("a notice, another window active");
+        RootSheets& sheets = window().contentView()->sheets();
+        model().setAlertMessage(QStringLiteral("Couldn’t move “webapp” to the Trash."));
+        QMessageBox* notice = opened<QMessageBox>([&] { return sheets.notice(); });
+        ASSERT_TRUE(notice);
+        QWidget* had = QApplication::focusWidget();
+        goAway(Away::otherWindow);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(notice, had, mark);
+        keys({QStringLiteral("Return")});
+        EXPECT_TRUE(waitFor([&] { return !sheets.notice() && hasKeyboard(&window()); }))
+            << "Return did not answer the notice";
+    }
+}
+
 // The tray panel's "Open Tarvenik" (Return, as the panel starts on it): the panel closes first;
 // with Add Folder open the dialog comes back with the keyboard and Escape closes it; with the
 // window minimised the home screen gets the keyboard, and Tab and Space never reach the panel's
