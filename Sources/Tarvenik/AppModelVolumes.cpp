@@ -120,8 +120,11 @@ std::vector<std::string> AppModel::storedSavedFolders() const {
     // Taken in the form every path enters in (a file edited by hand may hold "//" or "..").
     for (const QString& text : *stored) {
         std::string path = text.toStdString();
-        paths.push_back(path.starts_with('/') ? SavedFolderList::normalized(path, services_.folders.home)
-                                              : std::move(path));
+        if (path.starts_with('/'))
+            path = SavedFolderList::normalized(path, services_.folders.home);
+        // Two spellings of one folder are one saved folder.
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(std::move(path));
     }
     return paths;
 }

@@ -75,5 +75,27 @@ TEST_F(ModelTest, StoredLinkFoldersAreRewrittenAtStartWithoutTheirScans) {
     EXPECT_EQ(m.savedFolders()[2].path, plain);
 }
 
+// A settings file edited by hand: every spelling of a saved folder is taken in its one normal
+// form ("//", "/." and a trailing "/" gone, ".." stepped from the real place), and two
+// spellings of one folder make one saved folder.
+TEST_F(ModelTest, HandWrittenSavedFoldersAreTakenInTheirNormalForm) {
+    const std::string plain = makeTree("plain");
+    fixtures::makeDirs(dir / "deep/via");
+    const std::string other = makeTree("deep/other");
+    fixtures::makeSymlink(dir / "deep/via", dir / "via");
+    const std::string base = dir.path();
+    platform.settings->setValue(SettingsKey::savedFolders,
+                                QStringList{QString::fromStdString("/" + base + "//plain/"),
+                                            QString::fromStdString(base + "/./plain/."),
+                                            QString::fromStdString(base + "/via/../other")});
+    AppModel& m = makeModel();
+    std::vector<std::string> shown;
+    for (const SavedFolder& folder : m.savedFolders())
+        shown.push_back(folder.path);
+    EXPECT_EQ(shown, (std::vector<std::string>{plain, other}));
+    for (const SavedFolder& folder : m.savedFolders())
+        EXPECT_TRUE(folder.exists) << folder.path;
+}
+
 } // namespace
 } // namespace tarvenik::testing
