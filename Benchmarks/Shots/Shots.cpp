@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTemporaryFile>
 #include <QThread>
@@ -340,6 +341,10 @@ void ShotEnv::giveFocus(QWidget& target) {
     waitFor([&] { return window->isActiveWindow(); }, 2000);
     target.setFocus(Qt::TabFocusReason);
     window->setAttribute(Qt::WA_KeyboardFocusChange);
+    // In view, as Tab brings it (a larger font pushes it below the fold).
+    for (QWidget* each = target.parentWidget(); each; each = each->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(each))
+            area->ensureWidgetVisible(&target);
     settle(40);
 }
 
