@@ -124,7 +124,9 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bottom->addWidget(add_);
-    bottom->addStretch(1);
+    // The hint takes the whole rest of the row: at a large font it wraps to fewer lines and
+    // leaves the height to the list and the text above it.
+    bottom->addSpacing(16);
     bottom->addWidget(hint_, 1);
     layout->addLayout(bottom);
 
