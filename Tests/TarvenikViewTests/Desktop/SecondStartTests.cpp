@@ -218,7 +218,7 @@ TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
         ASSERT_TRUE(choose);
         tabTo(choose);
         keys({QStringLiteral("space")});
-        FolderDialog* chooser = shownFolderDialog();
+        QPointer<FolderDialog> chooser = shownFolderDialog(); // goes once answered
         ASSERT_TRUE(chooser);
         auto* field = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(field);
@@ -231,7 +231,7 @@ TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
         expectResumed(chooser, field, mark);
         EXPECT_EQ(field->text(), QStringLiteral("Bra")) << "the half-typed name was lost";
         keys({QStringLiteral("Escape")});
-        if (!waitFor([&] { return !chooser->isVisible(); }, 2000))
+        if (!waitFor([&] { return !chooser || !chooser->isVisible(); }, 2000))
             keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return hasKeyboard(editor); })) << "Escape did not go back to the editor";
         keys({QStringLiteral("Escape")});
