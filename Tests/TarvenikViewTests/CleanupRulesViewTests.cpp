@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDrag>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -76,13 +77,20 @@ TEST_F(CleanupRulesViewTest, PlaceholderListAndHintFollowTheRuleCount) {
     CleanupRulesView view(*model);
     view.resize(560, 400);
     view.show();
+    // "Add Rule…" keeps its own width whether the hint beside it shows or not.
+    const auto addKeepsItsWidth = [&] {
+        view.layout()->activate();
+        EXPECT_EQ(view.addButton()->width(), view.addButton()->sizeHint().width());
+    };
     EXPECT_TRUE(view.placeholder()->isVisible());
     EXPECT_FALSE(view.hint()->isVisible());
+    addKeepsItsWidth();
     model->saveCleanupRule(makeRule("One", "*.a"));
     EXPECT_TRUE(view.list()->isVisible());
     EXPECT_FALSE(view.hint()->isVisible());
     model->saveCleanupRule(makeRule("Two", "*.b"));
     EXPECT_TRUE(view.hint()->isVisible());
+    addKeepsItsWidth();
     EXPECT_EQ(rowNames(view), (std::vector<std::string>{"One", "Two"}));
 }
 

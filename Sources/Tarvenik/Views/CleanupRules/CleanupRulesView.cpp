@@ -123,9 +123,10 @@ CleanupRulesView::CleanupRulesView(AppModel& model, QWidget* parent) : QWidget(p
     hint_->setForegroundRole(QPalette::PlaceholderText);
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bottom->addWidget(add_);
-    // The hint takes the whole rest of the row: at a large font it wraps to fewer lines and
-    // leaves the height to the list and the text above it.
+    // The button keeps its own width, also while the hint is hidden; the hint takes the whole
+    // rest of the row: at a large font it wraps to fewer lines and leaves the height to the
+    // list and the text above it.
+    bottom->addWidget(add_, 0, Qt::AlignLeft);
     bottom->addSpacing(16);
     bottom->addWidget(hint_, 1);
     layout->addLayout(bottom);
