@@ -51,20 +51,26 @@ bool framed(const QWidget& window) {
     return handle && !handle->frameMargins().isNull();
 }
 
+// `rect` moved inside `area`; its top-left corner wins where it is the larger, so a title bar
+// or a popup's beginning stays in view.
+QRect keptInside(QRect rect, const QRect& area) {
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
 // Moves a shown window inside the available area by its frame where it lies outside.
 void moveInside(QWidget& window) {
     const QRect area = ScreenFit::availableArea(window);
     const QMargins frame = frameOf(window);
     const QRect outer = window.geometry().marginsAdded(frame);
-    QRect inside = outer;
-    if (inside.right() > area.right())
-        inside.moveRight(area.right());
-    if (inside.bottom() > area.bottom())
-        inside.moveBottom(area.bottom());
-    if (inside.left() < area.left())
-        inside.moveLeft(area.left());
-    if (inside.top() < area.top())
-        inside.moveTop(area.top());
+    const QRect inside = keptInside(outer, area);
     if (inside != outer)
         window.setGeometry(window.geometry().translated(inside.topLeft() - outer.topLeft()));
 }
@@ -212,14 +218,7 @@ void ScreenFit::place(QWidget& window) {
     // Centred over the window it belongs to, else over the screen; then inside the screen.
     const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     outer.moveCenter(owner ? owner->geometry().center() : area.center());
-    if (outer.right() > area.right())
-        outer.moveRight(area.right());
-    if (outer.bottom() > area.bottom())
-        outer.moveBottom(area.bottom());
-    if (outer.left() < area.left())
-        outer.moveLeft(area.left());
-    if (outer.top() < area.top())
-        outer.moveTop(area.top());
+    outer = keptInside(outer, area);
     // In client coordinates: a move() before the window manager framed the window places the
     // client where the frame was meant to be.
     window.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), window.size()));
@@ -229,10 +228,7 @@ QPoint ScreenFit::hangingOrigin(const QRect& anchor, QSize size, const QRect& ar
     int y = anchor.bottom() + 1 + gap;
     if (y + size.height() > area.bottom() + 1)
         y = anchor.top() - gap - size.height();
-    const int x = anchor.center().x() - size.width() / 2;
-    // The top-left corner last, so a popup larger than the area shows its beginning.
-    return {std::max(area.left(), std::min(x, area.right() + 1 - size.width())),
-            std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()))};
+    return keptInside(QRect(QPoint(anchor.center().x() - size.width() / 2, y), size), area).topLeft();
 }
 
 // ---- SheetScrollArea ---------------------------------------------------------------------------
