@@ -8,7 +8,6 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
-#include "Tarvenik/Shell/TrayHost.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/CleanupRules.h"
@@ -51,15 +50,8 @@ protected:
     }
     ~ShellInstanceTest() override { app.reset(); }
 
-    // The program as `main` makes it around `instance`, with a tray that keeps it running
-    // without a window.
     TarvenikApp& startApp(SingleInstance& instance) {
-        PlatformServices services = platform.services();
-        services.holdsRecordsLock = [&instance] { return instance.holdsLock(); };
-        app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return true; }, QUrl()});
-        app->tray().update();
-        app->followInstance(instance);
-        app->launch();
+        app = startedAround(instance, platform.services());
         return *app;
     }
 
