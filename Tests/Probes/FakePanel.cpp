@@ -3,30 +3,24 @@
 // _NET_WM_STRUT_PARTIAL as a panel does, so the window manager keeps windows off it. Prints
 // "panel up" once mapped and stays until it is ended.
 
+#include "XProbe.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr);
-    if (!reply)
-        return XCB_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
+using xprobe::atom;
 
-void setCardinals(xcb_connection_t* connection, xcb_window_t window, const char* name, const std::uint32_t* values,
-                  std::uint32_t count) {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, name), XCB_ATOM_CARDINAL, 32,
-                        count, values);
+void setCardinals(xcb_connection_t* connection, xcb_window_t window, const char* name,
+                  const std::uint32_t* values, std::uint32_t count) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, name), XCB_ATOM_CARDINAL,
+                        32, count, values);
 }
 
 } // namespace
@@ -37,24 +31,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [HEIGHT]\n", argv[0]);
         return 2;
     }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "no X display\n");
+    const std::optional<xprobe::Display> display = xprobe::connectToDisplay();
+    if (!display)
         return 1;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    const xcb_screen_t* screen = screens.data;
+    xcb_connection_t* connection = display->connection;
+    const xcb_screen_t* screen = display->screen;
     const auto width = static_cast<std::uint32_t>(screen->width_in_pixels);
     const auto strip = static_cast<std::uint32_t>(height);
 
     const xcb_window_t window = xcb_generate_id(connection);
     const std::uint32_t values[] = {screen->black_pixel};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(strip), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL, values);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(strip), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
     const xcb_atom_t dock = atom(connection, "_NET_WM_WINDOW_TYPE_DOCK");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_TYPE"),
                         XCB_ATOM_ATOM, 32, 1, &dock);

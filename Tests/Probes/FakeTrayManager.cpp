@@ -2,43 +2,29 @@
 // with MANAGER on the root window as a panel's tray does, and prints "dock request <window>"
 // for each icon that asks to be docked, until it is ended.
 
+#include "XProbe.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
-        nullptr);
-    if (!reply)
-        return XCB_NONE;
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-}
-
-} // namespace
+using xprobe::atom;
 
 int main() {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        std::fprintf(stderr, "no X display\n");
+    const std::optional<xprobe::Display> display = xprobe::connectToDisplay();
+    if (!display)
         return 1;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    const xcb_screen_t* screen = screens.data;
+    xcb_connection_t* connection = display->connection;
+    const xcb_screen_t* screen = display->screen;
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       screen->root_visual, 0, nullptr);
-    const xcb_atom_t selection = atom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
+    const xcb_atom_t selection =
+        atom(connection, "_NET_SYSTEM_TRAY_S" + std::to_string(display->screenNumber));
     const xcb_atom_t manager = atom(connection, "MANAGER");
     const xcb_atom_t opcode = atom(connection, "_NET_SYSTEM_TRAY_OPCODE");
     xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);

@@ -40,6 +40,12 @@ protected:
         struct stat st {};
         return ::lstat(path.c_str(), &st) == 0;
     }
+    static std::string contents(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
     AppModel& makeRealModel() {
         model = std::make_unique<AppModel>(
@@ -163,11 +169,7 @@ TEST_F(ScanPlaceTest, TheSavedFolderRewriteCarriesNoResultWhateverTheBoot) {
         model->goHome();
         model.reset();
         const std::string placeFile = ScanCache::placeFilePath(root);
-        std::ifstream in(placeFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        std::string written = text.str();
+        std::string written = contents(placeFile);
         ASSERT_NE(written.find(ScanCache::bootId()), std::string::npos) << written;
         if (record == "none") {
             ASSERT_EQ(::unlink(placeFile.c_str()), 0);
@@ -207,11 +209,7 @@ TEST_F(ScanPlaceTest, AcrossARebootTheBirthTimeDecides) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     makeRoot(other + "/root", 4096);
     const std::string placeFile = ScanCache::placeFilePath(root);
-    std::ifstream in(placeFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string written = text.str();
+    std::string written = contents(placeFile);
     if (written.find("born 0 0") != std::string::npos)
         GTEST_SKIP() << "this file system keeps no birth time";
     written.replace(written.find(ScanCache::bootId()), ScanCache::bootId().size(),

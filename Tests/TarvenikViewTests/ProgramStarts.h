@@ -5,7 +5,10 @@
 
 #include "AppModelTests.h"
 
+#include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Shell/SingleInstance.h"
+#include "Tarvenik/Shell/TarvenikApp.h"
+#include "Tarvenik/Shell/TrayHost.h"
 #include "TarvenikCore/CleanupHistory.h"
 
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -96,6 +100,17 @@ inline Ended runToEnd(const QProcessEnvironment& environment) {
     ended.status = start.exitStatus() == QProcess::NormalExit ? start.exitCode() : -1;
     ended.output = start.readAll().toStdString();
     return ended;
+}
+
+// The program as `main` makes it around `instance`, with a tray that keeps it running without a
+// window.
+inline std::unique_ptr<TarvenikApp> startedAround(SingleInstance& instance, PlatformServices services) {
+    services.holdsRecordsLock = [&instance] { return instance.holdsLock(); };
+    auto app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return true; }, QUrl()});
+    app->tray().update();
+    app->followInstance(instance);
+    app->launch();
+    return app;
 }
 
 // Whether an instance listens for other starts on the program folder `folder`.

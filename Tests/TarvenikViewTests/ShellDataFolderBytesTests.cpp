@@ -4,10 +4,8 @@
 // writes keeps every record.
 #include "AppModelTests.h"
 #include "ProgramStarts.h"
-#include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
-#include "Tarvenik/Shell/TrayHost.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 
@@ -55,12 +53,7 @@ TEST_F(DataFolderBytesTest, OneInstanceLocksTheFolderByItsBytesAndKeepsEveryReco
         EXPECT_TRUE(byLink.error().isEmpty()) << byLink.error().toStdString();
     }
 
-    PlatformServices services = platform.services();
-    services.holdsRecordsLock = [&first] { return first.holdsLock(); };
-    app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return true; }, QUrl()});
-    app->tray().update();
-    app->followInstance(first);
-    app->launch();
+    app = startedAround(first, platform.services());
     AppModel& m = app->model();
     ASSERT_EQ(m.history(), history);
     const Ended second = runToEnd(startEnvironment(platform.folders.home, link, std::nullopt));

@@ -8,7 +8,6 @@
 #include "Tarvenik/Shell/AppCommands.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TarvenikApp.h"
-#include "Tarvenik/Shell/TrayHost.h"
 
 #include "TarvenikCore/CleanupHistory.h"
 #include "TarvenikCore/CleanupRules.h"
@@ -35,6 +34,14 @@
 namespace tarvenik::testing {
 namespace {
 
+// Python running `script`, `name` its sys.argv[1], as another user (nobody): the channel is open to all.
+void startAsAnotherUser(QProcess& process, const QString& script, const QString& name) {
+    process.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                   script, name});
+}
+
 class ShellInstanceTest : public ModelTest {
 protected:
     ShellInstanceTest() {
@@ -43,15 +50,8 @@ protected:
     }
     ~ShellInstanceTest() override { app.reset(); }
 
-    // The program as `main` makes it around `instance`, with a tray that keeps it running
-    // without a window.
     TarvenikApp& startApp(SingleInstance& instance) {
-        PlatformServices services = platform.services();
-        services.holdsRecordsLock = [&instance] { return instance.holdsLock(); };
-        app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return true; }, QUrl()});
-        app->tray().update();
-        app->followInstance(instance);
-        app->launch();
+        app = startedAround(instance, platform.services());
         return *app;
     }
 
@@ -201,20 +201,18 @@ TEST_F(ShellInstanceTest, AnotherUsersListenerIsNotBelievedAndListeningIsTriedAg
     ASSERT_FALSE(name.isEmpty());
     // Answers every request as the instance would.
     QProcess squatter;
-    squatter.start(QStringLiteral("setpriv"),
-                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
-                    QStringLiteral("import socket, sys\n"
-                                   "s = socket.socket(socket.AF_UNIX)\n"
-                                   "s.bind('\\0' + sys.argv[1])\n"
-                                   "s.listen(8)\n"
-                                   "print('listening', flush=True)\n"
-                                   "while True:\n"
-                                   "    c, _ = s.accept()\n"
-                                   "    c.recv(4096)\n"
-                                   "    c.sendall(b'ok\\n')\n"
-                                   "    c.close()\n"),
-                    name});
+    startAsAnotherUser(squatter,
+                       QStringLiteral("import socket, sys\n"
+                                      "s = socket.socket(socket.AF_UNIX)\n"
+                                      "s.bind('\\0' + sys.argv[1])\n"
+                                      "s.listen(8)\n"
+                                      "print('listening', flush=True)\n"
+                                      "while True:\n"
+                                      "    c, _ = s.accept()\n"
+                                      "    c.recv(4096)\n"
+                                      "    c.sendall(b'ok\\n')\n"
+                                      "    c.close()\n"),
+                       name);
     ASSERT_TRUE(waitFor([&] { return squatter.readAllStandardOutput().contains("listening"); }, 10000))
         << squatter.readAllStandardError().toStdString();
     struct Stop {
@@ -256,19 +254,17 @@ TEST_F(ShellInstanceTest, AnotherUsersRequestOrAnEndlessOneIsNeitherAnsweredNorF
         SCOPED_TRACE("another user");
         QProcess other;
         other.setProcessChannelMode(QProcess::MergedChannels);
-        other.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                     QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
-                     QStringLiteral("import socket, sys\n"
-                                    "s = socket.socket(socket.AF_UNIX)\n"
-                                    "s.connect('\\0' + sys.argv[1])\n"
-                                    "s.sendall(b'activate\\t\\t\\n')\n"
-                                    "s.settimeout(5)\n"
-                                    "try:\n"
-                                    "    print('answer', repr(s.recv(64)), flush=True)\n"
-                                    "except Exception as e:\n"
-                                    "    print('no answer', type(e).__name__, flush=True)\n"),
-                     name});
+        startAsAnotherUser(other,
+                           QStringLiteral("import socket, sys\n"
+                                          "s = socket.socket(socket.AF_UNIX)\n"
+                                          "s.connect('\\0' + sys.argv[1])\n"
+                                          "s.sendall(b'activate\\t\\t\\n')\n"
+                                          "s.settimeout(5)\n"
+                                          "try:\n"
+                                          "    print('answer', repr(s.recv(64)), flush=True)\n"
+                                          "except Exception as e:\n"
+                                          "    print('no answer', type(e).__name__, flush=True)\n"),
+                           name);
         ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 15000));
         const QByteArray said = other.readAll();
         EXPECT_TRUE(said.startsWith("answer b''") || said.startsWith("no answer ConnectionResetError"))

@@ -71,6 +71,14 @@ protected:
             elsewhere->hide();
     }
 
+    // The user goes `away`, then starts the program again: answered, and `dialog` resumed.
+    void expectResumedAfterSecondStart(QWidget* dialog, QWidget* had, Away away) {
+        goAway(away);
+        const qsizetype mark = bus.mark();
+        ASSERT_TRUE(startAgain());
+        expectResumed(dialog, had, mark);
+    }
+
     QString folder;
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<QWidget> elsewhere;
@@ -92,10 +100,7 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         auto* view = tour->findChild<OnboardingView*>();
         keys({QStringLiteral("Tab")});
         QWidget* had = QApplication::focusWidget();
-        goAway(Away::otherWindow);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(tour, had, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(tour, had, Away::otherWindow));
         tabTo(view->skipButton());
         keys({QStringLiteral("space")});
         EXPECT_TRUE(waitFor([&] { return !sheets.onboardingSheet() && hasKeyboard(&window()); }))
@@ -112,10 +117,7 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         typeText(QStringLiteral("Alp"));
         keys({QStringLiteral("Escape")}); // the completion list
         ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog) && field->hasFocus(); }));
-        goAway(away);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(dialog, field, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(dialog, field, away));
         EXPECT_EQ(field->text(), QStringLiteral("Alp")) << "the half-typed name was lost";
         typeText(QStringLiteral("h"));
         EXPECT_TRUE(waitFor([&] { return field->text() == QStringLiteral("Alph"); }))
@@ -141,10 +143,7 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         QMessageBox* alert = opened<QMessageBox>([&] { return settings->view()->general()->confirmation(); });
         ASSERT_TRUE(alert);
         QWidget* had = QApplication::focusWidget();
-        goAway(Away::otherWindow);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(alert, had, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(alert, had, Away::otherWindow));
         // Stacked as the user left them: the alert over Settings over the main window.
         keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return !settings->view()->general()->confirmation() && hasKeyboard(settings); }))
@@ -167,10 +166,7 @@ TEST_F(SecondStart, BringsBackTheTrashQuestionAndTheCleanupSheet) {
         auto* question = opened<QWidget>([&] { return results()->trashConfirmation(); });
         ASSERT_TRUE(question);
         QWidget* had = QApplication::focusWidget();
-        goAway(Away::minimised);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(question, had, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(question, had, Away::minimised));
         keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return !model().isConfirmingTrash() && hasKeyboard(&window()); }))
             << "Escape did not answer the question";
@@ -182,10 +178,7 @@ TEST_F(SecondStart, BringsBackTheTrashQuestionAndTheCleanupSheet) {
         CleanupView* sheet = opened<CleanupView>([&] { return results()->cleanupSheet(); });
         ASSERT_TRUE(sheet);
         QWidget* had = QApplication::focusWidget();
-        goAway(Away::otherWindow);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(sheet, had, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(sheet, had, Away::otherWindow));
         keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return !results()->cleanupSheet() && hasKeyboard(&window()); }))
             << "Escape did not close the suggestions";
@@ -225,10 +218,7 @@ TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
         typeText(QStringLiteral("Bra"));
         keys({QStringLiteral("Escape")}); // the completion list
         ASSERT_TRUE(waitFor([&] { return hasKeyboard(chooser) && field->hasFocus(); }));
-        goAway(Away::minimised);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(chooser, field, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(chooser, field, Away::minimised));
         EXPECT_EQ(field->text(), QStringLiteral("Bra")) << "the half-typed name was lost";
         keys({QStringLiteral("Escape")});
         if (!waitFor([&] { return !chooser || !chooser->isVisible(); }, 2000))
@@ -251,10 +241,7 @@ TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
         QMessageBox* notice = opened<QMessageBox>([&] { return sheets.notice(); });
         ASSERT_TRUE(notice);
         QWidget* had = QApplication::focusWidget();
-        goAway(Away::otherWindow);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(notice, had, mark);
+        ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(notice, had, Away::otherWindow));
         keys({QStringLiteral("Return")});
         EXPECT_TRUE(waitFor([&] { return !sheets.notice() && hasKeyboard(&window()); }))
             << "Return did not answer the notice";
