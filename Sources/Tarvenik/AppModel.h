@@ -10,7 +10,9 @@
 //   AppModelVolumes.cpp   volumes, saved folders, Full Disk Access
 //   AppModelScan.cpp      scans, stored results, ring layout, suggestions, comparison, rules
 //   AppModelExplorer.cpp  navigation, keyboard, search
-//   AppModelTrash.cpp     Delete List, move to Trash, undo
+//   AppModelDeleteList.cpp  the Delete List: what may go on it, adding and removing
+//   AppModelProtection.cpp  system-folder protection, the home's real places, Trash limits
+//   AppModelTrash.cpp     move to Trash, undo
 //   AppModelSpace.cpp     startup-disk monitor and the low-space rule
 //   AppModelRulePreview.cpp  the rule editor's count of matches
 //   AppModelNotices.cpp   the alert's queue, notices about the stored files

@@ -1,3 +1,6 @@
+// The check itself: the labels and buttons under a widget and the texts its painters reported,
+// each against what its widget shows of it (ancestors, scroll areas) and its own box.
+
 #include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
 
 #include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
@@ -6,10 +9,8 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetricsF>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -19,7 +20,6 @@
 #include <QStyleOptionButton>
 #include <QTextDocument>
 
-#include <cmath>
 #include <optional>
 
 namespace tarvenik::textfit {
@@ -35,90 +35,6 @@ constexpr qreal fitSlack = 1.0;
 // A text cut to fewer of its characters than tell it apart (a shorter one may lose none).
 bool tooFew(const QString& shown, const QString& full) {
     return shown != full && keptCharacters(shown, full) < std::min(leastCharacters, characterCount(full));
-}
-
-// A pixel whose glyph coverage reaches this alpha is ink: the faintest antialiasing is not read.
-constexpr int inkAlpha = 48;
-
-struct Drawing {
-    const QFont& font;
-    const QString& text;
-    QRectF box;
-    int flags = 0;
-    bool atBaseline = false;
-    QPointF baseline;
-};
-
-// Renders the text as its widget drew it, with room all round (the glyphs may reach past the
-// box), and reads the rows and columns its glyphs ink. Measured once per text, font and place.
-QRectF measureInk(const Drawing& d, qreal ratio) {
-    if (d.text.isEmpty())
-        return {};
-    const QFontMetricsF metrics(d.font);
-    QRectF area = d.box;
-    if (d.atBaseline)
-        area = QRectF(d.baseline.x(), d.baseline.y() - metrics.ascent(), metrics.horizontalAdvance(d.text),
-                      metrics.height());
-    const qreal margin = std::ceil(metrics.height()) + 4;
-    // On whole device pixels, so the glyphs fall on the same pixel grid as in the widget.
-    const QPointF origin(std::floor((area.left() - margin) * ratio) / ratio,
-                         std::floor((area.top() - margin) * ratio) / ratio);
-    const QSize size(static_cast<int>(std::ceil((area.right() + margin - origin.x()) * ratio)) + 1,
-                     static_cast<int>(std::ceil((area.bottom() + margin - origin.y()) * ratio)) + 1);
-    if (size.width() <= 0 || size.height() <= 0 || qint64(size.width()) * size.height() > 64'000'000)
-        return {};
-
-    static QHash<QString, QRectF> measured;
-    const QRectF box = d.box.translated(-origin);
-    const QPointF baseline = d.baseline - origin;
-    const QString key = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8,%9|%10")
-                            .arg(d.font.key(), d.text)
-                            .arg(d.flags)
-                            .arg(box.x())
-                            .arg(box.y())
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(d.atBaseline ? baseline.x() : -1e9)
-                            .arg(d.atBaseline ? baseline.y() : -1e9)
-                            .arg(ratio);
-    if (const auto found = measured.constFind(key); found != measured.cend())
-        return found->translated(origin);
-    if (measured.size() > 50'000)
-        measured.clear();
-
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    {
-        QPainter painter(&image);
-        painter.setFont(d.font);
-        painter.setPen(Qt::black);
-        if (d.atBaseline)
-            painter.drawText(baseline, d.text);
-        else
-            painter.drawText(box, d.flags | Qt::TextDontClip, d.text);
-    }
-    int top = -1, bottom = -1, left = size.width(), right = -1;
-    for (int y = 0; y < size.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        bool inked = false;
-        for (int x = 0; x < size.width(); ++x)
-            if (qAlpha(line[x]) >= inkAlpha) {
-                inked = true;
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        if (inked) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
-    }
-    QRectF ink;
-    if (top >= 0)
-        ink = QRectF(left / ratio, top / ratio, (right + 1 - left) / ratio, (bottom + 1 - top) / ratio);
-    measured.insert(key, ink);
-    return ink.translated(origin);
 }
 
 bool isUnder(const QWidget* widget, const QWidget& root) {
@@ -347,9 +263,16 @@ void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& r
     // As QLabel draws plain text: into its box, with the access key's marker when it has a buddy.
     const int flags = static_cast<int>(QStyle::visualAlignment(label.layoutDirection(), label.alignment())) |
                       (label.wordWrap() ? Qt::TextWordWrap : 0) | (label.buddy() ? Qt::TextShowMnemonic : 0);
-    checkInk(out, label, root,
-             measureInk({label.font(), label.text(), box, flags}, label.devicePixelRatioF()),
+    checkInk(out, label, root, renderedInk(label.font(), label.text(), box, flags, label.devicePixelRatioF()),
              shownPart(label, root), label.text(), label.text());
+}
+
+// The option the style lays `button` out by: its state and text.
+QStyleOptionButton buttonOption(const QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    return option;
 }
 
 // A check box's or radio button's text beside its indicator: on one row, or wrapped to the
@@ -357,9 +280,7 @@ void checkLabel(std::vector<Finding>& out, const QLabel& label, const QWidget& r
 void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const QWidget& root) {
     if (button.text().isEmpty())
         return;
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
+    const QStyleOptionButton option = buttonOption(button);
     const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(&button)
                                             ? QStyle::SE_RadioButtonContents
                                             : QStyle::SE_CheckBoxContents;
@@ -382,10 +303,9 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
             std::max(0, (wrapping->QCheckBox::sizeHint().height() - button.fontMetrics().height()) / 2);
         if (out.size() == before)
             checkInk(out, button, root,
-                     measureInk({button.font(), button.text(),
+                     renderedInk(button.font(), button.text(),
                                  QRectF(box.left(), top, box.width(), button.height() - top),
-                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop},
-                                button.devicePixelRatioF()),
+                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, button.devicePixelRatioF()),
                      shownPart(button, root), text, text);
         return;
     }
@@ -393,11 +313,11 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
     checkExtent(out, button, root, box, metrics.horizontalAdvance(text), Qt::AlignLeft, text, text);
     if (out.size() == before)
         checkInk(out, button, root,
-                 measureInk({button.font(), button.text(), box,
+                 renderedInk(button.font(), button.text(), box,
                              static_cast<int>(QStyle::visualAlignment(button.layoutDirection(),
                                                                       Qt::AlignLeft | Qt::AlignVCenter)) |
-                                 Qt::TextShowMnemonic},
-                            button.devicePixelRatioF()),
+                                 Qt::TextShowMnemonic,
+                             button.devicePixelRatioF()),
                  shownPart(button, root), text, text);
 }
 
@@ -407,9 +327,7 @@ void checkButton(std::vector<Finding>& out, const QAbstractButton& button, const
 void checkPushButton(std::vector<Finding>& out, const QPushButton& button, const QWidget& root) {
     if (button.text().isEmpty())
         return;
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
+    QStyleOptionButton option = buttonOption(button);
     option.icon = button.icon();
     option.iconSize = button.iconSize();
     if (button.isFlat())
@@ -440,7 +358,7 @@ void checkPushButton(std::vector<Finding>& out, const QPushButton& button, const
         flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
     }
     checkInk(out, button, root,
-             measureInk({button.font(), button.text(), textBox, flags}, button.devicePixelRatioF()),
+             renderedInk(button.font(), button.text(), textBox, flags, button.devicePixelRatioF()),
              shownPart(button, root), text, text);
 }
 
@@ -462,9 +380,9 @@ void checkElidedLabel(std::vector<Finding>& out, const ElidedLabel& label, const
                 label.alignment(), shownText, label.text());
     if (out.size() == before)
         checkInk(out, label, root,
-                 measureInk({label.font(), shownText, QRectF(label.rect()),
-                             static_cast<int>(label.alignment()) | Qt::TextSingleLine},
-                            label.devicePixelRatioF()),
+                 renderedInk(label.font(), shownText, QRectF(label.rect()),
+                             static_cast<int>(label.alignment()) | Qt::TextSingleLine,
+                             label.devicePixelRatioF()),
                  shownPart(label, root), shownText, label.text());
 }
 
@@ -488,55 +406,6 @@ std::optional<qreal> outsideShape(const DrawnText& text) {
 }
 
 } // namespace
-
-QRectF renderedInk(const QFont& font, const QString& text, const QRectF& box, int flags, qreal ratio) {
-    return measureInk({font, text, box, flags}, ratio);
-}
-
-QRectF renderedInkAt(const QFont& font, const QString& text, const QPointF& baseline, qreal ratio) {
-    return measureInk({font, text, QRectF(), 0, true, baseline}, ratio);
-}
-
-QString Finding::describe() const {
-    const QString what = kind == Kind::elidedThoughItFits ? QStringLiteral("elided although it fits")
-                         : kind == Kind::tooFewCharacters
-                             ? QStringLiteral("cut to fewer than %1 characters").arg(leastCharacters)
-                         : kind == Kind::overflows       ? QStringLiteral("overflows")
-                         : kind == Kind::outsideItsShape ? QStringLiteral("outside its shape")
-                                                         : QStringLiteral("ink cut off");
-    QString text = QStringLiteral("%1: \"%2\"").arg(what, shown);
-    if (shown != full)
-        text += QStringLiteral(" for \"%1\"").arg(full);
-    if (kind == Kind::inkCut) {
-        const auto span = [](qreal from, qreal to) {
-            return QStringLiteral("%1..%2").arg(from, 0, 'f', 1).arg(to, 0, 'f', 1);
-        };
-        QStringList sides;
-        if (ink.top() < clip.top())
-            sides << QStringLiteral("above");
-        if (ink.bottom() > clip.bottom())
-            sides << QStringLiteral("below");
-        if (ink.left() < clip.left())
-            sides << QStringLiteral("left");
-        if (ink.right() > clip.right())
-            sides << QStringLiteral("right");
-        text += QStringLiteral(" %1 (ink rows %2 columns %3, shown rows %4 columns %5) in %6")
-                    .arg(sides.join(QLatin1Char('+')), span(ink.top(), ink.bottom()),
-                         span(ink.left(), ink.right()), span(clip.top(), clip.bottom()),
-                         span(clip.left(), clip.right()), where);
-    } else
-        text += QStringLiteral(" (%1 px, room %2 px) in %3")
-                    .arg(width, 0, 'f', 1)
-                    .arg(room, 0, 'f', 1)
-                    .arg(where);
-    if (place.isValid())
-        text += QStringLiteral(" at %1,%2 %3x%4")
-                    .arg(place.x())
-                    .arg(place.y())
-                    .arg(place.width())
-                    .arg(place.height());
-    return text;
-}
 
 Recording::Recording() {
     setRecorder([this](const DrawnText& text) { texts_.push_back(text); });
@@ -574,9 +443,9 @@ std::vector<Finding> check(const QWidget& root, const std::vector<DrawnText>& dr
         // An elided label's ink is checked with the label itself, below.
         else if (widget && !text.box.isEmpty() && !qobject_cast<const ElidedLabel*>(widget)) {
             const qreal ratio = widget->devicePixelRatioF();
-            const QRectF ink =
-                text.atBaseline ? measureInk({text.font, text.shown, text.box, 0, true, text.baseline}, ratio)
-                                : measureInk({text.font, text.shown, text.box, text.flags}, ratio);
+            const QRectF ink = text.atBaseline
+                                   ? renderedInkAt(text.font, text.shown, text.baseline, ratio)
+                                   : renderedInk(text.font, text.shown, text.box, text.flags, ratio);
             checkInk(found, *widget, root, ink, text.box.intersected(shownPart(*widget, root, text.box)),
                      text.shown, text.full);
         }
