@@ -479,8 +479,7 @@ TEST_F(ModelTest, AReadOnlyFolderGivesOneNoticePerFile) {
         std::string out = dismissAll(m).join(u("|")).toStdString();
         // Once per run: failures after the notices were read are not told again.
         m.setSidebarMode(SidebarMode::list);
-        m.saveCleanupRule(
-            CleanupRule(Uuid::random(), "Big", "*.img", CleanupRule::Target::files, "", 0, 0, true));
+        m.saveCleanupRule(CleanupRule(Uuid::random(), "Big", "*.img", CleanupRule::Target::files, "", 0, 0, true));
         m.waitForBackgroundWork();
         out += "|again: " + dismissAll(m).join(u("|")).toStdString();
         out += "|in memory: " + AppModel::rawValue(m.sidebarMode()).toStdString() + ", " +
@@ -534,9 +533,7 @@ TEST_F(ModelTest, TwoStartsThatCannotTellKeepEachOnesSavedFolders) {
         services.holdsRecordsLock = [] { return false; };
         return std::make_unique<AppModel>(services);
     };
-    const auto url = [](const std::string& path) {
-        return QUrl::fromLocalFile(QString::fromStdString(path));
-    };
+    const auto url = [](const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); };
     const std::string one = makeTree("one"), two = makeTree("two"), three = makeTree("three");
     std::unique_ptr<AppModel> first = startOne(), second = startOne();
     first->addSavedFolders({url(one)});
