@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,4 +218,41 @@ TEST(ScanCacheCrash, TheNextStartTakesTheNewestWholeResult) {
     EXPECT_TRUE(exists(folder + "/" + pendingName));
     ::close(hold[1]);
     ::waitpid(writer, nullptr, 0);
+}
+
+// Where the current file cannot be given a second name (here: made immutable, as a file system
+// without hard links refuses them), the previous generation is a copy of it, with records
+// written for the copy, and the current one stays as it was.
+TEST(ScanCacheCrash, WithoutASecondNameThePreviousGenerationIsACopyWithItsOwnRecords) {
+    ScopedCacheFolder scope;
+    const auto tree =
+        withFolderIds(fixtures::syntheticTree({.nodeCount = 300, .seed = 1, .rootPath = scanned}), 5);
+    ASSERT_FALSE(ScanCache::save(*tree->root(), infoAt(1.0), {}, here));
+    const std::string current = ScanCache::filePath(scanned);
+    const int fd = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (immutable) {
+        ScanCache::rotateToPrevious(scanned);
+        flags &= ~FS_IMMUTABLE_FL;
+        EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+    }
+    ::close(fd);
+    if (!immutable)
+        GTEST_SKIP() << "this file system keeps no immutable flag";
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(::stat(current.c_str(), &a), 0);
+    ASSERT_EQ(::stat(ScanCache::previousFilePath(scanned).c_str(), &b), 0);
+    EXPECT_NE(a.st_ino, b.st_ino) << "a copy, not a second name";
+    const std::optional<ScanCache::Loaded> previous = ScanCache::loadPrevious(scanned);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->root()->size(), tree->root()->size());
+    EXPECT_EQ(previous->root()->folderId(), tree->root()->folderId());
+    const RecordedPlace record = ScanCache::recordedPreviousPlace(scanned);
+    EXPECT_EQ(record.kind, RecordedPlace::Kind::recorded);
+    EXPECT_EQ(record.place, here);
+    expectWholeResultWithRecords(*tree, *tree);
 }

@@ -143,6 +143,20 @@ TEST_F(ScanCacheStore, RotateAndDelete) {
     ScanCache::remove("/p"); // nothing left: still fine
 }
 
+// A path with only a previous generation keeps only that one when its scans move.
+TEST_F(ScanCacheStore, MovingOnlyAPreviousGenerationMakesNoCurrentOne) {
+    auto tree = mixedTree("/a");
+    ASSERT_FALSE(ScanCache::save(*tree->root(), infoFor("/a")));
+    ScanCache::rotateToPrevious("/a");
+    ASSERT_EQ(::unlink(ScanCache::filePath("/a").c_str()), 0);
+    ASSERT_TRUE(ScanCache::move("/a", "/b", "b"));
+    EXPECT_FALSE(ScanCache::info("/b"));
+    ASSERT_TRUE(ScanCache::previousInfo("/b"));
+    EXPECT_EQ(ScanCache::previousInfo("/b")->name, "b");
+    EXPECT_EQ(folderEntries(folder),
+              std::vector<std::string>{ScanCache::fileName("/b").substr(0, 16) + ".prev.qmscan"});
+}
+
 TEST_F(ScanCacheStore, AllInfosKeepsOnlyCurrentFilesUnderTheirOwnNames) {
     EXPECT_TRUE(ScanCache::allInfos().empty()); // folder missing
     auto tree = mixedTree("/x");
