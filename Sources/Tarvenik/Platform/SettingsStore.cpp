@@ -236,11 +236,12 @@ void JsonSettingsStore::load() {
         qWarning("Settings file %s does not decode and cannot be moved aside", path_.c_str());
     } else {
         qWarning("Settings file %s does not decode; moved to %s", path_.c_str(), setAside_.c_str());
-        // What was read back stands in the file at once, not only once something changes.
-        if (!readBack_.isEmpty())
-            save();
     }
     damage_ = StoreDamage{path_, setAside_, lastError_};
+    // What was read back stands in the file at once, not only once something changes (a failed
+    // write is told as any other).
+    if (writable_ && !readBack_.isEmpty())
+        save();
 }
 
 std::optional<QVariantMap> JsonSettingsStore::readFile() const {
