@@ -56,6 +56,9 @@ void AppModel::reportDamage(StoredFile file, const StoreDamage& damage) {
         // Every save will meet the same file: this notice stands for their failures too.
         reportedSaveFailures_.insert(file);
     }
+    if (file == StoredFile::settings &&
+        services_.settings->readBackKeys().contains(QString(SettingsKey::savedFolders)))
+        message += QLatin1Char(' ') + tr("Your saved folders were read back from it.");
     setAlertMessage(message);
 }
 

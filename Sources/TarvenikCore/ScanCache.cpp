@@ -1,6 +1,7 @@
 #include "TarvenikCore/ScanCache.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
+#include "TarvenikCore/ScanCacheGenerations.h"
 #include "TarvenikCore/ScanCachePlace.h"
 #include "TarvenikCore/ScanCacheReader.h"
 
@@ -163,14 +164,16 @@ std::optional<ScanSnapshotInfo> headerOnly(std::string_view bytes) {
 namespace scan_cache {
 
 // The folder for a store operation. The first use of a folder removes the temporary files
-// that an interrupted save left; it runs under the lock, before any save of this process can
-// have created a temporary file there.
+// that an interrupted save left and commits the results it had finished; it runs under the
+// lock, before any save of this process can have written there.
 std::string usedFolder() {
     DirectoryState& state = directoryState();
     std::lock_guard lock(state.mutex);
     std::string folder = currentFolderLocked(state);
-    if (state.tidied.insert(folder).second)
+    if (state.tidied.insert(folder).second) {
         removeStaleTemporaryFiles(folder);
+        finishInterruptedSaves(folder);
+    }
     return folder;
 }
 
@@ -327,21 +330,10 @@ std::optional<ScanSnapshotInfo> ScanCache::infoOfFile(const std::string& file,
 
 void ScanCache::rotateToPrevious(std::string_view path) {
     std::string folder = usedFolder();
-    std::string current = folder + "/" + currentName(path);
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0)
-        return; // no current file: an existing previous file stays
-    // rename() replaces the previous file in one step; when that fails (the previous name is
-    // taken by something that cannot be replaced) the current file stays, and the next save
-    // replaces it.
-    const std::string previous = folder + "/" + previousName(path);
-    (void)::rename(current.c_str(), previous.c_str());
-    // The record goes with its file; one that stays behind names another file and vouches for
-    // nothing.
-    if (::rename(scan_cache::placeFileOf(current).c_str(), scan_cache::placeFileOf(previous).c_str()) != 0)
-        (void)::unlink(scan_cache::placeFileOf(previous).c_str());
-    if (::rename(scan_cache::foldersFileOf(current).c_str(), scan_cache::foldersFileOf(previous).c_str()) != 0)
-        (void)::unlink(scan_cache::foldersFileOf(previous).c_str());
+    // The previous generation is made from the current one, which stays in place with its
+    // records until the next save replaces it: a crash meanwhile never leaves the path without
+    // a current result. Without a current file an existing previous file stays.
+    scan_cache::copyToPrevious(folder + "/" + currentName(path), folder + "/" + previousName(path));
 }
 
 std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& info,
@@ -360,37 +352,32 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
     }
     const std::string file = folder + "/" + currentName(info.path);
     std::error_code produced;
-    // The new record is written, naming the new file, once that file is whole and before it
-    // takes the name. Until the rename the old file stays beside a record that names another
-    // file, so it vouches for nothing: a failure or a crash at any step leaves the old file with
-    // its own record, or a record that refuses it, never a file without a record.
+    // The new file's records are written, naming it, once it is whole and before it takes its
+    // pending name; the commit then moves them and the file over the old ones (see
+    // ScanCacheGenerations.h): a failure or a crash at any step leaves the old result with its
+    // own records, or the new one whole with its records for the next start to commit.
     // The folders' identities are recorded first: the place vouches for the file only once
     // everything beside it names it.
     std::vector<std::uint32_t> folderIds;
-    auto recordPlace = [&](int fd) {
-        if (std::error_code ec = scan_cache::writeFolderIds(file, folderIds, fd))
+    auto recordPlace = [&](const std::string& pending, int fd) {
+        if (std::error_code ec = scan_cache::writeFolderIds(pending, folderIds, fd))
             return ec;
-        return scan_cache::writePlace(file, *place, fd);
+        return scan_cache::writePlace(pending, *place, fd);
     };
-    std::error_code written = writeFileAtomically(
+    using RecordFor = std::function<std::error_code(const std::string&, int)>;
+    std::error_code written = scan_cache::replaceCurrent(
         file,
         [&](const ChunkSink& sink) {
             produced = writeAll(root, info, sink, control.shouldStop, place ? &folderIds : nullptr);
             releaseTree();
             return !produced;
         },
-        place ? std::function<std::error_code(int)>(recordPlace) : std::function<std::error_code(int)>());
+        place ? RecordFor(recordPlace) : RecordFor());
     releaseTree();
     // A refusal of our own (stopped, unrepresentable) says more than the ECANCELED it causes;
     // a sink failure is better told by the file system's own error.
     if (produced && produced != errc(std::errc::io_error))
         return produced;
-    if (!written && !place) {
-        // Saved without a place: the record left names the file replaced and vouches for
-        // nothing; it goes only once the new file is in place.
-        (void)::unlink(scan_cache::placeFileOf(file).c_str());
-        (void)::unlink(scan_cache::foldersFileOf(file).c_str());
-    }
     return written;
 }
 
@@ -436,6 +423,7 @@ std::vector<ScanSnapshotInfo> ScanCache::allInfos() {
 
 void ScanCache::remove(std::string_view path) {
     std::string folder = usedFolder();
+    scan_cache::removePending(folder + "/" + currentName(path));
     for (const std::string& file : {folder + "/" + currentName(path), folder + "/" + previousName(path)}) {
         (void)::unlink(file.c_str());
         (void)::unlink(scan_cache::placeFileOf(file).c_str());
@@ -478,6 +466,12 @@ bool ScanCache::move(std::string_view from, std::string_view to, std::string_vie
             return false;
         }
         rotateToPrevious(to);
+        if (!current) { // only a previous generation to carry: the copy made current goes
+            const std::string made = filePath(to);
+            for (const std::string& file :
+                 {scan_cache::placeFileOf(made), scan_cache::foldersFileOf(made), made})
+                (void)::unlink(file.c_str());
+        }
     }
     if (current && !rewrite(*current, currentPlace)) {
         remove(to);

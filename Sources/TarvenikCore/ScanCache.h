@@ -11,8 +11,8 @@
 // a uint32 length and raw bytes (names keep their bytes, valid UTF-8 or not).
 
 #include "TarvenikCore/FileNode.h"
-#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/Platform/AtomicFile.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 
 #include <cstdint>
 #include <exception>
@@ -114,8 +114,10 @@ public:
     static std::string previousFilePath(std::string_view path);
 
     // ---- The store ------------------------------------------------------------------------
-    // Makes the current file the previous one (replacing an older previous file). Without a
-    // current file nothing changes. Never fails.
+    // Makes the previous file (with its records) a copy of the current one, replacing an older
+    // previous file; the current file stays until the next save replaces it, so a crash at any
+    // moment leaves the path a current result. Without a current file nothing changes. Never
+    // fails.
     static void rotateToPrevious(std::string_view path);
 
     struct SaveControl {
@@ -140,9 +142,11 @@ public:
     //     (non-finite date, negative size or item count, a non-root name that is empty, ".",
     //     "..", or holds "/" or NUL). Nothing is truncated; the stored file stays as it was.
     // Saves of one path must not overlap out of order: issue them through SaveSerializer.
-    // With `place`, the place is recorded beside the file once it is written (the record of an
-    // earlier file goes first); when that record cannot be written the new file is removed
-    // too and the error returned, so no file of this process stands without its place.
+    // With `place`, the place is recorded beside the file once it is written; when that record
+    // cannot be written the new file is removed too and the error returned, so no file of this
+    // process stands without its place. At every moment of a save the path has a whole current
+    // result with its records, the old one or the new one (a crash in the middle of replacing
+    // it is finished on the folder's first use at the next start).
     [[nodiscard]] static std::error_code save(const FileNode& root, const ScanSnapshotInfo& info,
                                               const SaveControl& control = {},
                                               const std::optional<ScanPlace>& place = std::nullopt);

@@ -64,7 +64,7 @@ TEST_F(ScanCachePlaces, TheRecordFollowsItsStoredFile) {
     EXPECT_EQ(ScanCache::allInfos().size(), 1u) << "the record is no stored scan";
 
     ScanCache::rotateToPrevious("/p");
-    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "absent");
+    EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "recorded 7:42 this boot") << "stays until the next save";
     EXPECT_EQ(kind(ScanCache::recordedPreviousPlace("/p")), "recorded 7:42 this boot");
     save("/p", ScanPlace{7, 43, ScanCache::bootId()}, 2.0);
     EXPECT_EQ(kind(ScanCache::recordedPlace("/p")), "recorded 7:43 this boot");

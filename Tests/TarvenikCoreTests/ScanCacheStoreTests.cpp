@@ -107,24 +107,32 @@ TEST_F(ScanCacheStore, RotateAndDelete) {
 
     ASSERT_FALSE(ScanCache::save(*first->root(), infoFor("/p")));
     std::string firstBytes = readAll(ScanCache::filePath("/p"));
+    // The previous file is made from the current one, which stays until the next save.
     ScanCache::rotateToPrevious("/p");
-    EXPECT_FALSE(exists(ScanCache::filePath("/p")));
+    EXPECT_EQ(readAll(ScanCache::filePath("/p")), firstBytes);
     EXPECT_EQ(readAll(ScanCache::previousFilePath("/p")), firstBytes);
-    ScanCache::rotateToPrevious("/p"); // no current file: the previous one stays
+    ScanCache::rotateToPrevious("/p"); // again: nothing changes, nothing is left over
     EXPECT_EQ(readAll(ScanCache::previousFilePath("/p")), firstBytes);
+    const std::vector<std::string> both{ScanCache::fileName("/p").substr(0, 16) + ".prev.qmscan",
+                                        ScanCache::fileName("/p")};
+    EXPECT_EQ(folderEntries(folder), both);
 
     fixtures::TreeBuilder b("/p", "p");
     b.file(b.root(), "only", 1);
     auto second = b.finish();
     ASSERT_FALSE(ScanCache::save(*second->root(), infoFor("/p")));
+    EXPECT_EQ(readAll(ScanCache::previousFilePath("/p")), firstBytes)
+        << "the save replaced the current file only";
     ScanCache::rotateToPrevious("/p"); // replaces the older previous file
-    EXPECT_EQ(folderEntries(folder),
-              std::vector<std::string>{ScanCache::fileName("/p").substr(0, 16) + ".prev.qmscan"});
+    EXPECT_EQ(folderEntries(folder), both);
     auto previous = ScanCache::loadPrevious("/p");
     ASSERT_TRUE(previous);
     EXPECT_EQ(dumpTree(previous->root()), dumpTree(second->root()));
     EXPECT_TRUE(ScanCache::previousInfo("/p"));
 
+    ASSERT_EQ(::unlink(ScanCache::filePath("/p").c_str()), 0);
+    ScanCache::rotateToPrevious("/p"); // no current file: the previous one stays
+    EXPECT_TRUE(ScanCache::previousInfo("/p"));
     ScanCache::remove("/p"); // only the previous file exists
     EXPECT_TRUE(folderEntries(folder).empty());
     ASSERT_FALSE(ScanCache::save(*first->root(), infoFor("/p")));
@@ -133,6 +141,20 @@ TEST_F(ScanCacheStore, RotateAndDelete) {
     ScanCache::remove("/p");
     EXPECT_TRUE(folderEntries(folder).empty());
     ScanCache::remove("/p"); // nothing left: still fine
+}
+
+// A path with only a previous generation keeps only that one when its scans move.
+TEST_F(ScanCacheStore, MovingOnlyAPreviousGenerationMakesNoCurrentOne) {
+    auto tree = mixedTree("/a");
+    ASSERT_FALSE(ScanCache::save(*tree->root(), infoFor("/a")));
+    ScanCache::rotateToPrevious("/a");
+    ASSERT_EQ(::unlink(ScanCache::filePath("/a").c_str()), 0);
+    ASSERT_TRUE(ScanCache::move("/a", "/b", "b"));
+    EXPECT_FALSE(ScanCache::info("/b"));
+    ASSERT_TRUE(ScanCache::previousInfo("/b"));
+    EXPECT_EQ(ScanCache::previousInfo("/b")->name, "b");
+    EXPECT_EQ(folderEntries(folder),
+              std::vector<std::string>{ScanCache::fileName("/b").substr(0, 16) + ".prev.qmscan"});
 }
 
 TEST_F(ScanCacheStore, AllInfosKeepsOnlyCurrentFilesUnderTheirOwnNames) {

@@ -391,6 +391,38 @@ TEST_F(ModelTest, DamagedStoresAreKeptAsideAndEachToldOnce) {
     }
 }
 
+// A settings file cut short: one notice names the copy kept aside and says the saved folders
+// came back; they are the saved folders, and the tour seen before is not shown again.
+TEST_F(ModelTest, ACutShortSettingsFileGivesItsSavedFoldersBack) {
+    fixtures::TempDir place;
+    const std::string configFile = place / "config/Tarvenik/settings.json";
+    platform.folders.data = place / "data";
+    const std::string first = place / "first", second = place / "second";
+    fixtures::makeDirs(first);
+    fixtures::makeDirs(second);
+    ASSERT_TRUE(paths::makeFolders(jsonstoreFolder(configFile)));
+    const std::string cut = R"({"OnboardingDone": true, "SavedFolders": [")" + first + R"(", ")" + second +
+                            R"(", "/home/me/Proj)";
+    ASSERT_FALSE(writeFileAtomically(configFile, cut));
+
+    PlatformServices services = platform.services();
+    services.settings = std::make_shared<JsonSettingsStore>(configFile);
+    AppModel m(services);
+    const auto kept = pathsStartingWith(jsonstoreFolder(configFile), "settings.json.bad-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fileText(kept[0]), cut);
+    EXPECT_EQ(dismissAll(m),
+              QStringList{u("Your settings couldn’t be read, so Tarvenik started with the default "
+                            "settings. The damaged file was kept as “%1”. Your saved folders were "
+                            "read back from it.")
+                              .arg(QString::fromStdString(kept[0]))});
+    std::vector<std::string> shown;
+    for (const SavedFolder& folder : m.savedFolders())
+        shown.push_back(folder.path);
+    EXPECT_EQ(shown, (std::vector<std::string>{first, second}));
+    EXPECT_FALSE(m.showOnboarding());
+}
+
 // A damaged file that cannot even be moved aside stays, and is never written over: one notice
 // says so, and stands for the saves that then fail.
 TEST_F(ModelTest, ADamagedFileThatStaysIsToldOnceForItsSavesToo) {

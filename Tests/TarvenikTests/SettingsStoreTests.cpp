@@ -148,6 +148,65 @@ TEST(SettingsStore, UndecodableFileIsKeptAsideAndDefaultsApply) {
     }
 }
 
+// A file cut short: the saved folders and the flags that the tour and the tips were seen are
+// read back as far as they stand whole before the cut, and stand in the new file at once; the
+// switches keep their defaults. Garbage gives nothing back.
+TEST(SettingsStore, WhatACutShortFileStillHoldsIsReadBack) {
+    TempDir source;
+    const std::string written = source / "settings.json";
+    const QStringList folders{"/home/me/a", "/home/me/b \"quoted\" \u00e9", "/home/me/c"};
+    {
+        JsonSettingsStore store(written);
+        store.setValue("AllowSystemFolderDeletion", true);
+        store.setValue("CoachMarksDone", true);
+        store.setValue("OnboardingDone", true);
+        store.setValue("SavedFolders", folders);
+        store.setValue("ShowMenuBarExtra", false);
+    }
+    const std::string whole = contentOf(written);
+    const auto before = [&](std::string_view mark, std::size_t more = 0) {
+        return whole.substr(0, whole.find(mark) + more);
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+        QStringList readBack;
+        std::optional<QStringList> folders;
+    };
+    const QStringList flags{"CoachMarksDone", "OnboardingDone"};
+    const Case cases[] = {
+        {"cut after the list", before("]", 1), flags + QStringList{"SavedFolders"}, folders},
+        {"cut right after a folder", before("/home/me/c") + "/home/me/c\"",
+         flags + QStringList{"SavedFolders"}, folders},
+        {"cut inside a folder", before("/home/me/c", 6), flags + QStringList{"SavedFolders"},
+         folders.mid(0, 2)},
+        {"cut before the list", before("\"SavedFolders\""), flags, std::nullopt},
+        {"cut inside the first flag", before("\"CoachMarksDone\"", 3), {}, std::nullopt},
+        {"garbage", "\x01garbage \"SavedFolders\": [\"/a\"", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "settings.json";
+        ASSERT_FALSE(writeFileAtomically(path, c.content));
+        JsonSettingsStore store(path);
+        EXPECT_EQ(store.damage(), (StoreDamage{path, store.setAsidePath(), {}}));
+        EXPECT_EQ(contentOf(store.setAsidePath()), c.content) << "the damaged file is kept as it was";
+        QStringList readBack = store.readBackKeys();
+        readBack.sort();
+        EXPECT_EQ(readBack, c.readBack);
+        EXPECT_EQ(store.stringListValue("SavedFolders"), c.folders);
+        EXPECT_EQ(store.boolValue("OnboardingDone"), !c.readBack.isEmpty());
+        EXPECT_FALSE(store.contains("AllowSystemFolderDeletion")) << "a switch keeps its default";
+        EXPECT_FALSE(store.contains("ShowMenuBarExtra"));
+        // What was read back is in the file already.
+        JsonSettingsStore again(path);
+        EXPECT_FALSE(again.damage());
+        EXPECT_EQ(again.stringListValue("SavedFolders"), c.folders);
+        EXPECT_EQ(again.boolValue("OnboardingDone"), !c.readBack.isEmpty());
+    }
+}
+
 TEST(SettingsStore, AFolderInThePlaceOfTheFileIsMovedAside) {
     TempDir dir;
     const std::string path = dir / "settings.json";

@@ -96,6 +96,8 @@ bool storable(const QVariant& v) {
     }
 }
 
+} // namespace
+
 QVariant fromJson(const QJsonValue& json) {
     switch (json.type()) {
     case QJsonValue::Null:
@@ -141,8 +143,6 @@ QVariant fromJson(const QJsonValue& json) {
     return {};
 }
 
-} // namespace
-
 std::optional<QVariant> normalized(const QVariant& value) {
     if (!storable(value))
         return std::nullopt;
@@ -164,6 +164,17 @@ constexpr std::size_t maximumFileSize = 16u << 20;
 // The keys two instances of the program may both write: each write takes the file's value of
 // those it does not change.
 constexpr QLatin1String sharedKeys[] = {SettingsKey::savedFolders};
+
+// What is read back from a file that does not decode: the user's saved folders, and that the
+// tour and the tips were seen (a file that was there is no first run). The switches keep their
+// defaults, as the notice says.
+bool readsBack(const QString& key, const QVariant& value) {
+    if (key == SettingsKey::savedFolders)
+        return value.metaType().id() == QMetaType::QStringList;
+    return (key == SettingsKey::onboardingDone || key == SettingsKey::coachMarksDone ||
+            key == SettingsKey::gettingStartedDismissed) &&
+           value.metaType().id() == QMetaType::Bool;
+}
 
 } // namespace
 
@@ -208,7 +219,17 @@ void JsonSettingsStore::load() {
         damage_ = StoreDamage{path_, {}, ec};
         return;
     }
-    // Not a regular file, too large or not a JSON object: keep it aside, start from defaults.
+    // Not a regular file, too large or not a JSON object: keep it aside, start from defaults and
+    // what can be read back from it.
+    if (!ec && text.size() <= maximumFileSize) {
+        const QVariantMap found = settings::readBack(text);
+        for (auto it = found.begin(); it != found.end(); ++it)
+            if (readsBack(it.key(), it.value())) {
+                stored_.insert(it.key(), it.value());
+                changed_.insert(it.key());
+                readBack_.append(it.key());
+            }
+    }
     if (std::error_code moved = jsonstore::keepAside(path_, setAside_)) {
         lastError_ = moved;
         writable_ = false;
@@ -217,6 +238,10 @@ void JsonSettingsStore::load() {
         qWarning("Settings file %s does not decode; moved to %s", path_.c_str(), setAside_.c_str());
     }
     damage_ = StoreDamage{path_, setAside_, lastError_};
+    // What was read back stands in the file at once, not only once something changes (a failed
+    // write is told as any other).
+    if (writable_ && !readBack_.isEmpty())
+        save();
 }
 
 std::optional<QVariantMap> JsonSettingsStore::readFile() const {

@@ -15,7 +15,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+class QJsonValue;
 
 namespace tarvenik {
 
@@ -56,6 +59,8 @@ public:
     // A damaged or unreadable file found when the store was made (where it was kept, or why it
     // stayed); none when it loaded or there was none.
     virtual std::optional<StoreDamage> damage() const { return std::nullopt; }
+    // The keys whose values were read back from that damaged file (as far as it could be read).
+    virtual QStringList readBackKeys() const { return {}; }
     // The first write of this store that failed; none while every write worked.
     const std::optional<StoreSaveFailure>& firstSaveFailure() const { return firstSaveFailure_; }
 
@@ -85,9 +90,11 @@ private:
 
 // The real store: a JSON object in one file, rewritten atomically (0600, folder 0700) on every
 // change. The keys two instances may both write (the saved folders) are taken from the file at
-// each write that does not change them, so one instance never writes back another's old value. A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the
-// defaults apply; a file that exists but cannot be read is never written over. Both are
-// reported by damage(), every failed write by saveFailed().
+// each write that does not change them, so one instance never writes back another's old value.
+// A file that does not decode is renamed aside ("<name>.bad-<UTC time>") and the defaults
+// apply, but for what can be read back from it (readBackKeys()): the saved folders, and the
+// flags that the tour and the tips were seen; a file that exists but cannot be read is never
+// written over. Both are reported by damage(), every failed write by saveFailed().
 class JsonSettingsStore final : public SettingsStore {
     Q_OBJECT
 public:
@@ -105,6 +112,7 @@ public:
     void registerDefaults(const QVariantMap& defaults) override;
     void reread(const QString& key) override;
     std::optional<StoreDamage> damage() const override { return damage_; }
+    QStringList readBackKeys() const override { return readBack_; }
 
     const std::string& filePath() const { return path_; }
     // Where an undecodable file was moved at start; empty when none was.
@@ -123,6 +131,7 @@ private:
     std::string path_;
     std::string setAside_;
     std::optional<StoreDamage> damage_;
+    QStringList readBack_;
     QVariantMap stored_;
     QVariantMap defaults_;
     // The keys set or removed since the last write.
@@ -138,6 +147,12 @@ namespace settings {
 std::optional<QVariant> normalized(const QVariant& value);
 // Same type and same content.
 bool sameValue(const QVariant& a, const QVariant& b);
+// A JSON value as the store reads it back (types mapped as SettingsStore says).
+QVariant fromJson(const QJsonValue& json);
+// The members of a JSON object text that stand whole before the point where the text breaks
+// off or goes wrong, read as fromJson() reads them; a list of texts cut off inside keeps the
+// texts that are whole. Nothing for a text that is no object from its start.
+QVariantMap readBack(std::string_view text);
 } // namespace settings
 
 } // namespace tarvenik
