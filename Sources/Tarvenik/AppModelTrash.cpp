@@ -72,7 +72,8 @@ void noteMoved(EntriesMoved& moved, const FileNode* node) {
     auto found = moved.find(parent);
     const std::uint32_t id = found != moved.end() ? found->second : parent->folderId();
     if (isEntriesFolderId(id))
-        moved[parent] = entriesFolderIdWith(id, entryHash(node->name(), static_cast<unsigned>(node->kind())), -1);
+        moved[parent] =
+            entriesFolderIdWith(id, entryHash(node->name(), static_cast<unsigned>(node->kind())), -1);
 }
 
 double historyDate(const QDateTime& date) {

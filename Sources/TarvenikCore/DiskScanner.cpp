@@ -74,8 +74,9 @@ PathSet DiskScanner::defaultExclusions(std::string_view path, std::string_view r
 
 std::shared_ptr<FileTree> DiskScanner::scan(std::string_view path, std::optional<std::string> rootName,
                                             const PathSet& excluding, const ProgressCallback& progress) {
-    std::shared_ptr<FileTree> tree = walk_ == Walk::parallel ? scanInParallel(path, rootName, excluding, progress)
-                                                             : scanWithFts(path, rootName, excluding, progress);
+    std::shared_ptr<FileTree> tree = walk_ == Walk::parallel
+                                         ? scanInParallel(path, rootName, excluding, progress)
+                                         : scanWithFts(path, rootName, excluding, progress);
     // A walk stays on the file system of its root: where that one's inode numbers do not
     // survive a mount, every folder is known by its entries instead.
     struct stat st;

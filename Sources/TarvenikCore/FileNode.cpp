@@ -279,14 +279,16 @@ void FileNode::setLengthStamp(std::uint32_t stamp) {
 void FileNode::adjustEntriesId(const FileNode* entry, int sign) {
     const std::uint32_t id = folderId();
     if (isEntriesFolderId(id) && !entry->isSynthetic())
-        children_->folderId = entriesFolderIdWith(id, entryHash(entry->name(), static_cast<unsigned>(entry->kind())), sign);
+        children_->folderId =
+            entriesFolderIdWith(id, entryHash(entry->name(), static_cast<unsigned>(entry->kind())), sign);
 }
 
 std::optional<std::string_view> FileNode::rootPath() const {
     if (!hasRootPath())
         return std::nullopt;
-    const char* extra = reinterpret_cast<const char*>(this) +
-                        align8(sizeof(FileNode) + nameLength_ + (hasLengthStamp() ? sizeof(std::uint32_t) : 0));
+    const char* extra =
+        reinterpret_cast<const char*>(this) +
+        align8(sizeof(FileNode) + nameLength_ + (hasLengthStamp() ? sizeof(std::uint32_t) : 0));
     std::uint64_t length;
     std::memcpy(&length, extra, sizeof length);
     return std::string_view(extra + sizeof length, length);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <fstream>
 #include <optional>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace tarvenik::scan_cache {
 namespace {
@@ -84,7 +84,8 @@ std::string foldersFileOf(const std::string& storedFile) {
 
 bool TreeIdentities::whole() const {
     auto known = [](std::uint32_t value) { return value != 0; };
-    return std::all_of(folders.begin(), folders.end(), known) && std::all_of(lengths.begin(), lengths.end(), known);
+    return std::all_of(folders.begin(), folders.end(), known) &&
+           std::all_of(lengths.begin(), lengths.end(), known);
 }
 
 std::error_code writeFolderIds(const std::string& storedFile, const TreeIdentities& ids, int fileDescriptor) {

@@ -72,7 +72,8 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
     const std::string card1 = dir / "card1.img", card2 = dir / "card2.img", slot = dir / "EOS_DIGITAL";
     fx::makeDirs(slot);
     for (const std::string& image : {card1, card2})
-        if (!makeImage(image, 32ll << 20) || !fx::runCommand("mkfs.exfat -L EOS_DIGITAL '" + image + "' >/dev/null"))
+        if (!makeImage(image, 32ll << 20) ||
+            !fx::runCommand("mkfs.exfat -L EOS_DIGITAL '" + image + "' >/dev/null"))
             GTEST_SKIP() << "mkfs.exfat (exfatprogs) cannot make a file system here";
     FreedesktopTrash trash(dir / "home/Trash");
     const std::optional<std::string> out = runInPrivateMounts([&]() -> std::string {
@@ -133,7 +134,8 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
                     ? "; card 2 opens the result"
                     : "; card 2 asks for a scan";
         said += "; card 2's photo: " + outcome(trash.moveToTrash(other));
-        said += fx::runCommand("test -f '" + slot + "/DCIM/101CANON/IMG_0101.JPG'") ? ", still there" : ", gone";
+        said +=
+            fx::runCommand("test -f '" + slot + "/DCIM/101CANON/IMG_0101.JPG'") ? ", still there" : ", gone";
         unmount();
         return said;
     });
@@ -143,9 +145,12 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
         GTEST_SKIP() << "exfat-fuse cannot mount here";
     // The photo passes every identity check; FUSE's exFAT can neither rename without replacing
     // nor link, so the Trash refuses a file there at the last step (a folder has its fallback).
-    EXPECT_EQ(*out, "inodes not kept, volume id; new inodes; the result opens; a photo: Its disk can\u2019t move it "
-                    "without the risk of replacing another item.; folder of photos: moved; card 2 asks for a scan; card 2's photo: A folder on its path has been replaced by a "
-                    "link or a file., still there");
+    EXPECT_EQ(
+        *out,
+        "inodes not kept, volume id; new inodes; the result opens; a photo: Its disk can\u2019t move it "
+        "without the risk of replacing another item.; folder of photos: moved; card 2 asks for a scan; card "
+        "2's photo: A folder on its path has been replaced by a "
+        "link or a file., still there");
 }
 
 TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {

@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace tarvenik {
@@ -196,7 +196,8 @@ FolderMark folderMarkOf(int fd) {
 bool inodesLastAcrossMounts(std::string_view fsType) {
     // FUSE file systems number inodes as they are looked up, unless told otherwise; FAT and
     // exFAT have no inodes on the disk at all.
-    if (fsType == "fuse" || fsType == "fuseblk" || fsType.starts_with("fuse.") || fsType.starts_with("fuseblk."))
+    if (fsType == "fuse" || fsType == "fuseblk" || fsType.starts_with("fuse.") ||
+        fsType.starts_with("fuseblk."))
         return false;
     for (std::string_view type : {"vfat", "msdos", "umsdos", "exfat"})
         if (fsType == type)

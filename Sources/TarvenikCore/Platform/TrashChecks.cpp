@@ -141,8 +141,9 @@ Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDe
         if (differs(scanned.folders[i], i + 1, seen[placeDepth + 1 + i].inode))
             return {TrashFailure::changedSinceScan};
     if (folder)
-        return differs(scanned.folder, scanned.folders.size() + 1, item.st_ino) ? Problem{TrashFailure::changedSinceScan}
-                                                                              : Problem{};
+        return differs(scanned.folder, scanned.folders.size() + 1, item.st_ino)
+                   ? Problem{TrashFailure::changedSinceScan}
+                   : Problem{};
     // A file by its length: its allocated blocks may change while it does not (preallocation
     // trimmed at unmount, compression settling after the write).
     if (scanned.length == 0 || scanned.length != lengthStamp(static_cast<std::uint64_t>(item.st_size)))
