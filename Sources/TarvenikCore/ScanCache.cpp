@@ -118,8 +118,8 @@ std::error_code writeAll(const FileNode& root, const ScanSnapshotInfo& info, con
         if (identities) {
             if (node->isDirectory())
                 identities->folders.push_back(node->folderId());
-            else
-                identities->lengths.push_back(node->lengthStamp());
+            else // a synthetic node never moves: any known value does
+                identities->lengths.push_back(node->isSynthetic() ? lengthStamp(0) : node->lengthStamp());
         }
         if (!out.flushIfFull())
             return errc(std::errc::io_error);

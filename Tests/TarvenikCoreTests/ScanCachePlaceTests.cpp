@@ -201,6 +201,8 @@ TEST_F(ScanCachePlaces, TheFoldersIdentitiesComeBackWithTheirStoredScan) {
             stack.push_back(child);
     }
     ASSERT_EQ(given.size(), 3u); // the root, odd and the empty unreadable folder
+    // A volume's hidden space has no length of its own, and keeps no record from being written.
+    tree->root()->appendSyntheticChild(*tree, FileNode::hiddenSpaceName, 4096);
     auto idsOf = [](const std::optional<ScanCache::Loaded>& loaded) {
         std::vector<std::uint32_t> ids;
         std::vector<const FileNode*> stack{loaded->root()};
