@@ -54,8 +54,8 @@ TEST_F(RemountTest, ACardPluggedInAgainKeepsItsResultAndItsFoldersMove) {
         for (const std::string& image : {card1, card2}) {
             if (!mount(image))
                 return "no exfat mount";
-            for (const char* photo : {"DCIM/100CANON/IMG_0001.JPG", "DCIM/101CANON/IMG_0100.JPG",
-                                      "DCIM/102CANON/IMG_0200.JPG"})
+            for (const char* photo :
+                 {"DCIM/100CANON/IMG_0001.JPG", "DCIM/101CANON/IMG_0100.JPG", "DCIM/102CANON/IMG_0200.JPG"})
                 fixtures::writeFile(slot + "/" + photo, 3000, 'p');
             unmount();
         }
@@ -91,7 +91,8 @@ TEST_F(RemountTest, ACardPluggedInAgainKeepsItsResultAndItsFoldersMove) {
             m.waitForBackgroundWork();
             std::string text = m.alertMessage() ? m.alertMessage()->toStdString() : "both moved";
             m.setAlertMessage(std::nullopt);
-            return text + (exists(slot + "/DCIM/100CANON") || exists(slot + "/DCIM/101CANON") ? ", one stays" : "");
+            return text +
+                   (exists(slot + "/DCIM/100CANON") || exists(slot + "/DCIM/101CANON") ? ", one stays" : "");
         };
         // Two folders leaving one folder in one batch, then back with Undo, then again.
         said += "; " + moveFolders();

@@ -110,7 +110,7 @@ TEST_F(ScanRecordsTest, AResultWithoutItsRecordsMovesNothingUntilARescan) {
     const std::string refused = "opens; junk and g1 refused as changed since the scan";
     const std::string elsewhere = "asks for a new scan";
     // Where the place record still names the folder, a replaced root is known at once.
-    const std::vector<std::string> expected = {refused, refused, refused, elsewhere,
+    const std::vector<std::string> expected = {refused, refused,   refused, elsewhere,
                                                refused, elsewhere, refused, elsewhere};
     std::size_t row = 0;
     for (const auto& [damage, spoil] : damages)
@@ -120,7 +120,8 @@ TEST_F(ScanRecordsTest, AResultWithoutItsRecordsMovesNothingUntilARescan) {
             fixtures::writeFile(share + "/junk/thesis.tex", 5'000'000, 'j');
             fixtures::writeFile(share + "/victim/thesis.tex", 26, 'v');
             fixtures::writeFile(share + "/g1", 4096, 'g');
-            platform.settings->setValue(SettingsKey::savedFolders, QStringList{QString::fromStdString(share)});
+            platform.settings->setValue(SettingsKey::savedFolders,
+                                        QStringList{QString::fromStdString(share)});
             AppModel& m = makeRealModel();
             scanAndWait(folderTarget(share));
             m.goHome();
@@ -130,7 +131,8 @@ TEST_F(ScanRecordsTest, AResultWithoutItsRecordsMovesNothingUntilARescan) {
 
             // "View Results".
             m.open(m.savedFolders()[0]);
-            ASSERT_TRUE(waitFor([&] { return !m.isLoadingCache() && m.phase() != AppModel::Phase::scanning; }));
+            ASSERT_TRUE(
+                waitFor([&] { return !m.isLoadingCache() && m.phase() != AppModel::Phase::scanning; }));
             m.waitForBackgroundWork();
             std::string outcome = elsewhere;
             if (m.phase() == AppModel::Phase::results) {
