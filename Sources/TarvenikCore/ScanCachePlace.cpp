@@ -256,10 +256,11 @@ bool ScanCache::belongs(const RecordedPlace& record, const ScanPlace& now) {
     // tell them apart, across a reboot too.
     if (compareMarks(record.place.mark, now.mark, sameBoot) == MarkVerdict::other)
         return false;
-    // Where inodes do not survive a mount (a card plugged in again), the volume's lasting
-    // identity and the path decide; within one mount the inode still counts.
-    if (!now.mark.lastingInodes && sameLastingVolume(record.place.mark, now.mark) &&
-        !(sameBoot && record.place.device == now.device))
+    // Mounted again under another device number (a disk plugged in again, another loop
+    // device): the volume's lasting identity stands for the device, with the inode where inodes
+    // survive a mount and the path alone where they do not; within one mount the inode counts.
+    if (sameLastingVolume(record.place.mark, now.mark) && !(sameBoot && record.place.device == now.device) &&
+        (!now.mark.lastingInodes || record.place.inode == now.inode))
         return true;
     // Another boot: device numbers need not have survived it.
     if (!sameBoot)

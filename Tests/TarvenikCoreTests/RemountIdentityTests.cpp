@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace tarvenik;
 using namespace tarvenik::trashtests;
@@ -157,7 +158,8 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
     // An XFS image mounted again after the scan: a log written by appends (whose speculative
     // preallocation XFS trims when the file leaves memory), a file given blocks past its end
     // after the scan (what trimming or settled compression looks like, made sure of here) and
-    // a file that grew. Only the last one has changed.
+    // a file that grew. Only the last one has changed. The second mount comes through another
+    // loop device, as a disk plugged in again may get another device number.
     TempDir dir{paths::dataFolder()};
     const std::string image = dir / "logs.img", place = dir / "logs";
     fx::makeDirs(place);
@@ -165,9 +167,23 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
         GTEST_SKIP() << "mkfs.xfs (xfsprogs) cannot make a file system here";
     FreedesktopTrash trash(dir / "home/Trash");
     const std::optional<std::string> out = runInPrivateMounts([&]() -> std::string {
-        const auto mount = [&] { return fx::runCommand("mount -o loop '" + image + "' '" + place + "'"); };
-        if (!mount())
+        // Each mount attaches the image anew while the one before stays attached.
+        std::vector<std::string> loops;
+        const auto mount = [&] {
+            std::string loop;
+            if (!fx::runCommand("losetup --find --show '" + image + "'", &loop))
+                return false;
+            loops.push_back(loop.substr(0, loop.find_last_not_of('\n') + 1));
+            return fx::runCommand("mount '" + loops.back() + "' '" + place + "'");
+        };
+        const auto detach = [&] {
+            for (const std::string& loop : loops)
+                fx::runCommand("losetup --detach '" + loop + "'");
+        };
+        if (!mount()) {
+            detach();
             return "no xfs mount";
+        }
         fx::makeDirs(place + "/app");
         const std::string log = place + "/app/server.log";
         for (int round = 0; round < 64; ++round) {
@@ -188,11 +204,14 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
         const TrashRequest settled = requestFor(*run.tree, place, root, "app/settled.bin");
         const TrashRequest grown = requestFor(*run.tree, place, root, "app/grown.txt");
         fx::runCommand("umount '" + place + "'");
-        if (!mount())
+        if (!mount()) {
+            detach();
             return "no second mount";
+        }
         struct stat after {};
         ::lstat(log.c_str(), &after);
         std::string said = after.st_blocks != before.st_blocks ? "log trimmed" : "log's blocks as they were";
+        said += after.st_dev != before.st_dev ? ", another device number" : ", the same device number";
         {
             int fd = ::open((place + "/app/settled.bin").c_str(), O_WRONLY | O_CLOEXEC);
             const bool given = fd >= 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
@@ -202,10 +221,15 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
                 return "no blocks past the end";
         }
         writeText(place + "/app/grown.txt", "longer than it was");
+        said += ScanCache::belongs(RecordedPlace{RecordedPlace::Kind::recorded, scanPlaceOf(root)},
+                                   scanPlaceOf(folderPlace(place)))
+                    ? "; the result opens"
+                    : "; the result does not open";
         said += "; log: " + outcome(trash.moveToTrash(logRequest));
         said += "; settled: " + outcome(trash.moveToTrash(settled));
         said += "; grown: " + outcome(trash.moveToTrash(grown));
         fx::runCommand("umount '" + place + "'");
+        detach();
         return said;
     });
     if (!out)
@@ -215,6 +239,6 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
     // Whether XFS trimmed the log's preallocation here is said, not required: the file given
     // blocks past its end stands for it either way.
     const std::string rest = out->substr(out->find(';'));
-    EXPECT_EQ(rest, "; log: moved; settled: moved; grown: It has changed since the scan.") << *out;
+    EXPECT_EQ(rest, "; the result opens; log: moved; settled: moved; grown: It has changed since the scan.") << *out;
     std::printf("[ info ] %s\n", out->c_str());
 }

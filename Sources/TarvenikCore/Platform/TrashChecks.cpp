@@ -110,8 +110,10 @@ Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& 
     if (!place.identity.known())
         return {TrashFailure::parentChanged};
     const FileIdentity& now = seen[placeParts.size()];
-    const bool mountedAgain = !markSeen.lastingInodes && now.device != place.identity.device &&
-                              sameLastingVolume(place.mark, markSeen);
+    // Mounted again under another device number: the volume's lasting identity stands for the
+    // device, with the inode where inodes survive a mount.
+    const bool mountedAgain = now.device != place.identity.device && sameLastingVolume(place.mark, markSeen) &&
+                              (!markSeen.lastingInodes || now.inode == place.identity.inode);
     if (now != place.identity && !mountedAgain)
         return {TrashFailure::parentChanged};
     // Another card in the same slot, or the folder made again, has the same numbers.

@@ -41,10 +41,11 @@ bool onReadOnlyDisk(int folder);
 // links, as openFolderNoFollow gives them) holds the place's identity at its depth. A place at
 // or below the item, or not yet reached by `seen`, is `invalidPath`; a place of unknown
 // identity, or another folder at its path (by identity, or by the marks `markSeen` of the folder
-// opened at the place's depth where both sides know them), is `parentChanged`. Where the
-// place's inodes do not survive a mount (`markSeen.lastingInodes` false), a folder on another
-// device with the recorded volume's lasting identity is the place mounted again (its entries are
-// checked with the scan's, stillAsScanned); on the same device its inode still counts.
+// opened at the place's depth where both sides know them), is `parentChanged`. A folder on
+// another device with the recorded volume's lasting identity (a UUID or serial) is the place
+// mounted again: with the same inode, or, where inodes do not survive a mount
+// (`markSeen.lastingInodes` false), with any (its entries are checked with the scan's,
+// stillAsScanned); on the same device its inode counts.
 Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
                       const std::vector<FileIdentity>& seen, const FolderMark& markSeen);
 
