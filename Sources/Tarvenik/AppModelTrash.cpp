@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tarvenik {
 namespace {
@@ -40,17 +41,39 @@ TrashItemKind trashKind(FileNode::Kind kind) {
     return TrashItemKind::other;
 }
 
-// What the scan saw on the way from the root to `node`: each folder between them and the item.
-TrashRequest::Scanned scannedWay(const FileNode* node) {
+// Folders known by their entries whose entries this batch has changed on the disk already,
+// with the identity that now stands for them (the tree follows after the batch).
+using EntriesMoved = std::unordered_map<const FileNode*, std::uint32_t>;
+
+// What the scan saw on the way from the root to `node`: the root, each folder between them and
+// the item.
+TrashRequest::Scanned scannedWay(const FileNode* node, const EntriesMoved& moved) {
+    auto idOf = [&](const FileNode* folder) {
+        auto found = moved.find(folder);
+        return found != moved.end() ? found->second : folder->folderId();
+    };
     TrashRequest::Scanned scanned;
-    for (const FileNode* folder = node->parent(); folder && folder->parent(); folder = folder->parent())
-        scanned.folders.push_back(folder->folderId());
+    const FileNode* folder = node->parent();
+    for (; folder && folder->parent(); folder = folder->parent())
+        scanned.folders.push_back(idOf(folder));
     std::reverse(scanned.folders.begin(), scanned.folders.end());
+    if (folder)
+        scanned.place = idOf(folder);
     if (node->isDirectory())
-        scanned.folder = node->folderId();
+        scanned.folder = idOf(node);
     else
-        scanned.bytes = node->size();
+        scanned.length = node->lengthStamp();
     return scanned;
+}
+
+// Notes that `node` left its folder on the disk.
+void noteMoved(EntriesMoved& moved, const FileNode* node) {
+    const FileNode* parent = node->parent();
+    auto found = moved.find(parent);
+    const std::uint32_t id = found != moved.end() ? found->second : parent->folderId();
+    if (isEntriesFolderId(id))
+        moved[parent] =
+            entriesFolderIdWith(id, entryHash(node->name(), static_cast<unsigned>(node->kind())), -1);
 }
 
 double historyDate(const QDateTime& date) {
@@ -80,6 +103,7 @@ void AppModel::trashCollected() {
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
+    EntriesMoved entriesMoved;
     for (FileNode* node : entries) {
         if (!allowed && protection(node->path(), placesNow, homeNow)) {
             failures << failureLine(node->name(), tr("System folder — protected"));
@@ -98,11 +122,12 @@ void AppModel::trashCollected() {
         // The Trash layer checks that the same kind of item still stands at the path, reached
         // through the recorded root and the very folders scanned below it.
         TrashResult result = trash_->moveToTrash(
-            TrashRequest{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node)});
+            TrashRequest{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node, entriesMoved)});
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
         }
+        noteMoved(entriesMoved, node);
         std::optional<TrashedItem> trashed;
         if (!result.item.trashedPath.empty())
             trashed = std::move(result.item);

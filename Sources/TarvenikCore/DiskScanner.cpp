@@ -2,10 +2,12 @@
 #include "TarvenikCore/ScanMounts.h"
 #include "TarvenikCore/ScanSupport.h"
 
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/Platform/MountTable.h"
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <ctime>
@@ -72,9 +74,36 @@ PathSet DiskScanner::defaultExclusions(std::string_view path, std::string_view r
 
 std::shared_ptr<FileTree> DiskScanner::scan(std::string_view path, std::optional<std::string> rootName,
                                             const PathSet& excluding, const ProgressCallback& progress) {
-    if (walk_ == Walk::parallel)
-        return scanInParallel(path, rootName, excluding, progress);
-    return scanWithFts(path, rootName, excluding, progress);
+    std::shared_ptr<FileTree> tree = walk_ == Walk::parallel
+                                         ? scanInParallel(path, rootName, excluding, progress)
+                                         : scanWithFts(path, rootName, excluding, progress);
+    // A walk stays on the file system of its root: where that one's inode numbers do not
+    // survive a mount, every folder is known by its entries instead.
+    struct stat st;
+    const std::string normalized = normalizedScanPath(path);
+    if (tree && tree->root() && ::stat(normalized.c_str(), &st) == 0) {
+        std::optional<MountTable> table = mountSource_ ? mountSource_() : MountTable::read();
+        for (const MountEntry& entry : table ? table->entries() : std::vector<MountEntry>{})
+            if (makedev(entry.major, entry.minor) == st.st_dev) {
+                if (!inodesLastAcrossMounts(entry.fsType))
+                    identifyFoldersByEntries(*tree);
+                break;
+            }
+    }
+    return tree;
+}
+
+void identifyFoldersByEntries(FileTree& tree) {
+    forEachPreOrder(tree.root(), [&](FileNode* node) {
+        if (!node->isDirectory())
+            return false;
+        std::uint32_t sum = 0;
+        for (const FileNode* child : node->children())
+            if (!child->isSynthetic())
+                sum += entryHash(child->name(), static_cast<unsigned>(child->kind()));
+        tree.setFolderId(node, entriesFolderId(sum));
+        return true;
+    });
 }
 
 } // namespace tarvenik

@@ -115,4 +115,8 @@ private:
 // Drops one trailing "/" from a path longer than one character.
 std::string normalizedScanPath(std::string_view path);
 
+// Gives every folder of `tree` the identity of its entries (names and kinds; see
+// scannedFolderId), for a file system whose inode numbers do not survive a mount.
+void identifyFoldersByEntries(FileTree& tree);
+
 } // namespace tarvenik

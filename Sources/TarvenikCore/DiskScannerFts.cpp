@@ -216,6 +216,7 @@ FileNode* FtsScan::makeLeaf(std::string_view name, const struct stat& st) {
         size = 0;
     FileNode* node = tree_->makeNode(name, scanning::kindOf(st.st_mode), size, 1);
     node->setModified(scanning::modifiedSeconds(st));
+    node->setLengthStamp(lengthStamp(static_cast<std::uint64_t>(st.st_size)));
     record_.filesScanned += 1;
     record_.bytesScanned += size;
     return node;

@@ -2,6 +2,7 @@
 
 #include "TarvenikCore/DiskScanner.h"
 #include "TarvenikCore/ParallelScan.h"
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/ScanSupport.h"
 
 #include <fcntl.h>
@@ -49,6 +50,7 @@ std::shared_ptr<FileTree> DiskScanner::scanInParallel(std::string_view path,
         // A file, link or other entry: a one-node tree named by the walked path.
         FileNode* node = tree->makeNode(normalized, kindOf(rootStat.st_mode), rootSize, 1);
         node->setModified(modifiedSeconds(rootStat));
+        node->setLengthStamp(lengthStamp(static_cast<std::uint64_t>(rootStat.st_size)));
         tree->setRoot(node);
         record.filesScanned = 1;
         record.bytesScanned = rootSize;

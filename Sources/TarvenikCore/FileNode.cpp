@@ -1,5 +1,6 @@
 #include "TarvenikCore/FileNode.h"
 
+#include "TarvenikCore/Platform/FolderMark.h"
 #include "TarvenikCore/Platform/Unicode.h"
 
 #include <algorithm>
@@ -138,7 +139,8 @@ FileNode* FileTree::makeNodeIn(NodeArena& arena, std::string_view name, FileNode
                                std::optional<std::string_view> rootPath) {
     if (name.size() > FileNode::maxNameLength)
         throw std::length_error("file name too long for a node");
-    std::size_t bytes = sizeof(FileNode) + name.size();
+    const std::size_t stampBytes = kind == FileNode::Kind::directory ? 0 : sizeof(std::uint32_t);
+    std::size_t bytes = sizeof(FileNode) + name.size() + stampBytes;
     if (rootPath)
         bytes = align8(bytes) + sizeof(std::uint64_t) + rootPath->size();
     void* memory = arena.allocate(bytes);
@@ -150,9 +152,11 @@ FileNode* FileTree::makeNodeIn(NodeArena& arena, std::string_view name, FileNode
     char* tail = reinterpret_cast<char*>(node + 1);
     if (!name.empty())
         std::memcpy(tail, name.data(), name.size());
+    if (stampBytes)
+        std::memset(tail + name.size(), 0, stampBytes);
     if (rootPath) {
         node->flags_ |= FileNode::rootPathFlag;
-        char* extra = reinterpret_cast<char*>(node) + align8(sizeof(FileNode) + name.size());
+        char* extra = reinterpret_cast<char*>(node) + align8(sizeof(FileNode) + name.size() + stampBytes);
         std::uint64_t length = rootPath->size();
         std::memcpy(extra, &length, sizeof length);
         if (length)
@@ -260,10 +264,31 @@ std::span<FileNode* const> FileNode::children() const {
     return {children_->items, childCount_};
 }
 
+std::uint32_t FileNode::lengthStamp() const {
+    std::uint32_t stamp = 0;
+    if (hasLengthStamp())
+        std::memcpy(&stamp, tail(), sizeof stamp);
+    return stamp;
+}
+
+void FileNode::setLengthStamp(std::uint32_t stamp) {
+    if (hasLengthStamp())
+        std::memcpy(tail(), &stamp, sizeof stamp);
+}
+
+void FileNode::adjustEntriesId(const FileNode* entry, int sign) {
+    const std::uint32_t id = folderId();
+    if (isEntriesFolderId(id) && !entry->isSynthetic())
+        children_->folderId =
+            entriesFolderIdWith(id, entryHash(entry->name(), static_cast<unsigned>(entry->kind())), sign);
+}
+
 std::optional<std::string_view> FileNode::rootPath() const {
     if (!hasRootPath())
         return std::nullopt;
-    const char* extra = reinterpret_cast<const char*>(this) + align8(sizeof(FileNode) + nameLength_);
+    const char* extra =
+        reinterpret_cast<const char*>(this) +
+        align8(sizeof(FileNode) + nameLength_ + (hasLengthStamp() ? sizeof(std::uint32_t) : 0));
     std::uint64_t length;
     std::memcpy(&length, extra, sizeof length);
     return std::string_view(extra + sizeof length, length);
@@ -476,6 +501,7 @@ bool FileNode::removeFromParent() {
         return false;
     std::copy(at + 1, items + count, at);
     --parent->childCount_;
+    parent->adjustEntriesId(this, -1);
     parent->adjustAncestors(parent, -size_, -itemCount_);
     parent_ = nullptr;
     return true;
@@ -494,6 +520,7 @@ void FileNode::reinsert(FileTree& tree, FileNode* formerParent) {
         moveToSortedPlace(items, formerParent->childCount_, formerParent->childCount_ - 1);
     else
         std::stable_sort(items, items + formerParent->childCount_, largerFirst);
+    formerParent->adjustEntriesId(this, 1);
     formerParent->adjustAncestors(formerParent, size_, itemCount_);
 }
 

@@ -41,8 +41,11 @@ public:
     FileNode* parent() const { return parent_; }
     std::span<FileNode* const> children() const;
     std::uint32_t childCount() const { return childCount_; }
-    // A folder's identity as the scan recorded it (scannedFolderId of its inode); 0: not recorded.
+    // A folder's identity as the scan recorded it (scannedFolderId); 0: not known.
     std::uint32_t folderId() const { return children_ ? children_->folderId : 0; }
+    // Anything but a folder: its length as the scan recorded it (lengthStamp); 0: not known.
+    // Kept in four bytes after the name, which only such nodes have.
+    std::uint32_t lengthStamp() const;
 
     // Set only on the root of a walk or of a loaded scan.
     std::optional<std::string_view> rootPath() const;
@@ -66,6 +69,7 @@ public:
     void setItemCount(std::int64_t v) { itemCount_ = v; }
     void setModified(std::int64_t v) { modified_ = v; }
     void setUnreadable(bool on) { flags_ = on ? (flags_ | unreadableFlag) : (flags_ & ~unreadableFlag); }
+    void setLengthStamp(std::uint32_t stamp);
 
     // Sums the (complete) children into this folder and sorts them largest first, stably.
     void finalize();
@@ -94,6 +98,10 @@ private:
     static constexpr std::uint8_t rootPathFlag = 0x2;
 
     void adjustAncestors(FileNode* from, std::int64_t sizeDelta, std::int64_t countDelta);
+    // A folder known by its entries changes with them (see scannedFolderId).
+    void adjustEntriesId(const FileNode* entry, int sign);
+    bool hasLengthStamp() const { return kind_ != Kind::directory; }
+    char* tail() const { return reinterpret_cast<char*>(const_cast<FileNode*>(this) + 1) + nameLength_; }
     FileNode** childSlots() const { return children_ ? children_->items : nullptr; }
 
     FileNode* parent_ = nullptr;

@@ -298,6 +298,7 @@ bool ParallelScan::examine(unsigned index, Worker& worker, Folder* folder, int f
         }
         node = FileTree::makeNodeIn(worker.arena, name, kindOf(st.st_mode), stored, 1);
         node->setModified(modifiedSeconds(st));
+        node->setLengthStamp(lengthStamp(static_cast<std::uint64_t>(st.st_size)));
         children.push_back(node);
         worker.progress.files.add(1);
     }

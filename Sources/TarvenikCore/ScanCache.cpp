@@ -78,9 +78,10 @@ bool fitsString(std::string_view s) {
     return s.size() <= UINT32_MAX;
 }
 
-// `folderIds`, when given, receives each folder's identity in the order written.
+// `identities`, when given, receives each folder's identity and each other node's length in
+// the order written.
 std::error_code writeAll(const FileNode& root, const ScanSnapshotInfo& info, const ChunkSink& sink,
-                         const StopCheck& shouldStop, std::vector<std::uint32_t>* folderIds = nullptr) {
+                         const StopCheck& shouldStop, scan_cache::TreeIdentities* identities = nullptr) {
     if (!fitsString(info.path) || !fitsString(info.name))
         return errc(std::errc::value_too_large);
     if (!std::isfinite(info.date))
@@ -115,8 +116,12 @@ std::error_code writeAll(const FileNode& root, const ScanSnapshotInfo& info, con
         out.i64(node->itemCount());
         out.i64(node->modified());
         out.u32(node->childCount());
-        if (folderIds && node->isDirectory())
-            folderIds->push_back(node->folderId());
+        if (identities) {
+            if (node->isDirectory())
+                identities->folders.push_back(node->folderId());
+            else // a synthetic node never moves: any known value does
+                identities->lengths.push_back(node->isSynthetic() ? lengthStamp(0) : node->lengthStamp());
+        }
         if (!out.flushIfFull())
             return errc(std::errc::io_error);
         auto kids = node->children();
@@ -295,25 +300,27 @@ std::optional<ScanCache::Loaded> ScanCache::loadFile(const std::string& file,
         throw std::system_error(ec, "cannot read " + file);
     }
     std::optional<Loaded> loaded = readTree(bytes.view(), expectedPath);
-    // The folders' identities go back on their nodes when the record beside the file names
-    // it and holds one for each folder; without them the move checks files alone.
-    std::optional<std::vector<std::uint32_t>> ids = loaded ? scan_cache::readFolderIds(file) : std::nullopt;
+    // What the scan knew of its entries goes back on the nodes only while everything beside
+    // the file names it: a place record with its marks and the identities of every folder and
+    // length of every other node. Otherwise (an earlier build's result, a copied data folder, a
+    // record that could not be written) every node stays "not known", which vouches for no
+    // move until the folder is scanned again.
+    const RecordedPlace place = loaded ? scan_cache::readPlace(file) : RecordedPlace{};
+    std::optional<scan_cache::TreeIdentities> ids =
+        place.kind == RecordedPlace::Kind::recorded && place.version >= 2 ? scan_cache::readFolderIds(file)
+                                                                          : std::nullopt;
     if (ids) {
-        std::vector<FileNode*> folders;
-        std::vector<FileNode*> stack{loaded->root()};
-        while (!stack.empty()) {
-            FileNode* node = stack.back();
-            stack.pop_back();
-            if (!node->isDirectory())
-                continue;
-            folders.push_back(node);
-            auto kids = node->children();
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-                stack.push_back(*it);
-        }
-        if (folders.size() == ids->size())
+        std::vector<FileNode*> folders, others;
+        forEachPreOrder(loaded->root(), [&](FileNode* node) {
+            (node->isDirectory() ? folders : others).push_back(node);
+            return true;
+        });
+        if (folders.size() == ids->folders.size() && others.size() == ids->lengths.size()) {
             for (std::size_t i = 0; i < folders.size(); ++i)
-                loaded->tree->setFolderId(folders[i], (*ids)[i]);
+                loaded->tree->setFolderId(folders[i], ids->folders[i]);
+            for (std::size_t i = 0; i < others.size(); ++i)
+                others[i]->setLengthStamp(ids->lengths[i]);
+        }
     }
     return loaded;
 }
@@ -357,18 +364,21 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
     // ScanCacheGenerations.h): a failure or a crash at any step leaves the old result with its
     // own records, or the new one whole with its records for the next start to commit.
     // The folders' identities are recorded first: the place vouches for the file only once
-    // everything beside it names it.
-    std::vector<std::uint32_t> folderIds;
+    // everything beside it names it. A tree with any of them not known (opened from a result
+    // without its records) gets none: an identity made up now would vouch for what was never
+    // scanned.
+    scan_cache::TreeIdentities identities;
     auto recordPlace = [&](const std::string& pending, int fd) {
-        if (std::error_code ec = scan_cache::writeFolderIds(pending, folderIds, fd))
-            return ec;
+        if (identities.whole())
+            if (std::error_code ec = scan_cache::writeFolderIds(pending, identities, fd))
+                return ec;
         return scan_cache::writePlace(pending, *place, fd);
     };
     using RecordFor = std::function<std::error_code(const std::string&, int)>;
     std::error_code written = scan_cache::replaceCurrent(
         file,
         [&](const ChunkSink& sink) {
-            produced = writeAll(root, info, sink, control.shouldStop, place ? &folderIds : nullptr);
+            produced = writeAll(root, info, sink, control.shouldStop, place ? &identities : nullptr);
             releaseTree();
             return !produced;
         },
@@ -378,6 +388,10 @@ std::error_code ScanCache::save(const FileNode& root, const ScanSnapshotInfo& in
     // a sink failure is better told by the file system's own error.
     if (produced && produced != errc(std::errc::io_error))
         return produced;
+    // The old folders' record names the file replaced and vouches for nothing; it goes once
+    // the new file is in place.
+    if (!written && place && !identities.whole())
+        (void)::unlink(scan_cache::foldersFileOf(file).c_str());
     return written;
 }
 

@@ -67,6 +67,7 @@ struct RecordedPlace {
     enum class Kind { absent, recorded, unusable };
     Kind kind = Kind::absent;
     ScanPlace place;
+    int version = 2; // of a record: 1 kept no marks, and stood beside no folders record
 };
 
 // A stored scan that cannot be read: too short, wrong magic, unsupported version, a record

@@ -135,7 +135,7 @@ void copyAsFile(const std::string& current, const std::string& previous) {
     if (in < 0)
         return;
     const RecordedPlace place = readPlace(current);
-    const std::optional<std::vector<std::uint32_t>> ids = readFolderIds(current);
+    const std::optional<TreeIdentities> ids = readFolderIds(current);
     std::string buffer(1 << 20, '\0');
     (void)writeFileAtomically(
         previous,

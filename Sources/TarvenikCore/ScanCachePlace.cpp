@@ -4,18 +4,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <optional>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace tarvenik::scan_cache {
 namespace {
 
 constexpr char firstLine[] = "tarvenik-scan-place 2";
 constexpr char firstLineBeforeMarks[] = "tarvenik-scan-place 1";
-constexpr char foldersFirstLine[] = "tarvenik-scan-folders 1";
+constexpr char foldersFirstLine[] = "tarvenik-scan-folders 2";
 // A record is a few lines; anything longer is not one.
 constexpr std::size_t readLimit = 4096;
 
@@ -81,8 +82,13 @@ std::string foldersFileOf(const std::string& storedFile) {
     return storedFile + ".folders";
 }
 
-std::error_code writeFolderIds(const std::string& storedFile, const std::vector<std::uint32_t>& ids,
-                               int fileDescriptor) {
+bool TreeIdentities::whole() const {
+    auto known = [](std::uint32_t value) { return value != 0; };
+    return std::all_of(folders.begin(), folders.end(), known) &&
+           std::all_of(lengths.begin(), lengths.end(), known);
+}
+
+std::error_code writeFolderIds(const std::string& storedFile, const TreeIdentities& ids, int fileDescriptor) {
     struct stat st {};
     if (::fstat(fileDescriptor, &st) != 0)
         return std::error_code(errno, std::generic_category());
@@ -91,16 +97,17 @@ std::error_code writeFolderIds(const std::string& storedFile, const std::vector<
     text << foldersFirstLine << "\n"
          << "file " << stamp.inode << ' ' << stamp.size << ' ' << stamp.seconds << ' ' << stamp.nanoseconds
          << "\n"
-         << "count " << ids.size() << "\n";
+         << "count " << ids.folders.size() << ' ' << ids.lengths.size() << "\n";
     std::string bytes = text.str();
-    bytes.reserve(bytes.size() + ids.size() * 4);
-    for (std::uint32_t id : ids)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<char>((id >> shift) & 0xFF));
+    bytes.reserve(bytes.size() + (ids.folders.size() + ids.lengths.size()) * 4);
+    for (const auto* list : {&ids.folders, &ids.lengths})
+        for (std::uint32_t id : *list)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<char>((id >> shift) & 0xFF));
     return writeFileAtomically(foldersFileOf(storedFile), bytes);
 }
 
-std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& storedFile) {
+std::optional<TreeIdentities> readFolderIds(const std::string& storedFile) {
     FileBytes bytes;
     if (readRegularFile(foldersFileOf(storedFile), bytes))
         return std::nullopt;
@@ -116,14 +123,15 @@ std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& store
     std::istringstream in(std::string(all.substr(0, end)));
     std::string line, word;
     FileStamp recorded, now;
-    std::size_t count = 0;
+    std::size_t folders = 0, others = 0;
     if (!std::getline(in, line) || line != foldersFirstLine)
         return std::nullopt;
     if (!(in >> word) || word != "file" ||
         !(in >> recorded.inode >> recorded.size >> recorded.seconds >> recorded.nanoseconds))
         return std::nullopt;
-    if (!(in >> word) || word != "count" || !(in >> count) || (all.size() - end) / 4 != count ||
-        (all.size() - end) % 4 != 0)
+    const std::size_t values = (all.size() - end) / 4;
+    if (!(in >> word) || word != "count" || !(in >> folders >> others) || folders > values ||
+        values - folders != others || (all.size() - end) % 4 != 0)
         return std::nullopt;
     // Named by all of its stamp but the device, which need not survive a reboot.
     if (!stampOf(storedFile, now))
@@ -131,11 +139,19 @@ std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& store
     now.device = recorded.device;
     if (!(now == recorded))
         return std::nullopt;
-    std::vector<std::uint32_t> ids(count);
+    TreeIdentities ids;
+    ids.folders.resize(folders);
+    ids.lengths.resize(others);
     const auto* at = reinterpret_cast<const unsigned char*>(all.data() + end);
-    for (std::size_t i = 0; i < count; ++i, at += 4)
-        ids[i] = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-                 std::uint32_t{at[3]} << 24;
+    for (auto* list : {&ids.folders, &ids.lengths})
+        for (std::uint32_t& value : *list) {
+            value = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                    std::uint32_t{at[3]} << 24;
+            at += 4;
+        }
+    // Every value was known when it was written: a zero is damage.
+    if (!ids.whole())
+        return std::nullopt;
     return ids;
 }
 
@@ -189,6 +205,7 @@ RecordedPlace readPlace(const std::string& storedFile) {
     if (!(now == recorded))
         return record;
     record.kind = RecordedPlace::Kind::recorded;
+    record.version = marked ? 2 : 1;
     record.place = std::move(place);
     return record;
 }
@@ -239,6 +256,12 @@ bool ScanCache::belongs(const RecordedPlace& record, const ScanPlace& now) {
     // tell them apart, across a reboot too.
     if (compareMarks(record.place.mark, now.mark, sameBoot) == MarkVerdict::other)
         return false;
+    // Mounted again under another device number (a disk plugged in again, another loop
+    // device): the volume's lasting identity stands for the device, with the inode where inodes
+    // survive a mount and the path alone where they do not; within one mount the inode counts.
+    if (sameLastingVolume(record.place.mark, now.mark) && !(sameBoot && record.place.device == now.device) &&
+        (!now.mark.lastingInodes || record.place.inode == now.inode))
+        return true;
     // Another boot: device numbers need not have survived it.
     if (!sameBoot)
         return true;

@@ -13,8 +13,15 @@
 //     born <seconds> <nanoseconds>                 (0 0: not kept)
 //
 // Beside it, "<storedFile>.folders": three lines naming the stored file (its stamp without the
-// device) and the count, then that many folder identities, 32-bit little-endian, in the
-// tree's pre-order.
+// device) and the counts, then the folders' identities (FileNode::folderId) and then the other
+// nodes' lengths (FileNode::lengthStamp), 32-bit little-endian, each in the tree's pre-order:
+//
+//     tarvenik-scan-folders 2
+//     file <inode> <size> <seconds> <nanoseconds>
+//     count <folders> <others>
+//
+// Version 1 (folders alone, identities by inode everywhere) is an earlier build's and vouches
+// for nothing now.
 
 #include "TarvenikCore/ScanCache.h"
 
@@ -42,11 +49,19 @@ std::error_code writePlace(const std::string& storedFile, const ScanPlace& place
 // The record beside `storedFile`, checked against that file as it is now.
 RecordedPlace readPlace(const std::string& storedFile);
 
+// What a scan knew of its tree's entries, in pre-order: each folder's identity and each other
+// node's length.
+struct TreeIdentities {
+    std::vector<std::uint32_t> folders;
+    std::vector<std::uint32_t> lengths;
+    // Whether every one is known: only then is the record written.
+    bool whole() const;
+};
+
 // "<storedFile>.folders", its writing for the file open at `fileDescriptor`, and its reading
-// (none when absent, damaged or left by another file).
+// (none when absent, damaged, of an earlier version or left by another file).
 std::string foldersFileOf(const std::string& storedFile);
-std::error_code writeFolderIds(const std::string& storedFile, const std::vector<std::uint32_t>& ids,
-                               int fileDescriptor);
-std::optional<std::vector<std::uint32_t>> readFolderIds(const std::string& storedFile);
+std::error_code writeFolderIds(const std::string& storedFile, const TreeIdentities& ids, int fileDescriptor);
+std::optional<TreeIdentities> readFolderIds(const std::string& storedFile);
 
 } // namespace tarvenik::scan_cache

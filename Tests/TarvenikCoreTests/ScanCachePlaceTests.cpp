@@ -180,9 +180,9 @@ TEST_F(ScanCachePlaces, TheMarksAreRecordedAndAnOlderRecordStillReads) {
     EXPECT_EQ(read.place, (ScanPlace{7, 42, ScanCache::bootId(), {}}));
 }
 
-// The folders' identities are kept beside the stored file, follow it to the previous
-// generation, and come back on the loaded tree's folders; a record that is missing, damaged or
-// left by another file gives none, and the stored scan still opens.
+// The folders' identities (and the other nodes' lengths) are kept beside the stored file, follow
+// it to the previous generation, and come back on the loaded tree's folders; a record that is
+// missing, damaged or left by another file gives none, and the stored scan still opens.
 TEST_F(ScanCachePlaces, TheFoldersIdentitiesComeBackWithTheirStoredScan) {
     auto tree = mixedTree("/p");
     std::uint32_t next = 11;
@@ -191,14 +191,18 @@ TEST_F(ScanCachePlaces, TheFoldersIdentitiesComeBackWithTheirStoredScan) {
     while (!stack.empty()) {
         FileNode* node = stack.back();
         stack.pop_back();
-        if (!node->isDirectory())
+        if (!node->isDirectory()) {
+            node->setLengthStamp(lengthStamp(static_cast<std::uint64_t>(node->size())));
             continue;
+        }
         tree->setFolderId(node, next);
         given.push_back(next++);
         for (FileNode* child : node->children())
             stack.push_back(child);
     }
     ASSERT_EQ(given.size(), 3u); // the root, odd and the empty unreadable folder
+    // A volume's hidden space has no length of its own, and keeps no record from being written.
+    tree->root()->appendSyntheticChild(*tree, FileNode::hiddenSpaceName, 4096);
     auto idsOf = [](const std::optional<ScanCache::Loaded>& loaded) {
         std::vector<std::uint32_t> ids;
         std::vector<const FileNode*> stack{loaded->root()};

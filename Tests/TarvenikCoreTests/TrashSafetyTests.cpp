@@ -211,7 +211,8 @@ TEST(TrashSafety, AnItemMovesOnlyThroughTheRecordedFolder) {
         struct stat mid {}, victim {};
         ASSERT_EQ(::lstat((base + "/anc/root/mid").c_str(), &mid), 0);
         ASSERT_EQ(::lstat((base + "/anc/root/mid/victim").c_str(), &victim), 0);
-        const TrashRequest::Scanned scanned{{scannedFolderId(mid.st_ino)}, 0, victim.st_blocks * 512};
+        const TrashRequest::Scanned scanned{
+            {scannedFolderId(mid.st_ino)}, 0, lengthStamp(static_cast<std::uint64_t>(victim.st_size))};
         c.change(base);
         const std::string item = base + "/anc/root/mid/victim";
         const std::string before = readText(item);

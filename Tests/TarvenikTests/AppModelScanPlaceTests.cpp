@@ -278,11 +278,10 @@ TEST_F(ScanPlaceTest, AFolderDeletedAndMadeAgainAsksForANewScan) {
 
 // Each folder on an item's way below the root and the item itself must be the ones scanned: a
 // folder swapped for another real folder, and a listed file replaced by another, are refused and
-// left alone; the rest of the batch moves. The same holds for a result opened again, and one
-// stored without the folders' record still has its files checked by size.
+// left alone; the rest of the batch moves. The same holds for a result opened again.
 TEST_F(ScanPlaceTest, OnlyWhatTheScanSawMoves) {
     const std::string share = dir / "share";
-    for (const char* record : {"fresh scan", "opened again", "opened again without the folders' record"}) {
+    for (const char* record : {"fresh scan", "opened again"}) {
         SCOPED_TRACE(record);
         fixtures::runCommand("rm -rf '" + share + "'");
         fixtures::writeFile(share + "/junk/thesis.tex", 5'000'000, 'j');
@@ -292,13 +291,9 @@ TEST_F(ScanPlaceTest, OnlyWhatTheScanSawMoves) {
         keepFolder(share);
         AppModel& m = makeRealModel();
         scanAndWait(folderTarget(share));
-        const std::string withoutRecord = "opened again without the folders' record";
         if (record != std::string("fresh scan")) {
             m.goHome();
-    m.waitForBackgroundWork();
-            if (record == withoutRecord) {
-                ASSERT_EQ(::unlink((ScanCache::filePath(share) + ".folders").c_str()), 0);
-            }
+            m.waitForBackgroundWork();
             m.open(m.savedFolders()[0]);
             ASSERT_TRUE(waitFor([&] { return !m.isLoadingCache() && m.phase() == AppModel::Phase::results; }));
             m.waitForBackgroundWork();

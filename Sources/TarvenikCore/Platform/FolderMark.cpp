@@ -1,5 +1,7 @@
 #include "TarvenikCore/Platform/FolderMark.h"
 
+#include "TarvenikCore/Platform/MountTable.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -9,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace tarvenik {
@@ -66,9 +70,58 @@ std::string databaseUuid(dev_t device) {
     return found;
 }
 
-std::string volumeOf(int fd, dev_t device) {
+// The volume serial a FAT or exFAT boot sector holds, in the device database's spelling
+// ("uuid:1234-ABCD"), read from the mount's source where it can be read; else empty.
+std::string bootSectorSerial(const std::string& source) {
+    if (source.empty() || source.front() != '/')
+        return {};
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    unsigned char sector[512];
+    const ssize_t got = ::pread(fd, sector, sizeof sector, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof sector) || sector[510] != 0x55 || sector[511] != 0xAA)
+        return {};
+    auto at = [&](std::size_t offset) {
+        return std::uint32_t{sector[offset]} | std::uint32_t{sector[offset + 1]} << 8 |
+               std::uint32_t{sector[offset + 2]} << 16 | std::uint32_t{sector[offset + 3]} << 24;
+    };
+    auto is = [&](std::size_t offset, std::string_view text) {
+        return std::memcmp(sector + offset, text.data(), text.size()) == 0;
+    };
+    std::uint32_t serial = 0;
+    if (is(3, "EXFAT   "))
+        serial = at(100);
+    else if (is(82, "FAT32   ") && sector[66] == 0x29)
+        serial = at(67);
+    else if (is(54, "FAT1") && sector[38] == 0x29)
+        serial = at(39);
+    if (serial == 0)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X-%04X", serial >> 16, serial & 0xFFFF);
+    return std::string("uuid:") + text;
+}
+
+// The mount that shows `device`, from this process's mount table.
+std::optional<MountEntry> mountOf(dev_t device) {
+    std::optional<MountTable> table = MountTable::read();
+    if (!table)
+        return std::nullopt;
+    for (const MountEntry& entry : table->entries())
+        if (entry.major == ::major(device) && entry.minor == ::minor(device))
+            return entry;
+    return std::nullopt;
+}
+
+std::string volumeOf(int fd, dev_t device, const std::optional<MountEntry>& mount, bool lastingInodes) {
     if (std::string uuid = databaseUuid(device); !uuid.empty())
         return uuid;
+    // Where inodes do not last, the statfs id (made from the device number) would not either.
+    if (!lastingInodes && mount)
+        if (std::string serial = bootSectorSerial(mount->source); !serial.empty())
+            return serial;
     // The ioctl needs a descriptor that is open for real, not an O_PATH one.
     int open = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (open >= 0) {
@@ -120,6 +173,10 @@ MarkVerdict compareMarks(const FolderMark& recorded, const FolderMark& now, bool
     return decided ? MarkVerdict::same : MarkVerdict::unknown;
 }
 
+bool sameLastingVolume(const FolderMark& recorded, const FolderMark& now) {
+    return !recorded.volume.empty() && recorded.volume == now.volume && kindOf(now.volume) != "fsid";
+}
+
 FolderMark folderMarkOf(int fd) {
     FolderMark mark;
     struct statx st;
@@ -129,8 +186,71 @@ FolderMark folderMarkOf(int fd) {
         mark.bornSeconds = st.stx_btime.tv_sec;
         mark.bornNanoseconds = st.stx_btime.tv_nsec;
     }
-    mark.volume = volumeOf(fd, ::makedev(st.stx_dev_major, st.stx_dev_minor));
+    const dev_t device = ::makedev(st.stx_dev_major, st.stx_dev_minor);
+    const std::optional<MountEntry> mount = mountOf(device);
+    mark.lastingInodes = !mount || inodesLastAcrossMounts(mount->fsType);
+    mark.volume = volumeOf(fd, device, mount, mark.lastingInodes);
     return mark;
+}
+
+bool inodesLastAcrossMounts(std::string_view fsType) {
+    // FUSE file systems number inodes as they are looked up, unless told otherwise; FAT and
+    // exFAT have no inodes on the disk at all.
+    if (fsType == "fuse" || fsType == "fuseblk" || fsType.starts_with("fuse.") ||
+        fsType.starts_with("fuseblk."))
+        return false;
+    for (std::string_view type : {"vfat", "msdos", "umsdos", "exfat"})
+        if (fsType == type)
+            return false;
+    return true;
+}
+
+std::uint32_t entryHash(std::string_view name, unsigned kind) {
+    // A Trash at the top of the volume comes with the first move into it; it is no entry of
+    // what was scanned.
+    if (name == ".Trash" || name.starts_with(".Trash-"))
+        return 0;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    hash ^= kind + 1;
+    hash *= 0x100000001b3ULL;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::uint32_t entriesFolderIdOf(int fd) {
+    int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+        return 0;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return 0;
+    }
+    struct stat own;
+    if (::fstat(listed, &own) != 0) {
+        ::closedir(dir);
+        return 0;
+    }
+    std::uint32_t sum = 0;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        // As the walk sees it: an entry without status, or another device's, is no node.
+        if (::fstatat(listed, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != own.st_dev)
+            continue;
+        const unsigned kind = S_ISDIR(st.st_mode) ? 0 : S_ISREG(st.st_mode) ? 1 : S_ISLNK(st.st_mode) ? 2 : 3;
+        sum += entryHash(name, kind);
+        errno = 0;
+    }
+    const bool whole = errno == 0;
+    ::closedir(dir);
+    return whole ? entriesFolderId(sum) : 0;
 }
 
 } // namespace tarvenik

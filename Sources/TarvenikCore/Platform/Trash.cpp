@@ -108,9 +108,14 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     std::vector<std::string> placeParts;
     const bool placeSplit = request.through && splitPath(request.through->path, placeParts);
     FolderMark markSeen;
+    // Where the place's inodes do not survive a mount: the entries of it and of each folder
+    // below it on the way, which stand in for them.
+    std::vector<std::uint32_t> entries;
     auto noteMark = [&](std::size_t depth, int fd) {
         if (placeSplit && depth == placeParts.size())
             markSeen = folderMarkOf(fd);
+        if (placeSplit && request.scanned && depth >= placeParts.size() && !markSeen.lastingInodes)
+            entries.push_back(entriesFolderIdOf(fd));
     };
     Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay,
                                       noteMark);
@@ -166,7 +171,12 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     // refusals above, which say more about what now stands there).
     if (request.through && request.scanned && placeSplit) {
         const std::vector<FileIdentity> folders(onTheWay.begin(), onTheWay.end() - 1);
-        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item))
+        if (folder && !markSeen.lastingInodes) {
+            Fd itemFd(::openat(parent.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            entries.push_back(itemFd.valid() ? entriesFolderIdOf(itemFd.get()) : 0);
+        }
+        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item,
+                                             markSeen.lastingInodes ? nullptr : &entries))
             return fail(changed);
     }
 

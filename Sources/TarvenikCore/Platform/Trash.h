@@ -103,13 +103,16 @@ struct TrashRequest {
     // and inode: no link or bind mount hides it). Refused as `programData`.
     std::vector<std::string> programFolders;
     // What the scan saw below `through` (checked only with it): the identity of each folder on
-    // the way from it to the item, in order, as scannedFolderId gives it (0: not recorded), and
-    // the item itself: a folder by its identity, anything else by its allocated bytes. Another
-    // folder or size refuses the item as `changedSinceScan`.
+    // the way from it to the item, in order, as scannedFolderId gives it, and the item itself:
+    // a folder by its identity, anything else by its length (lengthStamp). Another folder or
+    // length, or one the scan's record does not know (0), refuses the item as
+    // `changedSinceScan`. `place`: the scanned folder's own identity, checked where inodes do
+    // not survive a mount (there folders are known by their entries).
     struct Scanned {
         std::vector<std::uint32_t> folders;
         std::uint32_t folder = 0;
-        std::optional<std::int64_t> bytes;
+        std::uint32_t length = 0;
+        std::uint32_t place = 0;
     };
     std::optional<Scanned> scanned;
 };

@@ -107,7 +107,14 @@ Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& 
     if (!splitPath(place.path, placeParts) || placeParts.size() >= parts.size() ||
         placeParts.size() >= seen.size() || !std::equal(placeParts.begin(), placeParts.end(), parts.begin()))
         return {TrashFailure::invalidPath};
-    if (!place.identity.known() || seen[placeParts.size()] != place.identity)
+    if (!place.identity.known())
+        return {TrashFailure::parentChanged};
+    const FileIdentity& now = seen[placeParts.size()];
+    // Mounted again under another device number: the volume's lasting identity stands for the
+    // device, with the inode where inodes survive a mount.
+    const bool mountedAgain = now.device != place.identity.device && sameLastingVolume(place.mark, markSeen) &&
+                              (!markSeen.lastingInodes || now.inode == place.identity.inode);
+    if (now != place.identity && !mountedAgain)
         return {TrashFailure::parentChanged};
     // Another card in the same slot, or the folder made again, has the same numbers.
     if (compareMarks(place.mark, markSeen, true) == MarkVerdict::other)
@@ -116,22 +123,33 @@ Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& 
 }
 
 Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
-                       const std::vector<FileIdentity>& seen, const struct stat& item) {
+                       const std::vector<FileIdentity>& seen, const struct stat& item,
+                       const std::vector<std::uint32_t>* entries) {
     // seen[placeDepth] is the place; the folders below it up to the item's parent follow.
     if (seen.size() < placeDepth + 1 || seen.size() - placeDepth - 1 != scanned.folders.size())
         return {TrashFailure::changedSinceScan};
+    const bool folder = S_ISDIR(item.st_mode);
+    // An identity not known vouches for nothing (a result opened without its records).
+    auto differs = [&](std::uint32_t recorded, std::size_t index, std::uint64_t inode) {
+        if (recorded == 0)
+            return true;
+        if (entries)
+            return index >= entries->size() || (*entries)[index] != recorded;
+        return isEntriesFolderId(recorded) || recorded != scannedFolderId(inode);
+    };
+    if (entries && differs(scanned.place, 0, 0))
+        return {TrashFailure::changedSinceScan};
     for (std::size_t i = 0; i < scanned.folders.size(); ++i)
-        if (scanned.folders[i] != 0 && scanned.folders[i] != scannedFolderId(seen[placeDepth + 1 + i].inode))
+        if (differs(scanned.folders[i], i + 1, seen[placeDepth + 1 + i].inode))
             return {TrashFailure::changedSinceScan};
-    if (S_ISDIR(item.st_mode)) {
-        if (scanned.folder != 0 && scanned.folder != scannedFolderId(item.st_ino))
-            return {TrashFailure::changedSinceScan};
-    } else if (scanned.bytes) {
-        // A further name of a file counted once was scanned as 0 bytes.
-        const std::int64_t bytes = static_cast<std::int64_t>(item.st_blocks) * 512;
-        if (bytes != *scanned.bytes && !(*scanned.bytes == 0 && item.st_nlink > 1))
-            return {TrashFailure::changedSinceScan};
-    }
+    if (folder)
+        return differs(scanned.folder, scanned.folders.size() + 1, item.st_ino)
+                   ? Problem{TrashFailure::changedSinceScan}
+                   : Problem{};
+    // A file by its length: its allocated blocks may change while it does not (preallocation
+    // trimmed at unmount, compression settling after the write).
+    if (scanned.length == 0 || scanned.length != lengthStamp(static_cast<std::uint64_t>(item.st_size)))
+        return {TrashFailure::changedSinceScan};
     return {};
 }
 

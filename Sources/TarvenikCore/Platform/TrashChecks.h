@@ -41,13 +41,21 @@ bool onReadOnlyDisk(int folder);
 // links, as openFolderNoFollow gives them) holds the place's identity at its depth. A place at
 // or below the item, or not yet reached by `seen`, is `invalidPath`; a place of unknown
 // identity, or another folder at its path (by identity, or by the marks `markSeen` of the folder
-// opened at the place's depth where both sides know them), is `parentChanged`.
+// opened at the place's depth where both sides know them), is `parentChanged`. A folder on
+// another device with the recorded volume's lasting identity (a UUID or serial) is the place
+// mounted again: with the same inode, or, where inodes do not survive a mount
+// (`markSeen.lastingInodes` false), with any (its entries are checked with the scan's,
+// stillAsScanned); on the same device its inode counts.
 Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& parts,
                       const std::vector<FileIdentity>& seen, const FolderMark& markSeen);
 
 // Whether the folders on the way below the place (`seen` from the place's depth + 1 on) and
-// the item (`item`, as it stands now) are still the ones the scan saw; `changedSinceScan` if not.
+// the item (`item`, as it stands now) are still the ones the scan saw; `changedSinceScan` if not,
+// and also where the scan's record of one is not known. `entries`, on a file system whose
+// inodes do not survive a mount: the entries ids (entriesFolderIdOf) of the place, each folder
+// below it on the way and, last, the item when it is a folder; these stand in for the inodes.
 Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
-                       const std::vector<FileIdentity>& seen, const struct stat& item);
+                       const std::vector<FileIdentity>& seen, const struct stat& item,
+                       const std::vector<std::uint32_t>* entries = nullptr);
 
 } // namespace tarvenik::trash
