@@ -14,10 +14,12 @@
 
 #include "TarvenikCore/Platform/Unicode.h"
 #include "TarvenikCore/ScanMounts.h"
+#include "TarvenikCore/TrashJournal.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace tarvenik {
 namespace {
@@ -77,6 +79,16 @@ void AppModel::trashCollected() {
     const std::vector<HomeSpelling> homeNow = homeSpellings(homePlacesBy(placesNow));
     const std::vector<std::string> keep = programFolders();
     const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
+    // The batch's record is written once every item has moved; until then a journal names each
+    // item before the Trash is touched for it, so a crash leaves nothing the next start cannot
+    // settle. Only the lock holder keeps records: without the lock there is no journal either.
+    const Uuid batchId = Uuid::random();
+    const std::string folder = services_.folders.programFolder();
+    TrashJournal journal;
+    const bool journaled = !entries.empty() && mayWriteRecords();
+    std::error_code journalError;
+    if (journaled)
+        journalError = journal.begin(folder, batchId, historyDate(services_.clock->now()));
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
@@ -97,8 +109,17 @@ void AppModel::trashCollected() {
             path = scan_mounts::rebased(path, givenRoot, realRoot);
         // The Trash layer checks that the same kind of item still stands at the path, reached
         // through the recorded root and the very folders scanned below it.
-        TrashResult result = trash_->moveToTrash(
-            TrashRequest{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node)});
+        TrashRequest request{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node)};
+        if (journaled)
+            request.beforeRecording = [&](const TrashedItem& planned) {
+                // An item the journal cannot name does not move: a crash would lose its record.
+                std::error_code error = journalError;
+                if (!error)
+                    error = journal.note({planned, node->size(), unicode::displayText(node->name())});
+                errno = error.value();
+                return !error;
+            };
+        TrashResult result = trash_->moveToTrash(request);
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
@@ -146,7 +167,7 @@ void AppModel::trashCollected() {
             if (sampleNames.size() < sampleNameCount)
                 sampleNames.push_back(unicode::displayText(item.node->name()));
         }
-        CleanupRecord record(Uuid::random(), historyDate(services_.clock->now()), bytes,
+        CleanupRecord record(batchId, historyDate(services_.clock->now()), bytes,
                              static_cast<std::int64_t>(items.size()), std::move(sampleNames));
         history_.add(record);
         notify(&AppModel::historyChanged);
@@ -157,9 +178,28 @@ void AppModel::trashCollected() {
                      &AppModel::lastTrashChanged);
         showTrashNoticeBriefly();
     }
+    // The record is kept (or its failure told): the journal has done its work.
+    journal.finish();
 
     if (!failures.isEmpty())
         setAlertMessage(failureMessage(tr("Some items could not be moved to the Trash."), failures));
+}
+
+void AppModel::settleInterruptedTrash() {
+    // Another instance may be moving items under its journal right now: only the lock holder
+    // settles it.
+    if (!holdsRecordsLock())
+        return;
+    const std::string folder = services_.folders.programFolder();
+    TrashJournal::Replay replay = TrashJournal::replay(folder, *trash_, history_);
+    if (!replay.found)
+        return;
+    if (replay.record) {
+        history_.add(std::move(*replay.record));
+        notify(&AppModel::historyChanged);
+        saveHistory();
+    }
+    TrashJournal::clear(folder);
 }
 
 void AppModel::showTrashNoticeBriefly() {

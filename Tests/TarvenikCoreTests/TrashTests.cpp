@@ -339,9 +339,12 @@ TEST(Trash, AnItemOnAReadOnlyMountIsRefusedAsReadOnly) {
     EXPECT_EQ(entries(f.home + "/files"), (std::vector<std::string>{}));
 }
 
-// The top of a btrfs subvolume has a device of its own but is no mount: it is refused as a
-// part of its disk, while a real mount point keeps its own reason.
-TEST(Trash, TheTopOfASubvolumeIsRefusedAsAPartOfItsDisk) {
+// A btrfs subvolume that is not mounted of its own is a top directory: a rename cannot leave
+// it, so its items go to its own Trash (the nearest one, for nested subvolumes; an
+// administrator's sticky .Trash first) and come back from there. The subvolume itself goes
+// to the Trash of its parent's place; one holding its own Trash stays, and a real mount point
+// keeps its own reason.
+TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
     if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs"))
         GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
     TempDir work(paths::dataFolder());
@@ -350,31 +353,78 @@ TEST(Trash, TheTopOfASubvolumeIsRefusedAsAPartOfItsDisk) {
     fixtures::makeDirs(mnt);
     if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
         GTEST_SKIP() << "mkfs.btrfs could not make a file system";
+    const std::string uid = std::to_string(getuid());
     std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
         if (!fixtures::runCommand("mount -o loop '" + image + "' '" + mnt + "'"))
             return "unsupported";
-        std::string out;
-        if (fixtures::runCommand("btrfs subvolume create '" + mnt + "/sub'") &&
-            ::mkdir((mnt + "/disk").c_str(), 0755) == 0 &&
-            mount("tmpfs", (mnt + "/disk").c_str(), "tmpfs", 0, "size=1m") == 0) {
-            writeText(mnt + "/sub/file", "kept");
-            FreedesktopTrash trash(mnt + "/home/Trash");
-            for (const char* name : {"sub", "disk"}) {
-                TrashResult result = trash.moveToTrash({mnt + "/" + name, Kind::folder});
-                out += (result.moved() ? std::string("moved") : result.reason()) + "|";
-            }
-            out += readText(mnt + "/sub/file");
-            umount2((mnt + "/disk").c_str(), MNT_DETACH);
-        } else {
-            out = "unsupported";
+        auto subvolume = [&](const std::string& path) {
+            return fixtures::runCommand("btrfs subvolume create '" + path + "'");
+        };
+        if (!subvolume(mnt + "/projects") || !subvolume(mnt + "/projects/inner") ||
+            !subvolume(mnt + "/projects/whole") || !subvolume(mnt + "/shared") ||
+            ::mkdir((mnt + "/disk").c_str(), 0755) != 0 ||
+            mount("tmpfs", (mnt + "/disk").c_str(), "tmpfs", 0, "size=1m") != 0) {
+            umount2(mnt.c_str(), MNT_DETACH);
+            return "unsupported";
         }
+        writeText(mnt + "/projects/app/src/main.c", "main");
+        writeText(mnt + "/projects/inner/build/out.o", "obj");
+        writeText(mnt + "/projects/whole/notes", "notes");
+        writeText(mnt + "/shared/cache/blob", "blob");
+        writeText(mnt + "/top-file", "top");
+        ::mkdir((mnt + "/shared/.Trash").c_str(), 0777);
+        ::chmod((mnt + "/shared/.Trash").c_str(), 01777);
+        FreedesktopTrash trash(mnt + "/home/Trash");
+        std::ostringstream out;
+        struct Move {
+            std::string path;
+            Kind kind;
+        };
+        const std::vector<Move> moves = {{mnt + "/projects/app", Kind::folder},
+                                         {mnt + "/projects/inner/build", Kind::folder},
+                                         {mnt + "/shared/cache", Kind::folder},
+                                         {mnt + "/top-file", Kind::file},
+                                         {mnt + "/projects/whole", Kind::folder},
+                                         {mnt + "/projects", Kind::folder},
+                                         {mnt + "/disk", Kind::folder}};
+        std::vector<TrashedItem> moved;
+        for (const Move& move : moves) {
+            TrashResult result = trash.moveToTrash({move.path, move.kind});
+            out << move.path.substr(mnt.size()) << " -> ";
+            if (!result.moved()) {
+                out << result.reason() << "\n";
+                continue;
+            }
+            out << result.item.trashedPath.substr(mnt.size())
+                << " Path=" << infoValue(result.item.infoPath, "Path")
+                << (exists(move.path) ? " (still there)" : "") << "\n";
+            moved.push_back(result.item);
+        }
+        for (const TrashedItem& item : moved) {
+            PutBackResult back = trash.putBack(item);
+            out << "back " << item.originalPath.substr(mnt.size()) << ": "
+                << (back.ok() ? std::string("ok") : back.reason())
+                << (exists(item.infoPath) ? " (record left)" : "") << "\n";
+        }
+        out << readText(mnt + "/projects/app/src/main.c") << readText(mnt + "/projects/inner/build/out.o")
+            << readText(mnt + "/projects/whole/notes") << readText(mnt + "/shared/cache/blob")
+            << readText(mnt + "/top-file");
+        umount2((mnt + "/disk").c_str(), MNT_DETACH);
         umount2(mnt.c_str(), MNT_DETACH);
-        return out;
+        return out.str();
     });
     if (!output || *output == "unsupported")
         GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
-    EXPECT_EQ(*output, "It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can "
-                       "add the items inside it.|Another disk is mounted there.|kept");
+    EXPECT_EQ(*output,
+              "/projects/app -> /projects/.Trash-" + uid + "/files/app Path=app\n" +
+                  "/projects/inner/build -> /projects/inner/.Trash-" + uid + "/files/build Path=build\n" +
+                  "/shared/cache -> /shared/.Trash/" + uid + "/files/cache Path=cache\n" +
+                  "/top-file -> /home/Trash/files/top-file Path=" + mnt + "/top-file\n" +
+                  "/projects/whole -> /projects/.Trash-" + uid + "/files/whole Path=whole\n" +
+                  "/projects -> It contains its own Trash.\n" + "/disk -> Another disk is mounted there.\n" +
+                  "back /projects/app: ok\nback /projects/inner/build: ok\nback /shared/cache: ok\n"
+                  "back /top-file: ok\nback /projects/whole: ok\n"
+                  "mainobjnotesblobtop");
 }
 
 TEST(Trash, NoPermissionMeansAFailureAndTheItemStays) {
@@ -540,11 +590,21 @@ TEST(Trash, TopDirectoryTrashIsUsedOnlyWhenSafe) {
     std::string fileTrash = scratch / "top5/.Trash-" + uid;
     EXPECT_EQ(readText(fileTrash), "keep");
 
-    // A mount table without the item's file system: no top directory on its device.
+    // A mount table without the item's file system: its top directory is still told by the
+    // device that changes on the way to it.
+    const bool hadOwn = exists(other + "/.Trash-" + uid);
     fixtures::writeFile(scratch / "lost/item", 1);
     FreedesktopTrash blind(f.home, [] { return MountTable::fromMountPoints({"/"}); });
-    EXPECT_EQ(blind.moveToTrash({scratch / "lost/item", Kind::file}).failure, TrashFailure::noTrash);
+    TrashResult lost = blind.moveToTrash({scratch / "lost/item", Kind::file});
+    ASSERT_TRUE(lost.moved()) << lost.reason();
+    if (!exists(other + "/.Trash")) {
+        EXPECT_EQ(lost.item.trashedPath.rfind(other + "/.Trash-" + uid + "/files/", 0), 0u)
+            << lost.item.trashedPath;
+    }
+    EXPECT_TRUE(blind.putBack(lost.item).ok());
     EXPECT_TRUE(exists(scratch / "lost/item"));
+    if (!hadOwn)
+        fixtures::removeTree(other + "/.Trash-" + uid);
 }
 
 TEST(Trash, SystemMountTableListsTheRoot) {
