@@ -1,5 +1,8 @@
 #include "TrashFixture.h"
 
+#include "TarvenikCore/CleanupWalkSupport.h"
+#include "TarvenikCore/UserPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -400,6 +403,12 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
                 << (exists(move.path) ? " (still there)" : "") << "\n";
             moved.push_back(result.item);
         }
+        // The cleanup walks keep out of a subvolume's Trash as out of a mount point's.
+        UserPlaces places;
+        places.trashFolders = trash.trashFolders();
+        const cleanup_walk::TrashFolders walls(places, mnt);
+        out << "walks skip: " << walls.holdsRoot(mnt + "/projects/.Trash-" + uid + "/files/app")
+            << walls.holdsRoot(mnt + "/projects/inner") << "\n";
         for (const TrashedItem& item : moved) {
             PutBackResult back = trash.putBack(item);
             out << "back " << item.originalPath.substr(mnt.size()) << ": "
@@ -415,16 +424,16 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
     });
     if (!output || *output == "unsupported")
         GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
-    EXPECT_EQ(*output,
-              "/projects/app -> /projects/.Trash-" + uid + "/files/app Path=app\n" +
-                  "/projects/inner/build -> /projects/inner/.Trash-" + uid + "/files/build Path=build\n" +
-                  "/shared/cache -> /shared/.Trash/" + uid + "/files/cache Path=cache\n" +
-                  "/top-file -> /home/Trash/files/top-file Path=" + mnt + "/top-file\n" +
-                  "/projects/whole -> /projects/.Trash-" + uid + "/files/whole Path=whole\n" +
-                  "/projects -> It contains its own Trash.\n" + "/disk -> Another disk is mounted there.\n" +
-                  "back /projects/app: ok\nback /projects/inner/build: ok\nback /shared/cache: ok\n"
-                  "back /top-file: ok\nback /projects/whole: ok\n"
-                  "mainobjnotesblobtop");
+    EXPECT_EQ(*output, "/projects/app -> /projects/.Trash-" + uid + "/files/app Path=app\n" +
+                           "/projects/inner/build -> /projects/inner/.Trash-" + uid +
+                           "/files/build Path=build\n" + "/shared/cache -> /shared/.Trash/" + uid +
+                           "/files/cache Path=cache\n" + "/top-file -> /home/Trash/files/top-file Path=" +
+                           mnt + "/top-file\n" + "/projects/whole -> /projects/.Trash-" + uid +
+                           "/files/whole Path=whole\n" + "/projects -> It contains its own Trash.\n" +
+                           "/disk -> Another disk is mounted there.\n" + "walks skip: 10\n" +
+                           "back /projects/app: ok\nback /projects/inner/build: ok\nback /shared/cache: ok\n"
+                           "back /top-file: ok\nback /projects/whole: ok\n"
+                           "mainobjnotesblobtop");
 }
 
 TEST(Trash, NoPermissionMeansAFailureAndTheItemStays) {
