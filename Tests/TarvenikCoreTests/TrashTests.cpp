@@ -344,9 +344,10 @@ TEST(Trash, AnItemOnAReadOnlyMountIsRefusedAsReadOnly) {
 
 // A btrfs subvolume that is not mounted of its own is a top directory: a rename cannot leave
 // it, so its items go to its own Trash (the nearest one, for nested subvolumes; an
-// administrator's sticky .Trash first) and come back from there. The subvolume itself goes
-// to the Trash of its parent's place; one holding its own Trash stays, and a real mount point
-// keeps its own reason.
+// administrator's sticky .Trash first) and come back from there; the home Trash still takes the
+// items of its own subvolume, and the volume's other items go to the mount point's Trash. The
+// subvolume itself goes to the Trash of its parent's place; one holding its own Trash stays, and
+// a real mount point keeps its own reason.
 TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
     if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs"))
         GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
@@ -364,7 +365,7 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
             return fixtures::runCommand("btrfs subvolume create '" + path + "'");
         };
         if (!subvolume(mnt + "/projects") || !subvolume(mnt + "/projects/inner") ||
-            !subvolume(mnt + "/projects/whole") || !subvolume(mnt + "/shared") ||
+            !subvolume(mnt + "/projects/whole") || !subvolume(mnt + "/shared") || !subvolume(mnt + "/home") ||
             ::mkdir((mnt + "/disk").c_str(), 0755) != 0 ||
             mount("tmpfs", (mnt + "/disk").c_str(), "tmpfs", 0, "size=1m") != 0) {
             umount2(mnt.c_str(), MNT_DETACH);
@@ -375,6 +376,7 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
         writeText(mnt + "/projects/whole/notes", "notes");
         writeText(mnt + "/shared/cache/blob", "blob");
         writeText(mnt + "/top-file", "top");
+        writeText(mnt + "/home/doc", "doc");
         ::mkdir((mnt + "/shared/.Trash").c_str(), 0777);
         ::chmod((mnt + "/shared/.Trash").c_str(), 01777);
         FreedesktopTrash trash(mnt + "/home/Trash");
@@ -383,13 +385,11 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
             std::string path;
             Kind kind;
         };
-        const std::vector<Move> moves = {{mnt + "/projects/app", Kind::folder},
-                                         {mnt + "/projects/inner/build", Kind::folder},
-                                         {mnt + "/shared/cache", Kind::folder},
-                                         {mnt + "/top-file", Kind::file},
-                                         {mnt + "/projects/whole", Kind::folder},
-                                         {mnt + "/projects", Kind::folder},
-                                         {mnt + "/disk", Kind::folder}};
+        const std::vector<Move> moves = {
+            {mnt + "/projects/app", Kind::folder}, {mnt + "/projects/inner/build", Kind::folder},
+            {mnt + "/shared/cache", Kind::folder}, {mnt + "/top-file", Kind::file},
+            {mnt + "/home/doc", Kind::file},       {mnt + "/projects/whole", Kind::folder},
+            {mnt + "/projects", Kind::folder},     {mnt + "/disk", Kind::folder}};
         std::vector<TrashedItem> moved;
         for (const Move& move : moves) {
             TrashResult result = trash.moveToTrash({move.path, move.kind});
@@ -417,7 +417,7 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
         }
         out << readText(mnt + "/projects/app/src/main.c") << readText(mnt + "/projects/inner/build/out.o")
             << readText(mnt + "/projects/whole/notes") << readText(mnt + "/shared/cache/blob")
-            << readText(mnt + "/top-file");
+            << readText(mnt + "/top-file") << readText(mnt + "/home/doc");
         umount2((mnt + "/disk").c_str(), MNT_DETACH);
         umount2(mnt.c_str(), MNT_DETACH);
         return out.str();
@@ -427,13 +427,14 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
     EXPECT_EQ(*output, "/projects/app -> /projects/.Trash-" + uid + "/files/app Path=app\n" +
                            "/projects/inner/build -> /projects/inner/.Trash-" + uid +
                            "/files/build Path=build\n" + "/shared/cache -> /shared/.Trash/" + uid +
-                           "/files/cache Path=cache\n" + "/top-file -> /home/Trash/files/top-file Path=" +
-                           mnt + "/top-file\n" + "/projects/whole -> /projects/.Trash-" + uid +
+                           "/files/cache Path=cache\n" + "/top-file -> /.Trash-" + uid +
+                           "/files/top-file Path=top-file\n" + "/home/doc -> /home/Trash/files/doc Path=" +
+                           mnt + "/home/doc\n" + "/projects/whole -> /projects/.Trash-" + uid +
                            "/files/whole Path=whole\n" + "/projects -> It contains its own Trash.\n" +
                            "/disk -> Another disk is mounted there.\n" + "walks skip: 10\n" +
                            "back /projects/app: ok\nback /projects/inner/build: ok\nback /shared/cache: ok\n"
-                           "back /top-file: ok\nback /projects/whole: ok\n"
-                           "mainobjnotesblobtop");
+                           "back /top-file: ok\nback /home/doc: ok\nback /projects/whole: ok\n"
+                           "mainobjnotesblobtopdoc");
 }
 
 TEST(Trash, NoPermissionMeansAFailureAndTheItemStays) {
