@@ -7,7 +7,8 @@
 // without replacing anything. The disk work runs first, one item at a time, without the tree's
 // lock; then the tree edits of the items that really moved are made in one locked step, so
 // background readers stop only once, at their next poll. What failed is listed in one message
-// and stays in the tree.
+// and stays in the tree. The batch's history record is written once all have moved; a journal
+// names each item before it moves, so the start after a crash records what reached the Trash.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/TrashReason.h"

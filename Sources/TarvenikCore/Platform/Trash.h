@@ -195,9 +195,9 @@ struct FreedesktopTrashOptions {
 //  - Items elsewhere go to the Trash of the top directory: the nearest folder above them that
 //    is a mount point or has another device than its parent (a btrfs subvolume not mounted of
 //    its own, which a rename cannot leave); the top of such a subvolume itself goes to the
-//    Trash of its parent's place. $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky
-//    bit, else $topdir/.Trash-$uid (made 0700 when missing; must be a folder owned by this user, not a link);
-//    Path= is relative to the top directory.
+//    Trash of its parent's place. There: $topdir/.Trash/$uid when $topdir/.Trash is a real
+//    folder with the sticky bit, else $topdir/.Trash-$uid (made 0700 when missing; must be a
+//    folder owned by this user, not a link); Path= is relative to the top directory.
 //  - The .trashinfo is created first (O_EXCL, unique name: "name", "name.2", …), written and
 //    synced; then the item moves into files/ under the same name. Every failure removes the
 //    .trashinfo again.
