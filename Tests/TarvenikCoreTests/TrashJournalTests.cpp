@@ -162,14 +162,16 @@ TEST(TrashJournal, ABatchKilledHalfWayIsSettledAtTheNextStart) {
     }
 }
 
-// Only a record of ours goes: where another item now stands at the old place, or the record
-// names another place, nothing in the Trash is touched; a torn last line is not read.
+// Only a record of ours goes (one naming the item, or one cut short while being written): where
+// another item now stands at the old place, or the record names another place, nothing in the
+// Trash is touched; a torn last line of the journal is not read.
 TEST(TrashJournal, OnlyTheRecordOfTheItemStillInPlaceIsRemoved) {
     TrashFixture f;
     const std::string folder = f.work / "program";
     fixtures::writeFile(f.work / "home/kept", 5);
     fixtures::writeFile(f.work / "home/replaced", 5);
     fixtures::writeFile(f.work / "home/other", 5);
+    fixtures::writeFile(f.work / "home/cut", 5);
     fixtures::writeFile(f.home + "/info/placeholder", 0);
     fixtures::makeDirs(f.home + "/files");
     struct stat st;
@@ -180,18 +182,20 @@ TEST(TrashJournal, OnlyTheRecordOfTheItemStillInPlaceIsRemoved) {
         item.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
         return item;
     };
-    const TrashedItem kept = planned("kept"), replaced = planned("replaced"), other = planned("other");
+    const TrashedItem kept = planned("kept"), replaced = planned("replaced"), other = planned("other"),
+                      cut = planned("cut");
     // Each record made as the move makes it, the items left where they were.
     writeText(kept.infoPath, TrashInfo{kept.originalPath, "2026-01-01T00:00:00"}.encode());
     writeText(replaced.infoPath, TrashInfo{replaced.originalPath, "2026-01-01T00:00:00"}.encode());
     writeText(other.infoPath, TrashInfo{f.work / "elsewhere", "2026-01-01T00:00:00"}.encode());
+    writeText(cut.infoPath, "[Trash Info]\nPa");
     // Another file at the old place (made while the first still holds its inode).
     fixtures::writeFile(replaced.originalPath + ".new", 7);
     ASSERT_EQ(::rename((replaced.originalPath + ".new").c_str(), replaced.originalPath.c_str()), 0);
 
     TrashJournal journal;
     ASSERT_FALSE(journal.begin(folder, Uuid::random(), 1.0));
-    for (const TrashedItem& item : {kept, replaced, other})
+    for (const TrashedItem& item : {kept, replaced, other, cut})
         ASSERT_FALSE(journal.note({item, 5, "x"}));
     {
         // A last line cut short by the crash.
@@ -200,12 +204,12 @@ TEST(TrashJournal, OnlyTheRecordOfTheItemStillInPlaceIsRemoved) {
     }
     std::optional<TrashJournal::Contents> contents = TrashJournal::read(folder);
     ASSERT_TRUE(contents);
-    EXPECT_EQ(contents->entries.size(), 3u);
+    EXPECT_EQ(contents->entries.size(), 4u);
 
     FreedesktopTrash trash(f.home);
     TrashJournal::Replay replay = TrashJournal::replay(folder, trash, CleanupHistory());
     EXPECT_FALSE(replay.record);
-    EXPECT_EQ(replay.notMoved, 2u); // "kept" and "other" still stand
+    EXPECT_EQ(replay.notMoved, 3u); // "kept", "other" and "cut" still stand
     EXPECT_EQ(entries(f.home + "/info"),
               (std::vector<std::string>{"other.trashinfo", "placeholder", "replaced.trashinfo"}));
     journal.finish();
