@@ -86,7 +86,7 @@ void AppModel::trashCollected() {
     const Uuid batchId = Uuid::random();
     const std::string folder = services_.folders.programFolder();
     TrashJournal journal;
-    const bool journaled = !entries.empty() && mayWriteRecords();
+    const bool journaled = !entries.empty() && holdsRecordsLock();
     std::error_code journalError;
     if (journaled)
         journalError = journal.begin(folder, batchId, historyDate(services_.clock->now()));
