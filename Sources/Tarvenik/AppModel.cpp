@@ -98,6 +98,7 @@ AppModel::AppModel(PlatformServices services, std::shared_ptr<TrashService> tras
         reportDamage(StoredFile::rules, *rulesDamage);
     // A start that could not take the one instance's lock cannot tell whether another runs on
     // this folder: it says so, and writes no history or rules until it holds the lock.
+    settleInterruptedTrash();
     if (!holdsRecordsLock()) {
         toldRecordsUnsaved_ = true;
         setAlertMessage(tr("Tarvenik can’t tell whether it is already running with its folder “%1”, so "

@@ -447,6 +447,8 @@ private:
     // Saves the history to the program's folder while this instance holds the records' lock;
     // a failure, or a history left unsaved for want of the lock, is reported.
     void saveHistory();
+    // The start's settling of a move to the Trash that a crash cut short (its journal).
+    void settleInterruptedTrash();
     bool holdsRecordsLock() const;
     // Whether the history and the rules may be written now; when not, the user hears of it.
     bool mayWriteRecords();

@@ -7,17 +7,20 @@
 // without replacing anything. The disk work runs first, one item at a time, without the tree's
 // lock; then the tree edits of the items that really moved are made in one locked step, so
 // background readers stop only once, at their next poll. What failed is listed in one message
-// and stays in the tree.
+// and stays in the tree. The batch's history record is written once all have moved; a journal
+// names each item before it moves, so the start after a crash records what reached the Trash.
 
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/TrashReason.h"
 
 #include "TarvenikCore/Platform/Unicode.h"
 #include "TarvenikCore/ScanMounts.h"
+#include "TarvenikCore/TrashJournal.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 
 namespace tarvenik {
@@ -100,6 +103,16 @@ void AppModel::trashCollected() {
     const std::vector<HomeSpelling> homeNow = homeSpellings(homePlacesBy(placesNow));
     const std::vector<std::string> keep = programFolders();
     const bool allowed = services_.settings->boolValue(SettingsKey::allowSystemFolderDeletion);
+    // The batch's record is written once every item has moved; until then a journal names each
+    // item before the Trash is touched for it, so a crash leaves nothing the next start cannot
+    // settle. Only the lock holder keeps records: without the lock there is no journal either.
+    const Uuid batchId = Uuid::random();
+    const std::string folder = services_.folders.programFolder();
+    TrashJournal journal;
+    const bool journaled = !entries.empty() && holdsRecordsLock();
+    std::error_code journalError;
+    if (journaled)
+        journalError = journal.begin(folder, batchId, historyDate(services_.clock->now()));
 
     // The disk work, one item at a time. Only this thread edits the tree, so it stays as it
     // is until the locked step below; readers go on meanwhile.
@@ -121,8 +134,17 @@ void AppModel::trashCollected() {
             path = scan_mounts::rebased(path, givenRoot, realRoot);
         // The Trash layer checks that the same kind of item still stands at the path, reached
         // through the recorded root and the very folders scanned below it.
-        TrashResult result = trash_->moveToTrash(
-            TrashRequest{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node, entriesMoved)});
+        TrashRequest request{path, trashKind(node->kind()), rootPlace_, keep, scannedWay(node, entriesMoved)};
+        if (journaled)
+            request.beforeRecording = [&](const TrashedItem& planned) {
+                // An item the journal cannot name does not move: a crash would lose its record.
+                std::error_code error = journalError;
+                if (!error)
+                    error = journal.note({planned, node->size(), unicode::displayText(node->name())});
+                errno = error.value();
+                return !error;
+            };
+        TrashResult result = trash_->moveToTrash(request);
         if (!result.moved()) {
             failures << failureLine(node->name(), trashReason(result.failure, result.detail));
             continue;
@@ -171,7 +193,7 @@ void AppModel::trashCollected() {
             if (sampleNames.size() < sampleNameCount)
                 sampleNames.push_back(unicode::displayText(item.node->name()));
         }
-        CleanupRecord record(Uuid::random(), historyDate(services_.clock->now()), bytes,
+        CleanupRecord record(batchId, historyDate(services_.clock->now()), bytes,
                              static_cast<std::int64_t>(items.size()), std::move(sampleNames));
         history_.add(record);
         notify(&AppModel::historyChanged);
@@ -182,9 +204,28 @@ void AppModel::trashCollected() {
                      &AppModel::lastTrashChanged);
         showTrashNoticeBriefly();
     }
+    // The record is kept (or its failure told): the journal has done its work.
+    journal.finish();
 
     if (!failures.isEmpty())
         setAlertMessage(failureMessage(tr("Some items could not be moved to the Trash."), failures));
+}
+
+void AppModel::settleInterruptedTrash() {
+    // Another instance may be moving items under its journal right now: only the lock holder
+    // settles it.
+    if (!holdsRecordsLock())
+        return;
+    const std::string folder = services_.folders.programFolder();
+    TrashJournal::Replay replay = TrashJournal::replay(folder, *trash_, history_);
+    if (!replay.found)
+        return;
+    if (replay.record) {
+        history_.add(std::move(*replay.record));
+        notify(&AppModel::historyChanged);
+        saveHistory();
+    }
+    TrashJournal::clear(folder);
 }
 
 void AppModel::showTrashNoticeBriefly() {

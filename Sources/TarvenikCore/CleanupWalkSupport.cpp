@@ -121,6 +121,23 @@ bool holdsText(const std::vector<std::string>& sorted, std::string_view text) {
     return at != sorted.end() && *at == text;
 }
 
+// A folder named as a top directory's Trash (".Trash", ".Trash-<uid>") right inside a folder
+// whose device differs from its parent's without a mount: the top of a btrfs subvolume, which
+// has a Trash of its own that no mount table lists.
+bool atSubvolumeTop(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    const std::string parent = path.substr(0, slash);
+    const std::size_t above = parent.rfind('/');
+    if (above == std::string::npos)
+        return false;
+    struct stat self, top, outside;
+    return ::lstat(path.c_str(), &self) == 0 && S_ISDIR(self.st_mode) && ::lstat(parent.c_str(), &top) == 0 &&
+           ::lstat(above == 0 ? "/" : parent.substr(0, above).c_str(), &outside) == 0 &&
+           self.st_dev == top.st_dev && top.st_dev != outside.st_dev;
+}
+
 } // namespace
 
 std::optional<TrashFolders::Identity> TrashFolders::identityAt(const std::string& path, bool followLink) {
@@ -147,6 +164,9 @@ TrashFolders::TrashFolders(const UserPlaces& places, std::string_view rootPath) 
         paths_.push_back(std::move(path));
     }
     sortUnique(trashNames_);
+    for (const std::string& name : trashNames_)
+        if (name.starts_with(".Trash"))
+            topTrashNames_.push_back(name);
     // Mount points are real paths; the walk names its folders from the root as it was given.
     if (!identities_.empty() && rootPath.starts_with('/')) {
         const std::string given = withoutTrailingSlashes(rootPath);
@@ -180,6 +200,8 @@ bool TrashFolders::holds(const FileNode* folder) const {
     const std::string path = folder->path();
     if (isTrash(path))
         return true;
+    if (holdsText(topTrashNames_, folder->name()) && atSubvolumeTop(path))
+        return true;
     if (identities_.empty() || !(holdsText(trashNames_, folder->name()) || holdsText(mountPoints_, path)))
         return false;
     auto identity = identityAt(path, false);
@@ -199,6 +221,9 @@ bool TrashFolders::holdsRoot(std::string_view rootPath) const {
     std::string real = resolved ? std::string(resolved.get()) : root;
     for (;;) {
         if (auto identity = identityAt(real, true); identity && isTrash(*identity))
+            return true;
+        if (holdsText(topTrashNames_, std::string_view(real).substr(real.rfind('/') + 1)) &&
+            atSubvolumeTop(real))
             return true;
         if (real.size() <= 1)
             return false;

@@ -110,12 +110,14 @@ private:
     bool isTrash(Identity identity) const;
     bool mayBeNamed(std::string_view name) const;
 
-    std::vector<std::string> paths_;       // without trailing "/"
-    std::vector<Identity> identities_;     // of those that exist now
-    std::vector<std::string> trashNames_;  // their last components, sorted
-    std::vector<std::string> mountPoints_; // strictly below the root, by the walk's paths, sorted
-    std::vector<std::string> names_;       // every name above, sorted
-    std::uint64_t nameLengths_ = 0;        // bit min(length, 63) of each name
+    std::vector<std::string> paths_;         // without trailing "/"
+    std::vector<Identity> identities_;       // of those that exist now
+    std::vector<std::string> trashNames_;    // their last components, sorted
+    std::vector<std::string> topTrashNames_; // those a top directory's Trash has, also met at
+                                             // the top of a subvolume; sorted
+    std::vector<std::string> mountPoints_;   // strictly below the root, by the walk's paths, sorted
+    std::vector<std::string> names_;         // every name above, sorted
+    std::uint64_t nameLengths_ = 0;          // bit min(length, 63) of each name
 };
 
 // The download folder of `places` when it lies strictly inside the home, under each spelling

@@ -339,44 +339,6 @@ TEST(Trash, AnItemOnAReadOnlyMountIsRefusedAsReadOnly) {
     EXPECT_EQ(entries(f.home + "/files"), (std::vector<std::string>{}));
 }
 
-// The top of a btrfs subvolume has a device of its own but is no mount: it is refused as a
-// part of its disk, while a real mount point keeps its own reason.
-TEST(Trash, TheTopOfASubvolumeIsRefusedAsAPartOfItsDisk) {
-    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs"))
-        GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
-    TempDir work(paths::dataFolder());
-    const std::string image = work / "disk.img";
-    const std::string mnt = work / "mnt";
-    fixtures::makeDirs(mnt);
-    if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
-        GTEST_SKIP() << "mkfs.btrfs could not make a file system";
-    std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
-        if (!fixtures::runCommand("mount -o loop '" + image + "' '" + mnt + "'"))
-            return "unsupported";
-        std::string out;
-        if (fixtures::runCommand("btrfs subvolume create '" + mnt + "/sub'") &&
-            ::mkdir((mnt + "/disk").c_str(), 0755) == 0 &&
-            mount("tmpfs", (mnt + "/disk").c_str(), "tmpfs", 0, "size=1m") == 0) {
-            writeText(mnt + "/sub/file", "kept");
-            FreedesktopTrash trash(mnt + "/home/Trash");
-            for (const char* name : {"sub", "disk"}) {
-                TrashResult result = trash.moveToTrash({mnt + "/" + name, Kind::folder});
-                out += (result.moved() ? std::string("moved") : result.reason()) + "|";
-            }
-            out += readText(mnt + "/sub/file");
-            umount2((mnt + "/disk").c_str(), MNT_DETACH);
-        } else {
-            out = "unsupported";
-        }
-        umount2(mnt.c_str(), MNT_DETACH);
-        return out;
-    });
-    if (!output || *output == "unsupported")
-        GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
-    EXPECT_EQ(*output, "It is a separate part of its disk (a subvolume), so it can’t go as a whole. You can "
-                       "add the items inside it.|Another disk is mounted there.|kept");
-}
-
 TEST(Trash, NoPermissionMeansAFailureAndTheItemStays) {
     TempDir work(paths::dataFolder());
     std::string item = work / "locked/item";
@@ -540,11 +502,21 @@ TEST(Trash, TopDirectoryTrashIsUsedOnlyWhenSafe) {
     std::string fileTrash = scratch / "top5/.Trash-" + uid;
     EXPECT_EQ(readText(fileTrash), "keep");
 
-    // A mount table without the item's file system: no top directory on its device.
+    // A mount table without the item's file system: its top directory is still told by the
+    // device that changes on the way to it.
+    const bool hadOwn = exists(other + "/.Trash-" + uid);
     fixtures::writeFile(scratch / "lost/item", 1);
     FreedesktopTrash blind(f.home, [] { return MountTable::fromMountPoints({"/"}); });
-    EXPECT_EQ(blind.moveToTrash({scratch / "lost/item", Kind::file}).failure, TrashFailure::noTrash);
+    TrashResult lost = blind.moveToTrash({scratch / "lost/item", Kind::file});
+    ASSERT_TRUE(lost.moved()) << lost.reason();
+    if (!exists(other + "/.Trash")) {
+        EXPECT_EQ(lost.item.trashedPath.rfind(other + "/.Trash-" + uid + "/files/", 0), 0u)
+            << lost.item.trashedPath;
+    }
+    EXPECT_TRUE(blind.putBack(lost.item).ok());
     EXPECT_TRUE(exists(scratch / "lost/item"));
+    if (!hadOwn)
+        fixtures::removeTree(other + "/.Trash-" + uid);
 }
 
 TEST(Trash, SystemMountTableListsTheRoot) {

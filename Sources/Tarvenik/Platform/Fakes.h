@@ -141,6 +141,9 @@ public:
     explicit FakeTrash(std::shared_ptr<TrashService> real = nullptr) : real_(std::move(real)) {}
     TrashResult moveToTrash(const TrashRequest& request) override;
     PutBackResult putBack(const TrashedItem& item) override;
+    UnfinishedMove settleUnfinished(const TrashedItem& planned) override {
+        return real_ ? real_->settleUnfinished(planned) : UnfinishedMove::unknown;
+    }
 
     std::map<std::string, TrashFailure> failMoves;
     std::map<std::string, TrashFailure> failPutBacks;

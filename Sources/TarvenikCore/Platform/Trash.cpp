@@ -117,8 +117,8 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         if (placeSplit && request.scanned && depth >= placeParts.size() && !markSeen.lastingInodes)
             entries.push_back(entriesFolderIdOf(fd));
     };
-    Problem walk = openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay,
-                                      noteMark);
+    Problem walk =
+        openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay, noteMark);
     if (request.through) {
         // Another folder at the recorded place explains whatever the walk met below it; a walk
         // that stopped above the place says why itself.
@@ -140,15 +140,22 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     struct stat parentStat;
     if (::fstat(parent.get(), &parentStat) != 0)
         return fail(fromErrno(errno, TrashFailure::itemMissing));
-    if (parentStat.st_dev != item.st_dev)
-        return fail({otherDeviceFailure(parent.get(), name.c_str())});
+    // An item with a device of its own is a mount point, which stays, or the top of a btrfs
+    // subvolume, which the file system renames as a whole like a folder: it goes to the Trash
+    // of its parent's place.
+    const bool subvolume = parentStat.st_dev != item.st_dev;
+    if (subvolume) {
+        if (TrashFailure boundary = otherDeviceFailure(parent.get(), name.c_str());
+            boundary != TrashFailure::subvolume)
+            return fail({boundary});
+    }
 
     // Moving a Trash's own folders would lose its records, and an item in files/ would only
     // leave a dangling record: compared by identity, so no link or bind mount hides them.
     const MountTable table = mounts_();
     const std::vector<std::string> mounts = table.mountPoints();
     onTheWay.push_back(identityOf(item));
-    const std::vector<FileIdentity> trashFolders = trashFolderIdentities(homeTrash_, mounts, parts);
+    const std::vector<FileIdentity> trashFolders = trashFolderIdentities(homeTrash_, mounts, parts, onTheWay);
     if (std::any_of(onTheWay.begin(), onTheWay.end(), [&](const FileIdentity& folderOnTheWay) {
             return std::find(trashFolders.begin(), trashFolders.end(), folderOnTheWay) != trashFolders.end();
         }))
@@ -167,6 +174,13 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         return fail({TrashFailure::mountInside});
     if (onReadOnlyDisk(parent.get()))
         return fail({TrashFailure::readOnly});
+    // A subvolume is a top directory itself: its own Trash would go with it, and the records
+    // in it name places relative to where it stood.
+    if (subvolume) {
+        Fd self(::openat(parent.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (self.valid() && !topDirectoryTrashIdentities(self.get()).empty())
+            return fail({TrashFailure::containsTrash});
+    }
     // The folders below the scanned one and the item itself, as the scan saw them (after the
     // refusals above, which say more about what now stands there).
     if (request.through && request.scanned && placeSplit) {
@@ -181,13 +195,26 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     }
 
     TrashPlace place;
-    if (Problem problem = locateTrash(homeTrash_, mounts, item.st_dev, parts, place))
+    if (Problem problem = locateTrash(homeTrash_, mounts, parentStat.st_dev, parts, onTheWay, place))
         return fail(problem);
 
     const std::string info = TrashInfo{place.pathValue, deletionDate()}.encode();
     for (unsigned n = 1; n <= 100000; ++n) {
         const std::string trashName = candidateName(name, n);
         const std::string infoName = trashName + std::string(infoSuffix);
+        if (request.beforeRecording) {
+            // A name seen taken is passed over before the journal is told of it.
+            struct stat taken;
+            if (::fstatat(place.info.get(), infoName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+                continue;
+            TrashedItem planned;
+            planned.originalPath = itemPath;
+            planned.trashedPath = childPath(childPath(place.root, "files"), trashName);
+            planned.infoPath = childPath(childPath(place.root, "info"), infoName);
+            planned.identity = identityOf(item);
+            if (!request.beforeRecording(planned))
+                return fail(fromErrno(errno, TrashFailure::unexpected));
+        }
         // The .trashinfo claims the name first: every freedesktop program creates it with
         // O_EXCL before touching files/, so holding it keeps the name ours.
         Fd infoFile(::openat(place.info.get(), infoName.c_str(),
@@ -230,6 +257,8 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
                 continue;
             if (error == EINVAL)
                 return fail({TrashFailure::containsTrash});
+            if (error == EXDEV && subvolume)
+                return fail({TrashFailure::subvolume});
             return fail(fromErrno(error, TrashFailure::itemMissing));
         }
         if (options_.aroundMove)
@@ -305,14 +334,20 @@ Problem reopenTrash(const TrashedItem& item, const std::string& homeTrash, Opene
     return {};
 }
 
-// The record the move wrote, still in place: the same file, naming the item's old place.
-bool recordStillOurs(const TrashedItem& item, const OpenedTrash& trash, const std::string& originalPath) {
+// What the record at the trashed item's names says of it.
+enum class RecordVerdict {
+    ours,      // the file the move wrote (where its identity is known), naming the old place
+    other,     // missing, another file, or naming another place
+    unfinished // a regular file that does not read as a record: cut short while being written
+};
+
+RecordVerdict recordOf(const TrashedItem& item, const OpenedTrash& trash, const std::string& originalPath) {
     Fd fd(::openat(trash.info.get(), trash.infoName.c_str(),
                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st;
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        identityOf(st) != item.infoIdentity)
-        return false;
+        (item.infoIdentity.known() && identityOf(st) != item.infoIdentity))
+        return RecordVerdict::other;
     std::string text;
     char buffer[4096];
     while (text.size() <= infoReadLimit) {
@@ -325,14 +360,18 @@ bool recordStillOurs(const TrashedItem& item, const OpenedTrash& trash, const st
     }
     std::optional<TrashInfo> info = TrashInfo::parse(text);
     if (!info || text.size() > infoReadLimit)
-        return false;
+        return text.size() > infoReadLimit ? RecordVerdict::other : RecordVerdict::unfinished;
     std::string recorded = info->path;
     if (recorded.front() != '/') {
         if (trash.topdir.empty())
-            return false;
+            return RecordVerdict::other;
         recorded = childPath(trash.topdir, recorded);
     }
-    return normalized(recorded) == originalPath;
+    return normalized(recorded) == originalPath ? RecordVerdict::ours : RecordVerdict::other;
+}
+
+bool recordStillOurs(const TrashedItem& item, const OpenedTrash& trash, const std::string& originalPath) {
+    return recordOf(item, trash, originalPath) == RecordVerdict::ours;
 }
 
 } // namespace
@@ -392,12 +431,43 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
                              S_ISDIR(after.st_mode), options_.useNoReplaceFlag);
         return fail({TrashFailure::notInTrash});
     }
-    // The item is back; a record that cannot be removed only leaves a stale entry behind.
+    // The item is back; a record that cannot be removed only leaves a stale entry behind. One
+    // of unknown identity (named by a journal) was read as naming this item above.
     struct stat record;
     if (::fstatat(trash.info.get(), trash.infoName.c_str(), &record, AT_SYMLINK_NOFOLLOW) == 0 &&
-        identityOf(record) == item.infoIdentity)
+        (!item.infoIdentity.known() || identityOf(record) == item.infoIdentity))
         ::unlinkat(trash.info.get(), trash.infoName.c_str(), 0);
     return result;
+}
+
+UnfinishedMove FreedesktopTrash::settleUnfinished(const TrashedItem& planned) {
+    std::vector<std::string> originalParts;
+    OpenedTrash trash;
+    if (!splitPath(planned.originalPath, originalParts) || originalParts.empty() ||
+        !planned.identity.known() || reopenTrash(planned, homeTrash_, trash))
+        return UnfinishedMove::unknown;
+    const std::string originalPath = joined(originalParts, 0, originalParts.size(), true);
+    struct stat st;
+    if (::fstatat(trash.files.get(), trash.trashName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return identityOf(st) == planned.identity && recordStillOurs(planned, trash, originalPath)
+                   ? UnfinishedMove::inTrash
+                   : UnfinishedMove::unknown;
+    }
+    if (errno != ENOENT)
+        return UnfinishedMove::unknown;
+    // The item never arrived: while it still stands at its place, a record naming it there is
+    // the one this move made, which would show it in the Trash. Anything else is left alone.
+    Fd parent;
+    if (openFolderNoFollow(originalParts, originalParts.size() - 1, parent, TrashFailure::itemMissing) ||
+        ::fstatat(parent.get(), originalParts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        identityOf(st) != planned.identity)
+        return UnfinishedMove::unknown;
+    // A record cut short while being written is ours too: the journal named it just before it
+    // was made, when the name was free.
+    if (recordOf(planned, trash, originalPath) != RecordVerdict::other &&
+        ::unlinkat(trash.info.get(), trash.infoName.c_str(), 0) != 0 && errno != ENOENT)
+        return UnfinishedMove::unknown;
+    return UnfinishedMove::notMoved;
 }
 
 } // namespace tarvenik

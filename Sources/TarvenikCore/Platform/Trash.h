@@ -34,7 +34,8 @@ enum class TrashFailure {
     readOnly,              // EROFS
     busy,                  // EBUSY
     mountPoint,            // another file system is mounted on the item
-    subvolume,             // the top of a part of its file system with its own device, not a mount
+    subvolume,             // the top of a part of its file system with its own device, not a
+                           // mount, that its file system would not rename into the Trash
     mountInside,           // another file system is mounted somewhere inside the folder
     inTrash,               // the item is a Trash folder of this user or lies inside one
     noSpace,               // ENOSPC / EDQUOT while recording it in the Trash
@@ -115,6 +116,18 @@ struct TrashRequest {
         std::uint32_t place = 0;
     };
     std::optional<Scanned> scanned;
+    // Told where the item is about to go (its identity, the names in the Trash; no record
+    // identity yet) before the Trash is touched, for a journal that must outlive a crash. False
+    // (with errno set) refuses the item, and nothing is left in the Trash.
+    std::function<bool(const TrashedItem& planned)> beforeRecording;
+};
+
+// What became of a move the program was stopped in (a crash between recording an item in the
+// Trash and moving it there).
+enum class UnfinishedMove {
+    inTrash,  // the item reached the Trash with its record
+    notMoved, // it still stands at its place; a record of ours made for it is gone
+    unknown,  // neither can be told: nothing was touched
 };
 
 struct TrashResult {
@@ -155,6 +168,13 @@ public:
     // Moves a trashed item back to its old place, never replacing what stands there now, and
     // removes its record from the Trash.
     virtual PutBackResult putBack(const TrashedItem& item) = 0;
+    // Settles a move that `beforeRecording` announced as `planned` but that may have been cut
+    // short: the item in the Trash under the planned names, or still at its place, where a
+    // record naming it without its item (only that one) is removed. Unknown by default.
+    virtual UnfinishedMove settleUnfinished(const TrashedItem& planned) {
+        (void)planned;
+        return UnfinishedMove::unknown;
+    }
 };
 
 // The mount table the Trash goes by (MountTable::fromMountPoints for places alone).
@@ -175,10 +195,12 @@ struct FreedesktopTrashOptions {
 // The freedesktop.org Trash standard (version 1.0).
 //  - Items on the file system of the home Trash go there (files/ and info/ made 0700 when
 //    missing); Path= is the absolute path.
-//  - Items elsewhere go to the Trash of the top directory (the mount point that holds them):
-//    $topdir/.Trash/$uid when $topdir/.Trash is a real folder with the sticky bit, else
-//    $topdir/.Trash-$uid (made 0700 when missing; must be a folder owned by this user, not a
-//    link); Path= is relative to the top directory.
+//  - Items elsewhere go to the Trash of the top directory: the nearest folder above them that
+//    is a mount point or has another device than its parent (a btrfs subvolume not mounted of
+//    its own, which a rename cannot leave); the top of such a subvolume itself goes to the
+//    Trash of its parent's place. There: $topdir/.Trash/$uid when $topdir/.Trash is a real
+//    folder with the sticky bit, else $topdir/.Trash-$uid (made 0700 when missing; must be a
+//    folder owned by this user, not a link); Path= is relative to the top directory.
 //  - The .trashinfo is created first (O_EXCL, unique name: "name", "name.2", …), written and
 //    synced; then the item moves into files/ under the same name. Every failure removes the
 //    .trashinfo again.
@@ -196,6 +218,7 @@ public:
 
     TrashResult moveToTrash(const TrashRequest& request) override;
     PutBackResult putBack(const TrashedItem& item) override;
+    UnfinishedMove settleUnfinished(const TrashedItem& planned) override;
     TrashLimits limits(const std::string& scanRoot, const std::string& realRoot) override;
     std::vector<std::string> trashFolders() override;
 

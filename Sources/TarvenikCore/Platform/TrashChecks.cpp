@@ -14,26 +14,37 @@
 
 namespace tarvenik::trash {
 
-std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
-                                                const std::vector<std::string>& mounts,
-                                                const std::vector<std::string>& parts) {
+std::vector<FileIdentity> topDirectoryTrashIdentities(int top) {
     std::vector<FileIdentity> out;
-    struct stat st;
-    if (::stat(homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        out.push_back(identityOf(st));
-    Fd top;
-    if (openFolderNoFollow(parts, topDirectoryDepth(mounts, parts), top, TrashFailure::itemMissing))
-        return out;
     const std::string uidName = uidText();
     auto open = [](int folder, const std::string& name) {
         return Fd(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     };
     // The shared .Trash is not a Trash itself, only its user folders are.
-    Fd shared = open(top.get(), ".Trash");
-    Fd own[] = {open(top.get(), ".Trash-" + uidName), shared.valid() ? open(shared.get(), uidName) : Fd()};
+    Fd shared = open(top, ".Trash");
+    Fd own[] = {open(top, ".Trash-" + uidName), shared.valid() ? open(shared.get(), uidName) : Fd()};
+    struct stat st;
     for (const Fd& fd : own)
         if (fd.valid() && ::fstat(fd.get(), &st) == 0)
             out.push_back(identityOf(st));
+    return out;
+}
+
+std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
+                                                const std::vector<std::string>& mounts,
+                                                const std::vector<std::string>& parts,
+                                                const std::vector<FileIdentity>& seen) {
+    std::vector<FileIdentity> out;
+    struct stat st;
+    if (::stat(homeTrash.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        out.push_back(identityOf(st));
+    for (std::size_t depth : topDirectoryDepths(mounts, parts, seen)) {
+        Fd top;
+        if (openFolderNoFollow(parts, depth, top, TrashFailure::itemMissing))
+            continue;
+        std::vector<FileIdentity> found = topDirectoryTrashIdentities(top.get());
+        out.insert(out.end(), found.begin(), found.end());
+    }
     return out;
 }
 

@@ -12,10 +12,16 @@
 namespace tarvenik::trash {
 
 // The identities of this user's Trash folders that could hold the item: the home Trash and
-// both Trash folders of the item's top directory (whichever exist).
+// both Trash folders of each top directory on the way to it (whichever exist), so an item in a
+// subvolume that lies inside a Trash is known too. `seen`: "/" and each folder on the way.
 std::vector<FileIdentity> trashFolderIdentities(const std::string& homeTrash,
                                                 const std::vector<std::string>& mounts,
-                                                const std::vector<std::string>& parts);
+                                                const std::vector<std::string>& parts,
+                                                const std::vector<FileIdentity>& seen);
+
+// The Trash folders of this user at the top directory opened as `top`: $top/.Trash-$uid and
+// $top/.Trash/$uid, whichever exist.
+std::vector<FileIdentity> topDirectoryTrashIdentities(int top);
 
 // The item at `itemPath` (link-free, as opened) is one of `programFolders`, lies inside one, or
 // is a folder holding one: by path, and by identity (`onTheWay`: "/", each folder above the

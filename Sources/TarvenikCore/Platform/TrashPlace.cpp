@@ -88,20 +88,30 @@ Problem openTopDirectoryTrash(const std::string& topdir, int topFd, TrashPlace& 
 }
 } // namespace
 
-std::size_t topDirectoryDepth(const std::vector<std::string>& mounts, const std::vector<std::string>& parts) {
-    std::size_t best = 0;
+std::vector<std::size_t> topDirectoryDepths(const std::vector<std::string>& mounts,
+                                            const std::vector<std::string>& parts,
+                                            const std::vector<FileIdentity>& seen) {
+    std::vector<std::size_t> depths{0};
     for (const std::string& mount : mounts) {
         std::vector<std::string> mountParts;
-        if (!splitPath(mount, mountParts) || mountParts.size() >= parts.size() || mountParts.size() < best)
-            continue;
-        if (std::equal(mountParts.begin(), mountParts.end(), parts.begin()))
-            best = mountParts.size();
+        if (splitPath(mount, mountParts) && mountParts.size() < parts.size() &&
+            std::equal(mountParts.begin(), mountParts.end(), parts.begin()))
+            depths.push_back(mountParts.size());
     }
-    return best;
+    // A folder with a device of its own that no mount explains: the top of a btrfs subvolume,
+    // where the file system keeps its items apart (a rename out of it crosses devices).
+    const std::size_t known = std::min(seen.size(), parts.size());
+    for (std::size_t depth = 1; depth < known; ++depth)
+        if (seen[depth].device != seen[depth - 1].device)
+            depths.push_back(depth);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    return depths;
 }
 
 Problem locateTrash(const std::string& homeTrash, const std::vector<std::string>& mounts, dev_t device,
-                    const std::vector<std::string>& parts, TrashPlace& place) {
+                    const std::vector<std::string>& parts, const std::vector<FileIdentity>& seen,
+                    TrashPlace& place) {
     dev_t homeDevice = 0;
     if (homeTrashDevice(homeTrash, homeDevice) && homeDevice == device) {
         if (Problem problem = openHomeTrash(homeTrash, place))
@@ -109,7 +119,7 @@ Problem locateTrash(const std::string& homeTrash, const std::vector<std::string>
         place.pathValue = joined(parts, 0, parts.size(), true);
         return {};
     }
-    std::size_t depth = topDirectoryDepth(mounts, parts);
+    const std::size_t depth = topDirectoryDepths(mounts, parts, seen).back();
     Fd top;
     if (Problem problem = openFolderNoFollow(parts, depth, top, TrashFailure::itemMissing))
         return problem;
