@@ -164,8 +164,8 @@ TEST_F(PreviewTest, ALongNameIsCutInItsMiddleNeverSliced) {
     ASSERT_TRUE(waitFor([&] { return preview.isLoaded(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(preview.content().kind, Kind::info);
-    EXPECT_EQ(preview.windowTitle(), q(name));
-    EXPECT_EQ(preview.nameText(), q(name));
+    EXPECT_EQ(preview.windowTitle(), QString::fromStdString(name));
+    EXPECT_EQ(preview.nameText(), QString::fromStdString(name));
     const QSize room = ScreenFit::room(preview);
     EXPECT_LE(preview.width(), room.width()) << "the room is " << room.width() << " points wide";
     for (const textfit::Finding& finding : textfit::check(preview))

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -185,7 +186,13 @@ private:
 
 QRect ScreenFit::availableArea(const QWidget& window) {
     const QScreen* screen = screenOf(window);
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (!screen)
+        return {0, 0, 1024, 768};
+    const QRect area = screen->availableGeometry();
+    // At a fractional scale the window, its frame and the area each round to whole device
+    // pixels on their own: a point kept free at each edge, so the frame never lies a pixel over.
+    const qreal ratio = screen->devicePixelRatio();
+    return ratio == std::floor(ratio) ? area : area.adjusted(1, 1, -1, -1);
 }
 
 QSize ScreenFit::room(const QWidget& window) {
@@ -398,6 +405,15 @@ void FittingMessageBox::holdTexts() {
     QList<QWidget*> texts{textWidget_};
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
         texts << findChild<QLabel*>(QLatin1String(name));
+    // At a fractional scale the window system can give the box back a point smaller than it
+    // asked for (its size rounds to whole device pixels): it asks for a point to spare. Compared
+    // with what it asked for, so a size the window system rounds down never asks again.
+    const qreal ratio = devicePixelRatioF();
+    const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    // No narrower than the box's content needs.
+    if (const int least = std::min(layout()->minimumSize().width() + spare, ScreenFit::room(*this).width());
+        minimumWidth() < least)
+        setFixedWidth(least);
     // Growing can move the texts' widths (a row gets more room): measured again, a few times.
     for (int round = 0; round < 3; ++round) {
         layout()->activate();
@@ -405,9 +421,10 @@ void FittingMessageBox::holdTexts() {
         for (const QWidget* text : texts)
             if (text && text->isVisibleTo(this) && text->hasHeightForWidth())
                 missing += std::max(0, text->heightForWidth(text->width()) - text->height());
-        if (missing == 0)
+        const int wanted = height() + missing;
+        if (missing == 0 || wanted <= minimumHeight())
             return;
-        setFixedHeight(height() + missing);
+        setFixedHeight(wanted + spare);
     }
 }
 
