@@ -77,17 +77,16 @@ QWidget* padded(QWidget* widget, QWidget* parent, const QMargins& margins) {
     return frame;
 }
 
-// The chart between its margins; the ones above and below give way on a short screen (a
-// laptop's at a desktop scale) before the chart does.
+// The chart between its margins; the one above gives way on a short screen (a laptop's at a
+// desktop scale) before the chart does. The one below holds the changes' legend.
 QWidget* chartFrame(QWidget* chart, QWidget* parent) {
     auto* frame = new QWidget(parent);
     auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(44, 0, 44, 0);
+    layout->setContentsMargins(44, 0, 44, 36);
     layout->setSpacing(0);
     layout->addSpacerItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Preferred));
     chart->setParent(frame);
     layout->addWidget(chart, 1);
-    layout->addSpacerItem(new QSpacerItem(0, 36, QSizePolicy::Minimum, QSizePolicy::Preferred));
     return frame;
 }
 
