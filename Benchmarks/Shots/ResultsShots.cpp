@@ -119,4 +119,12 @@ TARVENIK_SHOT(results_preview) {
         model.setQuickLookURL(tarvenik::localFileUrl(movies->path(), true));
     env.waitFor([&] { return preview->isLoaded(); });
     env.save(*preview, QStringLiteral("results-preview-folder"), QSize(560, 420));
+    // A name of 255 bytes without a space, at the size the window takes for it: cut in its
+    // middle, the window no wider than the screen's room.
+    const std::string longName =
+        env.home() + "/" + std::string(125, 'W') + "_" + std::string(125, 'g') + ".bin";
+    std::ofstream(longName, std::ios::binary) << std::string("\0\1\2", 3);
+    model.setQuickLookURL(tarvenik::localFileUrl(longName));
+    env.waitFor([&] { return preview->isLoaded(); });
+    env.save(*preview, QStringLiteral("results-preview-long-name"));
 }

@@ -366,7 +366,32 @@ void ShotEnv::save(QWidget& widget, const QString& name, QSize size, QWidget* fo
     std::printf("%s\n", qPrintable(file));
 }
 
+namespace {
+
+// On a real display the window manager answers a new window's geometry in its own time, and on
+// a busy machine the window can pass through an older size first: grabbed once its size holds
+// its limits and stays (a size that never settles is grabbed as it is, and checked).
+void settleSize(ShotEnv& env, QWidget& widget) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !widget.isWindow() || !widget.isVisible())
+        return;
+    QSize last;
+    env.waitFor(
+        [&] {
+            const QSize now = widget.size();
+            const bool steady =
+                now == last && now.width() >= widget.minimumWidth() && now.height() >= widget.minimumHeight();
+            last = now;
+            if (!steady)
+                env.settle(50);
+            return steady;
+        },
+        3000);
+}
+
+} // namespace
+
 QPixmap ShotEnv::check(QWidget& widget, const QString& name) {
+    settleSize(*this, widget);
     textfit::Recording recording;
     QPixmap grabbed = widget.grab();
     record(name + (dark_ ? QStringLiteral("-dark") : QString()), textfit::check(widget, recording.texts()));

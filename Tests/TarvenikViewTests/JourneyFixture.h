@@ -34,6 +34,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace tarvenik::testing {
 
@@ -81,7 +82,8 @@ protected:
         app = std::make_unique<TarvenikApp>(services, ShellOptions{[] { return false; }, {}});
         app->launch();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-        window().resize(1280, 860);
+        if (startSize)
+            window().resize(*startSize);
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         settle(20);
@@ -110,6 +112,9 @@ protected:
         app.reset();
         settings.reset();
     }
+
+    // The window's size once it opened; none: as it opened.
+    std::optional<QSize> startSize = QSize(1280, 860);
 
     AppModel& model() const { return app->model(); }
     MainWindow& window() const { return app->mainWindow(); }

@@ -6,6 +6,8 @@
 #include "Tarvenik/Platform/Workspace.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
+#include "Tarvenik/Views/Kit/Text/ClippingCheck.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QImage>
 
@@ -145,6 +147,29 @@ TEST_F(PreviewTest, ItFollowsTheModelsItemWithoutTakingTheFocus) {
     preview.close();
     EXPECT_FALSE(m.quickLookURL());
     EXPECT_FALSE(preview.isVisible());
+}
+
+// A name of 255 bytes without a space (the longest a file system takes): the window stays within
+// the room and the name is cut in its middle, whole in the title; never sliced at both edges.
+// Also run at a device pixel ratio of 2 (PreviewOfALongNameAtScale2).
+TEST_F(PreviewTest, ALongNameIsCutInItsMiddleNeverSliced) {
+    const std::string name = std::string(125, 'W') + "_" + std::string(125, 'g') + ".bin";
+    ASSERT_EQ(name.size(), 255u);
+    writeBytes(folder + "/" + name, std::string("\0\1\2", 3)); // no text, no image: the name shows
+    AppModel& m = makeTrashModel();
+    scanAndWait(folderTarget(folder));
+    ResultsHost host(m);
+    PreviewWindow& preview = *host.view->preview();
+    m.setQuickLookURL(localFileUrl(folder + "/" + name));
+    ASSERT_TRUE(waitFor([&] { return preview.isLoaded(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview.content().kind, Kind::info);
+    EXPECT_EQ(preview.windowTitle(), QString::fromStdString(name));
+    EXPECT_EQ(preview.nameText(), QString::fromStdString(name));
+    const QSize room = ScreenFit::room(preview);
+    EXPECT_LE(preview.width(), room.width()) << "the room is " << room.width() << " points wide";
+    for (const textfit::Finding& finding : textfit::check(preview))
+        ADD_FAILURE() << finding.describe().toStdString();
 }
 
 TEST_F(PreviewTest, PathsOfFileUrlsKeepTheirBytes) {

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Every window and sheet on small X screens (1024 × 768 and 1280 × 720) with a 32 px panel across
-# the top, and on a 1600 × 1000 one without a panel, under a window manager, at a 144 dpi desktop
-# font (scaling off, as an X desktop applies a large-text setting): each frame inside the screen,
-# its title bar below the panel.
+# Every window and sheet on X screens under a window manager, each frame inside the screen, its
+# title bar below the panel. Usage: WindowPlacementUnderXvfb.sh TESTS PANEL [SCREEN…], a SCREEN
+# being WIDTHxHEIGHT:PANEL[:SCALE] (a panel of PANEL px across the top; SCALE the desktop's scale
+# as Qt's QT_SCALE_FACTOR, else a 144 dpi desktop font with scaling off, as an X desktop applies
+# a large-text setting). Without SCREENs: small screens (1024 × 768 and 1280 × 720) with a 32 px
+# panel and a 1600 × 1000 one without, at 144 dpi.
 set -euo pipefail
 desktop="$1"
 panel="$2"
+shift 2
+screens=("$@")
+[ ${#screens[@]} -gt 0 ] || screens=(1024x768:32 1280x720:32 1600x1000:0)
 source "$(dirname "$0")/FreshHome.sh"
-export DESKTOP="$desktop" PANEL="$panel" QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144
+export DESKTOP="$desktop" PANEL="$panel"
 status=0
-for screen in 1024x768:32 1280x720:32 1600x1000:0; do
-  size=${screen%:*}
-  export TARVENIK_TEST_PANEL=${screen#*:}
-  echo "screen $size, panel $TARVENIK_TEST_PANEL px"
+for screen in "${screens[@]}"; do
+  IFS=: read -r size TARVENIK_TEST_PANEL scale <<<"$screen"
+  export TARVENIK_TEST_PANEL
+  if [ -n "$scale" ]; then
+    unset QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+    export QT_SCALE_FACTOR=$scale
+  else
+    unset QT_SCALE_FACTOR
+    export QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144
+  fi
+  echo "screen $size, panel $TARVENIK_TEST_PANEL px, ${QT_SCALE_FACTOR:+scale }${QT_SCALE_FACTOR:-144 dpi}"
   # -noreset: the display lives until the script ends, whoever connects and leaves meanwhile.
   xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c "set -u
 $(declare -f startWindowManager)

@@ -27,8 +27,9 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
     AccessibleWindows::install(); // its menus are read as windows of the program
     setWindowTitle(tr("Tarvenik"));
     setMinimumSize(leastSize);
-    // Both where the screen has room for them.
-    ScreenFit::fit(*this, QSize(1200, 800));
+    // Both where the screen has room for them; maximised or full screen it is as large as the
+    // screen.
+    ScreenFit::fit(*this, QSize(1200, 800), ScreenFit::Growth::unlimited);
     if (commands) {
         commands->fillMenuBar(*menuBar());
         // The keys work in the window itself, not only through the menu bar.
@@ -53,9 +54,10 @@ MainWindow::MainWindow(AppModel& model, AppCommands* commands, QWidget* parent)
 bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // At a large font the screens need more than the least size: the window grows to hold them
-    // rather than squeeze their texts.
+    // rather than squeeze their texts. Both give way to a screen without room for them (a
+    // laptop's at a desktop scale): the screens lay themselves out in what there is.
     if (event->type() == QEvent::LayoutRequest && layout()) {
-        const QSize needed = leastSize.expandedTo(layout()->minimumSize());
+        const QSize needed = leastSize.expandedTo(layout()->minimumSize()).boundedTo(ScreenFit::room(*this));
         if (needed != minimumSize())
             setMinimumSize(needed);
     }

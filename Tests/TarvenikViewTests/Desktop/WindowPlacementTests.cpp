@@ -1,9 +1,13 @@
 // Every window and sheet of the program placed by its frame inside the available area, under a
-// window manager at a 144 dpi desktop font (WindowPlacementUnderXvfb.sh runs it at 1024 × 768 and
-// 1280 × 720 with a panel across the top, and at 1600 × 1000 without): each frame, as the X server
-// has it, lies inside the screen with its title bar below the panel, so it can be reached and
-// moved. The rule editor is opened again and again: its first openings after the start were
-// the ones placed wrong.
+// window manager (WindowPlacementUnderXvfb.sh runs it at a 144 dpi desktop font at 1024 × 768 and
+// 1280 × 720 with a panel across the top and at 1600 × 1000 without, and on laptop and desktop
+// screens at the scales desktops set: 1366 × 768 and 1280 × 800 with a panel at 125 %, 1920 ×
+// 1080 at 150 % and 200 %, 2560 × 1440 at 200 %): each frame, as the X server has it, lies inside
+// the screen with its title bar below the panel, so it can be reached and moved, every button of
+// it in view and its content laid out in the room it has. The rule editor is opened again and
+// again: its first openings after the start were the ones placed wrong. The main window opens
+// inside the room on the home and the results screen, the Delete List's buttons in view, and
+// still fills the screen when maximised or full screen.
 
 #include "JourneyFixture.h"
 
@@ -12,15 +16,18 @@
 #include "Tarvenik/Views/Cleanup/CleanupView.h"
 #include "Tarvenik/Views/CleanupRules/CleanupRulesView.h"
 #include "Tarvenik/Views/CleanupRules/RuleEditor.h"
+#include "Tarvenik/Views/Explorer/DeleteListBar.h"
 #include "Tarvenik/Views/Explorer/PreviewWindow.h"
 #include "Tarvenik/Views/Explorer/TrashConfirmation.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/MenuBar/GeneralSettingsView.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,6 +51,7 @@ protected:
         const char* panel = std::getenv("TARVENIK_TEST_PANEL");
         ASSERT_TRUE(panel) << "no panel height (TARVENIK_TEST_PANEL): run by WindowPlacementUnderXvfb.sh";
         panel_ = std::atoi(panel);
+        startSize.reset(); // the main window as it opens
         connection_ = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         root_ = screen->root;
@@ -99,6 +107,38 @@ protected:
         EXPECT_GE(frame->left(), 0) << name << ": frame at " << at.str();
         EXPECT_LE(frame->right(), screenSize_.width() - 1) << name << ": frame at " << at.str();
         EXPECT_LE(frame->bottom(), screenSize_.height() - 1) << name << ": frame at " << at.str();
+        expectLaidOut(name, window);
+    }
+
+    // `window` holds its content in its own size, and every shown button of it lies whole inside
+    // the window and each widget around it, but where it scrolls (a scroll away).
+    static void expectLaidOut(const std::string& name, QWidget* window) {
+        if (QLayout* layout = window->layout()) {
+            const QSize least = layout->minimumSize();
+            EXPECT_TRUE(least.width() <= window->width() && least.height() <= window->height())
+                << name << ": " << window->width() << "×" << window->height()
+                << " points for content of at least " << least.width() << "×" << least.height();
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || button->window() != window)
+                continue;
+            const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+            const std::string what = name + ": the button \"" + button->text().toStdString() + "\" (" +
+                                     button->metaObject()->className() + ")";
+            bool scrolls = false;
+            for (QWidget* around = button->parentWidget(); around && around != window && !scrolls;
+                 around = around->parentWidget()) {
+                const auto* area = qobject_cast<QAbstractScrollArea*>(around->parentWidget());
+                scrolls = area && area->viewport() == around;
+                if (!scrolls) {
+                    EXPECT_TRUE(QRect(around->mapTo(window, QPoint(0, 0)), around->size()).contains(shown))
+                        << what << " is cut by the " << around->metaObject()->className() << " around it";
+                }
+            }
+            if (!scrolls) {
+                EXPECT_TRUE(window->rect().contains(shown)) << what << " lies outside its window";
+            }
+        }
     }
 
     template <typename T> T* shown(const std::function<T*()>& find) {
@@ -204,6 +244,58 @@ TEST_F(WindowPlacement, EveryWindowAndSheetBelowThePanel) {
     if (rulesTab->editor())
         rulesTab->editor()->reject();
     settings->close();
+}
+
+TEST_F(WindowPlacement, TheMainWindowFitsTheRoomMaximisedAndFullScreen) {
+    const std::string folder = platform.folders.home + "/Projects";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        write(folder + "/" + name, pattern(5'000, name[0]));
+    {
+        JsonSettingsStore stored(settingsFile);
+        stored.setValue(SettingsKey::onboardingDone, true);
+        stored.setValue(SettingsKey::coachMarksDone, true);
+    }
+    start();
+    auto* home = screenAs<HomeView>();
+    ASSERT_TRUE(home);
+    expectPlaced("the home screen", &window());
+
+    platform.folderPicker->answers.push_back({QUrl::fromLocalFile(QString::fromStdString(folder))});
+    click(home->addFolderCard());
+    ASSERT_TRUE(waitForResults());
+    model().addToCollector(node("a.txt"), true);
+    auto* bar = results()->findChild<DeleteListBar*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitFor([&] { return bar->trashButton()->isVisible() && bar->clearButton()->isVisible(); }))
+        << "the Delete List's buttons do not show";
+    settle(300);
+    expectPlaced("the results with the Delete List", &window());
+
+    // Maximised: the whole available area, frame included; full screen: the whole screen.
+    const QRect available(0, panel_, screenSize_.width(), screenSize_.height() - panel_);
+    window().showMaximized();
+    std::optional<QRect> frame;
+    EXPECT_TRUE(waitFor([&] {
+        frame = frameOnScreen(&window());
+        return frame && std::abs(frame->height() - available.height()) <= 2;
+    })) << "maximised, the frame is "
+        << (frame ? frame->height() : 0) << " px tall in " << available.height();
+    expectPlaced("the maximised window", &window());
+    if ((frame = frameOnScreen(&window()))) {
+        EXPECT_LE(std::abs(frame->width() - available.width()), 2)
+            << "maximised, the frame is " << frame->width() << " px wide";
+    }
+    window().showFullScreen();
+    QSize full;
+    EXPECT_TRUE(waitFor([&] {
+        full = window().windowHandle()->handle() ? window().size() * window().devicePixelRatio() : QSize();
+        return std::abs(full.width() - screenSize_.width()) <= 2 &&
+               std::abs(full.height() - screenSize_.height()) <= 2;
+    })) << "full screen, the window is "
+        << full.width() << "×" << full.height() << " px";
+    window().showNormal();
+    settle(300);
+    expectLaidOut("the window again after full screen", &window());
 }
 
 } // namespace

@@ -77,6 +77,19 @@ QWidget* padded(QWidget* widget, QWidget* parent, const QMargins& margins) {
     return frame;
 }
 
+// The chart between its margins; the one above gives way on a short screen (a laptop's at a
+// desktop scale) before the chart does. The one below holds the changes' legend.
+QWidget* chartFrame(QWidget* chart, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(44, 0, 44, 36);
+    layout->setSpacing(0);
+    layout->addSpacerItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    chart->setParent(frame);
+    layout->addWidget(chart, 1);
+    return frame;
+}
+
 } // namespace
 
 ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -108,7 +121,7 @@ ExplorerView::ExplorerView(AppModel& model, QWidget* parent) : QWidget(parent), 
     columnLayout->addWidget(padded(toolStrip_, column_, QMargins(16, 12, 16, 0)));
     columnLayout->addWidget(padded(new FolderGuideBar(model_, column_), column_, QMargins(16, 10, 16, 0)));
     chart_ = new SunburstView(model_, column_);
-    QWidget* chart = padded(chart_, column_, QMargins(44, 16, 44, 36));
+    QWidget* chart = chartFrame(chart_, column_);
     columnLayout->addWidget(chart, 1);
     CoachAnchors::instance().registerAnchor(CoachStep::chart, chart);
     split_->addWidget(column_);

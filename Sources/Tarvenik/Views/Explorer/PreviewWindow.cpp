@@ -3,6 +3,7 @@
 #include "Tarvenik/AppModel.h"
 #include "Tarvenik/Presentation/ByteCount.h"
 #include "Tarvenik/Views/Kit/Symbols/IconCache.h"
+#include "Tarvenik/Views/Kit/Text/ElidedLabel.h"
 #include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/Kit/Text/TextStyle.h"
 #include "Tarvenik/Views/Kit/Theme.h"
@@ -136,11 +137,12 @@ PreviewWindow::PreviewWindow(AppModel& model, QWidget* owner)
     icon_ = new QLabel(info);
     icon_->setAlignment(Qt::AlignCenter);
     infoLayout->addWidget(icon_);
-    name_ = new QLabel(info);
-    name_->setTextFormat(Qt::PlainText);
+    // A long name is cut in its middle, whole in the tooltip and the title: a name without
+    // spaces would otherwise widen the window past the screen.
+    name_ = new ElidedLabel(info);
+    name_->setTextStyle(TextStyle::title3, QFont::DemiBold);
+    name_->setElideMode(Qt::ElideMiddle);
     name_->setAlignment(Qt::AlignCenter);
-    name_->setWordWrap(true);
-    name_->setFont(TextStyles::font(TextStyle::title3, QFont::DemiBold));
     infoLayout->addWidget(name_);
     kind_ = new QLabel(info);
     kind_->setTextFormat(Qt::PlainText);

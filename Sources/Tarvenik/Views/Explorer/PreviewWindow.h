@@ -23,6 +23,7 @@ class QStackedWidget;
 namespace tarvenik {
 
 class AppModel;
+class ElidedLabel;
 
 // What a preview shows of one path.
 struct PreviewContent {
@@ -75,7 +76,7 @@ private:
     QLabel* image_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QLabel* icon_ = nullptr;
-    QLabel* name_ = nullptr;
+    ElidedLabel* name_ = nullptr;
     QLabel* kind_ = nullptr;
     QLabel* size_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvenik {
 
@@ -20,6 +21,7 @@ namespace {
 
 const char* const fittedProperty = "tarvenikFitsScreen";
 const char* const keptProperty = "tarvenikKeptInside";
+const char* const unlimitedProperty = "tarvenikGrowsPastRoom";
 
 QScreen* screenOf(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle(); handle && handle->screen())
@@ -128,14 +130,20 @@ private:
     int checks_ = 0;
 };
 
-// Caps the window's limits by the room, and its size where it is larger.
-void applyRoom(QWidget& window) {
+// Caps the window's limits by the room, and its size where it is larger (`resizing`). A window
+// that may grow past the room keeps its greatest size, and a maximised or full-screen one its
+// size: the window manager gave it that.
+void applyRoom(QWidget& window, bool resizing = true) {
     const QSize room = ScreenFit::room(window);
-    window.setMaximumSize(room);
+    const bool unlimited = window.property(unlimitedProperty).toBool();
+    if (!unlimited)
+        window.setMaximumSize(room);
     // A minimum of the window's own stays its layout's until it is larger than the room.
     if (const QSize least = window.minimumSize();
         least.width() > room.width() || least.height() > room.height())
         window.setMinimumSize(least.boundedTo(room));
+    if (unlimited && (!resizing || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))))
+        return;
     if (window.width() > room.width() || window.height() > room.height()) {
         window.resize(window.size().boundedTo(room));
         // A sheet or a window of another one is placed by the program: again for its new size.
@@ -151,6 +159,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            opening_ = true;
             applyRoom(window_);
             // The desktop tells the frame it adds once the window is shown: fitted again then.
             QTimer::singleShot(0, this, [this] {
@@ -159,21 +168,31 @@ protected:
             });
         } else if (watched == &window_ && (event->type() == QEvent::ScreenChangeInternal ||
                                            (event->type() == QEvent::Move && window_.isVisible()))) {
-            // Also once the window manager framed it (it moves the window into its frame).
-            applyRoom(window_);
+            // Also once the window manager framed it (it moves the window into its frame). A
+            // window the user may make larger is resized only until then, or on another screen.
+            applyRoom(window_, opening_ || event->type() == QEvent::ScreenChangeInternal);
+            if (framed(window_))
+                opening_ = false;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QWidget& window_;
+    bool opening_ = false;
 };
 
 } // namespace
 
 QRect ScreenFit::availableArea(const QWidget& window) {
     const QScreen* screen = screenOf(window);
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (!screen)
+        return {0, 0, 1024, 768};
+    const QRect area = screen->availableGeometry();
+    // At a fractional scale the window, its frame and the area each round to whole device
+    // pixels on their own: a point kept free at each edge, so the frame never lies a pixel over.
+    const qreal ratio = screen->devicePixelRatio();
+    return ratio == std::floor(ratio) ? area : area.adjusted(1, 1, -1, -1);
 }
 
 QSize ScreenFit::room(const QWidget& window) {
@@ -194,7 +213,8 @@ void ScreenFit::keepInside(QWidget& window) {
     }
 }
 
-void ScreenFit::fit(QWidget& window, QSize preferred) {
+void ScreenFit::fit(QWidget& window, QSize preferred, Growth growth) {
+    window.setProperty(unlimitedProperty, growth == Growth::unlimited);
     if (!window.property(fittedProperty).toBool()) {
         window.setProperty(fittedProperty, true);
         new Fitter(window);
@@ -379,10 +399,40 @@ int FittingMessageBox::wrapTexts() {
     return span.height();
 }
 
+void FittingMessageBox::holdTexts() {
+    if (texts_ || !layout())
+        return; // the scrolling part takes what the room leaves
+    QList<QWidget*> texts{textWidget_};
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        texts << findChild<QLabel*>(QLatin1String(name));
+    // At a fractional scale the window system can give the box back a point smaller than it
+    // asked for (its size rounds to whole device pixels): it asks for a point to spare. Compared
+    // with what it asked for, so a size the window system rounds down never asks again.
+    const qreal ratio = devicePixelRatioF();
+    const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    // No narrower than the box's content needs.
+    if (const int least = std::min(layout()->minimumSize().width() + spare, ScreenFit::room(*this).width());
+        minimumWidth() < least)
+        setFixedWidth(least);
+    // Growing can move the texts' widths (a row gets more room): measured again, a few times.
+    for (int round = 0; round < 3; ++round) {
+        layout()->activate();
+        int missing = 0;
+        for (const QWidget* text : texts)
+            if (text && text->isVisibleTo(this) && text->hasHeightForWidth())
+                missing += std::max(0, text->heightForWidth(text->width()) - text->height());
+        const int wanted = height() + missing;
+        if (missing == 0 || wanted <= minimumHeight())
+            return;
+        setFixedHeight(wanted + spare);
+    }
+}
+
 void FittingMessageBox::fitTexts() {
+    fitting_ = true;
+    holdTexts();
     const QSize room = ScreenFit::room(*this);
     if (height() > room.height()) {
-        fitting_ = true;
         const int textsHeight = wrapTexts();
         if (texts_) {
             const int least = 3 * fontMetrics().height();
@@ -395,17 +445,17 @@ void FittingMessageBox::fitTexts() {
             setFixedSize(std::min(width() + bar, room.width()), height() - textsHeight + texts_->height());
             ScreenFit::place(*this);
         }
-        fitting_ = false;
     }
+    fitting_ = false;
 }
 
 void FittingMessageBox::showEvent(QShowEvent* event) {
     placeTextWidget();
     QMessageBox::showEvent(event); // sizes the box to its texts
+    fitTexts();
     // Placed again at that size, before it is on screen.
     if (parentWidget())
         ScreenFit::place(*this);
-    fitTexts();
 }
 
 void FittingMessageBox::resizeEvent(QResizeEvent* event) {

@@ -26,11 +26,16 @@ QSize room(const QWidget& window);
 // `preferred` no larger than the room.
 QSize capped(QSize preferred, const QWidget& window);
 
+// How large a fitted window may become: a sheet or a small window never larger than the room; a
+// main window as large as the user makes it (maximised or full screen), only opening within
+// the room.
+enum class Growth { upToRoom, unlimited };
+
 // Makes the top-level `window` open at `preferred` capped by the room (a scroll bar's width
-// wider when that costs height and it holds a SheetScrollArea), never grow past the room, and
-// take a minimum no larger than it; again when it is shown, once the window manager framed it,
-// and when it moves to another screen.
-void fit(QWidget& window, QSize preferred);
+// wider when that costs height and it holds a SheetScrollArea), never grow past the room (with
+// Growth::upToRoom), and take a minimum no larger than it; again when it is shown, once the
+// window manager framed it, and when it moves to another screen.
+void fit(QWidget& window, QSize preferred, Growth growth = Growth::upToRoom);
 
 // Places `window` by its frame (the desktop's, or an estimate before it is framed): centred
 // over the window it belongs to (else the screen), inside the available area, panels counted,
@@ -92,6 +97,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the box as tall as its texts need at the widths it gave them: the box measures
+    // them at one width and lays them out at another (a fractional scale rounds the two
+    // differently), which can cost a last line.
+    void holdTexts();
     // Where the box is taller than the room: its texts go into a scrolling part as short as
     // the room leaves them.
     void fitTexts();
