@@ -30,14 +30,16 @@ using Clock = std::chrono::steady_clock;
 const ScanPlace here{7, 42, ScanCache::bootId(), {}};
 const std::string scanned = "/scanned";
 
-// Gives every folder an identity, as a scan does.
+// Gives every folder an identity and every other node its length, as a scan does.
 std::shared_ptr<FileTree> withFolderIds(std::shared_ptr<FileTree> tree, std::uint32_t first) {
     std::vector<FileNode*> stack{tree->root()};
     while (!stack.empty()) {
         FileNode* node = stack.back();
         stack.pop_back();
-        if (!node->isDirectory())
+        if (!node->isDirectory()) {
+            node->setLengthStamp(lengthStamp(static_cast<std::uint64_t>(node->size())));
             continue;
+        }
         tree->setFolderId(node, first++);
         for (FileNode* child : node->children())
             stack.push_back(child);
