@@ -152,6 +152,43 @@ void activateWithTime(const QList<QWindow*>& windows, unsigned time) {
 #endif
 }
 
+bool stackedOverOthers(const QList<QWindow*>& windows) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    QList<xcb_window_t> ours;
+    for (QWindow* each : QGuiApplication::allWindows())
+        if (each->handle())
+            ours << static_cast<xcb_window_t>(each->winId());
+    QList<xcb_window_t> order; // bottom to top
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr)) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            order << ids[i];
+        std::free(reply);
+    }
+    qsizetype below = -1;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (!ours.contains(order[i]))
+            below = i;
+    for (QWindow* window : windows) {
+        const qsizetype at =
+            window && window->handle() ? order.indexOf(static_cast<xcb_window_t>(window->winId())) : -1;
+        if (at <= below)
+            return false;
+        below = at;
+    }
+    return true;
+#else
+    (void)windows;
+    return false;
+#endif
+}
+
 void completeLaunch(const QByteArray& startupId) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = connection();

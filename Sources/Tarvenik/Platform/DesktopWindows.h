@@ -30,6 +30,10 @@ unsigned serverTime();
 // marks them as asking for attention and nothing else changes.
 void activateWithTime(const QList<QWindow*>& windows, unsigned time);
 
+// Whether `windows` are stacked in their order (bottom to top) over every other program's
+// window, as the window manager lists them.
+bool stackedOverOthers(const QList<QWindow*>& windows);
+
 // Tells the desktop the launch `startupId` has been answered: its busy cursor ends.
 void completeLaunch(const QByteArray& startupId);
 

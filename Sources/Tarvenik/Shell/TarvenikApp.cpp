@@ -158,6 +158,7 @@ void TarvenikApp::activate(const StartupIds& ids) {
         // manager lets the program that has it restack its windows, and refuses the others).
         raisingUnder_ = {windows.begin(), windows.end()};
         raisingUntil_ = QDeadlineTimer(raisingWaitMs);
+        raisingTime_ = time;
         DesktopWindows::activateWithTime({windows.last()->windowHandle()}, time);
         raiseChainOnceActive();
     }
@@ -183,9 +184,17 @@ void TarvenikApp::raiseChainOnceActive() {
     if (!top->windowHandle() || QGuiApplication::focusWindow() != top->windowHandle())
         return;
     const QList<QPointer<QWidget>> chain = std::exchange(raisingUnder_, {});
+    QList<QWindow*> handles;
+    for (const QPointer<QWidget>& window : chain)
+        if (window && window->isVisible())
+            handles << window->windowHandle();
+    if (DesktopWindows::stackedOverOthers(handles))
+        return;
     for (const QPointer<QWidget>& window : chain)
         if (window && window->isVisible())
             window->raise();
+    // Some window managers take a raise for a request of the keyboard: the top one asks again.
+    DesktopWindows::activateWithTime({handles.last()}, raisingTime_);
 }
 
 void TarvenikApp::followInstance(SingleInstance& instance) {
