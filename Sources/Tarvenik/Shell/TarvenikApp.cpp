@@ -158,7 +158,6 @@ void TarvenikApp::activate(const StartupIds& ids) {
         // manager lets the program that has it restack its windows, and refuses the others).
         raisingUnder_ = {windows.begin(), windows.end()};
         raisingUntil_ = QDeadlineTimer(raisingWaitMs);
-        raisingTime_ = time;
         DesktopWindows::activateWithTime({windows.last()->windowHandle()}, time);
         raiseChainOnceActive();
     }
@@ -193,8 +192,10 @@ void TarvenikApp::raiseChainOnceActive() {
     for (const QPointer<QWidget>& window : chain)
         if (window && window->isVisible())
             window->raise();
-    // Some window managers take a raise for a request of the keyboard: the top one asks again.
-    DesktopWindows::activateWithTime({handles.last()}, raisingTime_);
+    // Some window managers take a raise for a request of the keyboard and hand it to the window
+    // raised: the top one asks again, at the server's time now (the same request of the user's,
+    // later than the keyboard's move the raise made).
+    DesktopWindows::activateWithTime({handles.last()}, DesktopWindows::serverTime());
 }
 
 void TarvenikApp::followInstance(SingleInstance& instance) {

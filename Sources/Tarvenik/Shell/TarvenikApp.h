@@ -103,7 +103,6 @@ private:
     void raiseChainOnceActive();
     QList<QPointer<QWidget>> raisingUnder_;
     QDeadlineTimer raisingUntil_;
-    unsigned raisingTime_ = 0;
     bool isUpdaterRunning_ = false;
 };
 

@@ -42,15 +42,24 @@ protected:
                 otherSaid += other.readAll();
                 return otherSaid.contains("up\n");
             })) << "the other program's window did not come up";
-            QProcess search;
-            search.start(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                          QStringLiteral("^Elsewhere$")});
-            ASSERT_TRUE(waitFor([&] { return search.state() == QProcess::NotRunning; }, 15000));
-            otherId = QString::fromLatin1(search.readAllStandardOutput()).trimmed().section(u'\n', 0, 0);
+            // A search may fail while other windows come and go: asked again until it finds it.
+            waitFor(
+                [&] {
+                    QProcess search;
+                    search.start(
+                        QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Elsewhere$")});
+                    search.waitForFinished(5000);
+                    otherId =
+                        QString::fromLatin1(search.readAllStandardOutput()).trimmed().section(u'\n', 0, 0);
+                    return !otherId.isEmpty();
+                },
+                15000);
             ASSERT_FALSE(otherId.isEmpty());
         }
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId});
+        // An open menu of the program holds the keys until it closes on losing the keyboard.
+        waitFor([] { return !QApplication::activePopupWidget(); }, 3000);
         otherSaid.clear();
         keys({QStringLiteral("x")});
         EXPECT_TRUE(waitFor([&] { return (otherSaid += other.readAll()).contains("key "); }))
@@ -301,9 +310,15 @@ TEST_F(Activation, TheMenuBarLeftForAnotherProgramGivesTheKeyboardBack) {
     ASSERT_TRUE(rows);
     FocusRule::give(rows, Qt::TabFocusReason);
     ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()) && rows->hasFocus(); }));
-    keys({QStringLiteral("alt+f")});
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }))
-        << "the File menu did not open";
+    // A popup whose grab the window manager still holds closes at once: tried again.
+    const auto menuOpen = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; };
+    for (int i = 0; i < 3 && !menuOpen(); ++i) {
+        keys({QStringLiteral("alt+f")});
+        waitFor(menuOpen, 3000);
+    }
+    ASSERT_TRUE(menuOpen()) << "the File menu did not open";
+    ASSERT_TRUE(qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+        << "the menu bar did not take the keyboard";
     ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
     EXPECT_TRUE(waitFor([&] { return !QApplication::activePopupWidget(); })) << "the menu stayed open";
     const qsizetype mark = startBy(Route::terminal);
