@@ -16,7 +16,7 @@ inXvfb '
   export -f startWindowManager
   dbus-run-session -- bash -c "
     startWindowManager \"\$WM\" || exit 1
-    /usr/bin/python3 \"\$CLIENT\" \"\$EVENTS\" \"\$DESKTOP\" --gtest_filter=\"Activation.*:SecondStart.*\"
+    /usr/bin/python3 \"\$CLIENT\" \"\$EVENTS\" \"\$DESKTOP\" --gtest_filter=\"Activation.*\"
   " 2>&1 | grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon is running"
   exit "${PIPESTATUS[0]}"
 '

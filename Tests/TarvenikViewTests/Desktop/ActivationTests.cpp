@@ -35,6 +35,7 @@ protected:
 
     // The other program's window, shown; the user goes to it and types a key there.
     void goToTheOtherProgram() {
+        beforeTheOtherProgram = DesktopWindows::serverTime();
         if (other.state() == QProcess::NotRunning) {
             other.start(QStringLiteral(TARVENIK_OTHER_PROGRAM), {});
             ASSERT_TRUE(other.waitForStarted());
@@ -68,11 +69,14 @@ protected:
             << "the program kept the activation: " << describe(QApplication::activeWindow());
     }
 
-    enum class Route { terminal, launcher, tray };
+    // The late launcher's id carries a time older than the user's last key elsewhere (the user
+    // clicked the launcher, then typed in the terminal while the start loaded).
+    enum class Route { terminal, launcher, tray, lateLauncher };
     static const char* nameOf(Route route) {
         return route == Route::terminal   ? "a start from a terminal"
                : route == Route::launcher ? "a start from a launcher with a startup id"
-                                          : "the tray's Open Tarvenik";
+               : route == Route::tray     ? "the tray's Open Tarvenik"
+                                          : "a launcher's start older than the user's last key";
     }
 
     // Starts the program again by `route`, as a user does: the program itself from the terminal
@@ -98,11 +102,12 @@ protected:
         environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
         environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
         environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
-        if (route == Route::launcher)
-            environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
-                               QStringLiteral("launcher-%1_TIME%2")
-                                   .arg(QCoreApplication::applicationPid())
-                                   .arg(DesktopWindows::serverTime()));
+        if (route == Route::launcher || route == Route::lateLauncher)
+            environment.insert(
+                QStringLiteral("DESKTOP_STARTUP_ID"),
+                QStringLiteral("launcher-%1_TIME%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(route == Route::launcher ? DesktopWindows::serverTime() : beforeTheOtherProgram));
         QProcess start;
         start.setProcessEnvironment(environment);
         start.setProcessChannelMode(QProcess::MergedChannels);
@@ -153,7 +158,8 @@ protected:
     // its ring shown, heard once (its activation and only its controls' focus); or the other
     // program kept the keyboard and the program said nothing of having it. A start that carries
     // the user's time must come forward.
-    void expectForwardOrSilent(const QList<QWidget*>& chain, QWidget* had, qsizetype mark) {
+    void expectForwardOrSilent(const QList<QWidget*>& chain, QWidget* had, qsizetype mark,
+                               bool mustComeForward = true) {
         QWidget* top = chain.last();
         const bool forward = waitFor(
             [&] {
@@ -178,18 +184,28 @@ protected:
                     << heard.str();
             }
         }
-        EXPECT_TRUE(forward) << "the windows did not come forward: the active window is "
-                             << describe(QApplication::activeWindow()) << ", the keyboard on "
-                             << describe(QApplication::focusWidget()) << "; heard:\n"
-                             << heard.str();
-        if (!forward)
+        if (mustComeForward) {
+            EXPECT_TRUE(forward) << "the windows did not come forward: the active window is "
+                                 << describe(QApplication::activeWindow()) << ", the keyboard on "
+                                 << describe(QApplication::focusWidget()) << "; heard:\n"
+                                 << heard.str();
+        }
+        if (!forward) {
+            // Refused: the other program keeps the keyboard, and the program is not active.
+            EXPECT_FALSE(QApplication::activeWindow()) << describe(QApplication::activeWindow());
+            otherSaid.clear();
+            keys({QStringLiteral("y")});
+            EXPECT_TRUE(waitFor([&] { return (otherSaid += other.readAll()).contains("key "); }))
+                << "the other program lost the keyboard";
             return;
+        }
         EXPECT_EQ(activations, 1) << "heard:\n" << heard.str();
         expectBack(
             top, [had] { return had; }, mark);
     }
 
     QProcess other;
+    unsigned beforeTheOtherProgram = 0;
     QByteArray otherSaid;
     QString otherId;
 };
@@ -295,6 +311,29 @@ TEST_F(Activation, AStartBringsTheWindowsForwardOrSaysNothing) {
             expectForwardOrSilent({&window()}, screenAs<HomeView>(), mark);
         }
     }
+}
+
+// A launcher's time older than the user's last key in the terminal, Add Folder open: where the
+// window manager refuses it the terminal keeps the keyboard and nothing of the program is heard
+// (the dialog's field is not said focused); where it lets it, the dialog comes back whole.
+TEST_F(Activation, AStartTheWindowManagerMayRefuseIsHonest) {
+    useTheFolderDialog();
+    start();
+    followInstance();
+    keys({QStringLiteral("ctrl+o")});
+    QPointer<FolderDialog> dialog = shownFolderDialog(); // goes once answered
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog) && field->hasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
+    const qsizetype mark = startBy(Route::lateLauncher);
+    expectForwardOrSilent({&window(), dialog}, field, mark, false);
+    // Back by the user's own hand (as a task bar does), the dialog as it was.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(dialog->winId())});
+    EXPECT_TRUE(waitFor([&] { return hasKeyboard(dialog) && field->hasFocus(); }));
+    keys({QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }));
 }
 
 // The list has the keyboard, the File menu is opened from the keys, and the user goes to the
