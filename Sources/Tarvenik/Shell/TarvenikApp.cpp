@@ -187,7 +187,7 @@ void TarvenikApp::raiseChainOnceActive() {
     for (const QPointer<QWidget>& window : chain)
         if (window && window->isVisible())
             handles << window->windowHandle();
-    if (DesktopWindows::stackedOverOthers(handles))
+    if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles))
         return;
     for (const QPointer<QWidget>& window : chain)
         if (window && window->isVisible())
