@@ -173,6 +173,18 @@ void TarvenikApp::activate(const StartupIds& ids) {
 }
 
 void TarvenikApp::raiseChainOnceActive() {
+    // A window manager that took a raise for a request of the keyboard handed it to a window
+    // under the top one: the top one asks again, at the server's time now (the same request of
+    // the user's, later than that move).
+    if (QWindow* focused = QGuiApplication::focusWindow();
+        focused && reassertTop_ && !reassertUntil_.hasExpired() && focused != reassertTop_->windowHandle()) {
+        for (const QPointer<QWidget>& window : std::as_const(reassertUnder_))
+            if (window && window->windowHandle() == focused) {
+                DesktopWindows::activateWithTime({reassertTop_->windowHandle()},
+                                                 DesktopWindows::serverTime());
+                break;
+            }
+    }
     if (raisingUnder_.isEmpty())
         return;
     QWidget* top = raisingUnder_.last();
@@ -189,13 +201,12 @@ void TarvenikApp::raiseChainOnceActive() {
             handles << window->windowHandle();
     if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles))
         return;
+    reassertTop_ = chain.last();
+    reassertUnder_ = chain;
+    reassertUntil_ = QDeadlineTimer(raisingWaitMs);
     for (const QPointer<QWidget>& window : chain)
         if (window && window->isVisible())
             window->raise();
-    // Some window managers take a raise for a request of the keyboard and hand it to the window
-    // raised: the top one asks again, at the server's time now (the same request of the user's,
-    // later than the keyboard's move the raise made).
-    DesktopWindows::activateWithTime({handles.last()}, DesktopWindows::serverTime());
 }
 
 void TarvenikApp::followInstance(SingleInstance& instance) {

@@ -103,6 +103,10 @@ private:
     void raiseChainOnceActive();
     QList<QPointer<QWidget>> raisingUnder_;
     QDeadlineTimer raisingUntil_;
+    // After the raise: the top one, which takes the keyboard back from a window under it.
+    QPointer<QWidget> reassertTop_;
+    QList<QPointer<QWidget>> reassertUnder_;
+    QDeadlineTimer reassertUntil_;
     bool isUpdaterRunning_ = false;
 };
 
