@@ -1,6 +1,7 @@
 // What a screen reader finds from the program's application object: every window and every
-// popup shown now (menus, the tray panel, the history popover), each with its role, as a child
-// the reader can walk into; and the shortcuts sheet, each row of which reads as one sentence.
+// popup shown now (menus, the tray panel, the history popover, the settings window), each with
+// its role, as a child the reader can walk into; and the shortcuts sheet, each row of which reads as one
+// sentence.
 
 #include "AccessibleWalk.h"
 #include "JourneyFixture.h"
@@ -185,6 +186,15 @@ TEST_F(AccessibleWindowsTest, EveryPopupAndThePopoverIsAChildOfTheApplicationWit
                                 r.element->text(QAccessible::Name) == QStringLiteral("Quit Tarvenik");
                      }));
                  });
+
+    // The settings window: a window named by its title, not a "filler" without a name.
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_TRUE(settings && QTest::qWaitForWindowExposed(settings));
+    QAccessibleInterface* element = childOfApplication(settings);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Settings"));
+    expectInTree("the settings window", settings, QAccessible::Window);
 }
 
 } // namespace

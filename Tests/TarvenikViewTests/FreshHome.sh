@@ -37,10 +37,16 @@ mapStateBecomes() {
   return 1
 }
 
-# Starts a window manager in the display (without one a request to minimise does nothing) and
-# waits until it runs; ended with the display.
+# Starts a window manager in the display (without one a request to minimise does nothing), openbox
+# or the one $1 names (metacity, xfwm4), and waits until it runs; ended with the display. metacity
+# and xfwm4 keep their settings through the session bus: run them inside one.
 startWindowManager() {
-  openbox --sm-disable >/dev/null 2>&1 &
+  case "${1:-openbox}" in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    metacity) NO_AT_BRIDGE=1 metacity --compositor=none >/dev/null 2>&1 & ;;
+    xfwm4) NO_AT_BRIDGE=1 xfwm4 --compositor=off >/dev/null 2>&1 & ;;
+    *) echo "no window manager $1"; return 1 ;;
+  esac
   for _ in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.1

@@ -147,8 +147,8 @@ TEST_F(ShellInstanceTest, OnAFullOrReadOnlyDiskASecondStartBringsTheFirstForward
         QTest::qWait(1);
         QElapsedTimer clock;
         clock.start();
-        const Ended second =
-            runToEnd(startEnvironment(platform.folders.home, data, dir / ("runtime-" + std::to_string(++session))));
+        const Ended second = runToEnd(
+            startEnvironment(platform.folders.home, data, dir / ("runtime-" + std::to_string(++session))));
         const qint64 took = clock.elapsed();
         ASSERT_TRUE(second.ended) << "a second instance runs";
         EXPECT_EQ(second.status, 0) << second.output;
@@ -178,8 +178,8 @@ TEST_F(ShellInstanceTest, OnAFullOrReadOnlyDiskASecondStartBringsTheFirstForward
     }
     {
         SCOPED_TRACE("a read-only bind");
-        ASSERT_TRUE(fixtures::runCommand("mount --bind '" + data + "' '" + data + "' && mount -o remount,bind,ro '" +
-                                         data + "'"));
+        ASSERT_TRUE(fixtures::runCommand("mount --bind '" + data + "' '" + data +
+                                         "' && mount -o remount,bind,ro '" + data + "'"));
         SingleInstance first(QString::fromStdString(programFolder));
         ASSERT_TRUE(first.claim()) << first.error().toStdString();
         EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
@@ -228,7 +228,8 @@ TEST_F(ShellInstanceTest, AnotherUsersListenerIsNotBelievedAndListeningIsTriedAg
     EXPECT_FALSE(first.isListening());
     startApp(first);
     EXPECT_EQ(app->model().alertMessage().value_or(QString()), first.error());
-    EXPECT_TRUE(first.error().startsWith(QStringLiteral("Starting Tarvenik again can’t bring this window forward: ")))
+    EXPECT_TRUE(
+        first.error().startsWith(QStringLiteral("Starting Tarvenik again can’t bring this window forward: ")))
         << first.error().toStdString();
     SingleInstance second(QString::fromStdString(programFolder));
     ASSERT_FALSE(second.claim());
@@ -290,6 +291,35 @@ TEST_F(ShellInstanceTest, AnotherUsersRequestOrAnEndlessOneIsNeitherAnsweredNorF
     EXPECT_EQ(asked.count(), 1);
 }
 
+// The first instance stopped or busy while a start waits for it: the start gives up, says so
+// and ends; the first, going on later, drops the request its start abandoned and stays where
+// it was, and answers the next start as before.
+TEST_F(ShellInstanceTest, ARequestWhoseStartGaveUpIsDroppedWhenTheFirstGoesOn) {
+    const std::string programFolder = platform.folders.programFolder();
+    SingleInstance first(QString::fromStdString(programFolder));
+    ASSERT_TRUE(first.claim()) << first.error().toStdString();
+    startApp(first);
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    for (const bool asProgram : {true, false}) {
+        SCOPED_TRACE(asProgram ? "a start as the program makes it" : "one request");
+        SingleInstance second(QString::fromStdString(programFolder));
+        // This thread handles no event meanwhile: the first instance is stopped.
+        std::future<bool> gaveUp = std::async(std::launch::async, [&] {
+            return asProgram
+                       ? second.start(700, StartupIds{{}, {}, 1234}) == SingleInstance::Start::unanswered
+                       : !second.activateRunning(700, StartupIds{});
+        });
+        ASSERT_EQ(gaveUp.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+        EXPECT_TRUE(gaveUp.get()) << "the start did not give up";
+        settle(500); // the first goes on
+        EXPECT_EQ(asked.count(), 0) << "the request its start gave up on was followed";
+    }
+    SingleInstance third(QString::fromStdString(programFolder));
+    ASSERT_FALSE(third.claim());
+    EXPECT_TRUE(answers(third)) << "a start that waits is no longer answered";
+    ASSERT_EQ(asked.count(), 1);
+}
+
 // The program's folder moved away from outside while the program runs: the program takes its
 // lock at the folder's path again, a later start brings it forward instead of running as a
 // second instance, and the history at the path holds every record.
@@ -339,8 +369,8 @@ TEST_F(ShellInstanceTest, AProgramFolderMovedAwayIsTakenAgainAndNoSecondInstance
 }
 
 // Another start took the folder's path before this one noticed its folder had gone: this one
-// is no longer the instance; it writes no history, stored scan or saved folder there and says so. A start that cannot take
-// the lock at all says so at once.
+// is no longer the instance; it writes no history, stored scan or saved folder there and says so. A start
+// that cannot take the lock at all says so at once.
 TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNothingAndSaysSo) {
     const std::string data = platform.folders.data, programFolder = platform.folders.programFolder();
     storeThreeMoves(programFolder);
@@ -367,7 +397,8 @@ TEST_F(ShellInstanceTest, AnInstanceWithoutTheLockWritesNothingAndSaysSo) {
     EXPECT_EQ(CleanupHistory::load(data + "/Tarvenik.moved").records.size(), 3u);
     // Neither a stored scan nor a saved folder goes into the folder the other start holds.
     const std::map<std::string, std::string> held = folderState(programFolder);
-    const std::optional<QStringList> savedBefore = platform.settings->stringListValue(SettingsKey::savedFolders);
+    const std::optional<QStringList> savedBefore =
+        platform.settings->stringListValue(SettingsKey::savedFolders);
     scanTree();
     app->model().addSavedFolders({QUrl::fromLocalFile(QString::fromStdString(makeTree("another")))});
     app->model().waitForBackgroundWork();

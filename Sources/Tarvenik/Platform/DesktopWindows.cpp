@@ -94,18 +94,98 @@ void bringToCurrentDesktop(QWindow* window) {
 #endif
 }
 
-void activateForLaunch(QWindow* window, const QByteArray& startupId) {
+bool activatesWithTime() {
+#if QT_CONFIG(xcb)
+    return connection() != nullptr;
+#else
+    return false;
+#endif
+}
+
+unsigned serverTime() {
+#if QT_CONFIG(xcb)
+    if (qgetenv("DISPLAY").isEmpty())
+        return 0;
+    // A connection of its own: the toolkit's reader would take the notice from its own.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    unsigned time = 0;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t window = xcb_generate_id(c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, rootOf(c), -100, -100, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t property = atom(c, "_TARVENIK_TIME");
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+            const bool notice = (event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+                                reinterpret_cast<xcb_property_notify_event_t*>(event)->window == window;
+            if (notice)
+                time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+            std::free(event);
+            if (notice)
+                break;
+        }
+        xcb_destroy_window(c, window);
+    }
+    xcb_disconnect(c);
+    return time;
+#else
+    return 0;
+#endif
+}
+
+void activateWithTime(const QList<QWindow*>& windows, unsigned time) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = connection();
-    const unsigned time = startupTime(startupId);
-    if (!c || !window || !window->handle() || time == 0)
+    if (!c || time == 0)
         return;
-    sendToRoot(c, static_cast<xcb_window_t>(window->winId()), atom(c, "_NET_ACTIVE_WINDOW"),
-               {fromApplication, time, XCB_NONE, 0, 0});
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    for (QWindow* window : windows)
+        if (window && window->handle())
+            sendToRoot(c, static_cast<xcb_window_t>(window->winId()), active,
+                       {fromApplication, time, XCB_NONE, 0, 0});
     xcb_flush(c);
 #else
-    (void)window;
-    (void)startupId;
+    (void)windows;
+    (void)time;
+#endif
+}
+
+bool stackedOverOthers(const QList<QWindow*>& windows) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    QList<xcb_window_t> ours;
+    for (QWindow* each : QGuiApplication::allWindows())
+        if (each->handle())
+            ours << static_cast<xcb_window_t>(each->winId());
+    QList<xcb_window_t> order; // bottom to top
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr)) {
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            order << ids[i];
+        std::free(reply);
+    }
+    qsizetype below = -1;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (!ours.contains(order[i]))
+            below = i;
+    for (QWindow* window : windows) {
+        const qsizetype at =
+            window && window->handle() ? order.indexOf(static_cast<xcb_window_t>(window->winId())) : -1;
+        if (at <= below)
+            return false;
+        below = at;
+    }
+    return true;
+#else
+    (void)windows;
+    return false;
 #endif
 }
 

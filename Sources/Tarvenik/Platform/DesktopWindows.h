@@ -1,11 +1,12 @@
 #pragma once
 
 // What the window manager is asked when the program is started again: the window to come to the
-// desktop the user is on, and to take the focus with the time the launcher gave, and the
-// launch's busy cursor to end. X11 only (the EWMH and the startup-notification protocol);
-// elsewhere these do nothing and the toolkit's own requests apply.
+// desktop the user is on, and to take the focus with the user's time (the launcher's, or the
+// server's as the start began), and the launch's busy cursor to end. X11 only (the EWMH and the
+// startup-notification protocol); elsewhere these do nothing and the toolkit's own requests apply.
 
 #include <QByteArray>
+#include <QList>
 
 class QWindow;
 
@@ -15,10 +16,23 @@ namespace tarvenik::DesktopWindows {
 // on all of them).
 void bringToCurrentDesktop(QWindow* window);
 
-// Asks the window manager to activate `window` for the launch `startupId` names (its time is
-// the user's action that started it, which lets the window take the focus). Nothing without a
-// time in the id: the toolkit's own request stands.
-void activateForLaunch(QWindow* window, const QByteArray& startupId);
+// Whether windows are activated here through the window manager with a user's time (X11).
+bool activatesWithTime();
+
+// The X server's time now, as the protocol gives it: a change of no bytes to a property of a
+// window of this process's own, whose notice carries the server's time. A start without a
+// launcher's id takes it at once, so the window manager weighs the start as the user's action
+// it is. 0 without an X display.
+unsigned serverTime();
+
+// Asks the window manager to activate `windows`, bottom to top, each with the user's `time`:
+// the last ends up with the keyboard where the window manager lets it; where it refuses, it
+// marks them as asking for attention and nothing else changes.
+void activateWithTime(const QList<QWindow*>& windows, unsigned time);
+
+// Whether `windows` are stacked in their order (bottom to top) over every other program's
+// window, as the window manager lists them.
+bool stackedOverOthers(const QList<QWindow*>& windows);
 
 // Tells the desktop the launch `startupId` has been answered: its busy cursor ends.
 void completeLaunch(const QByteArray& startupId);

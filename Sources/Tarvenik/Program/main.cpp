@@ -1,5 +1,6 @@
 // The tarvenik program: one instance per data folder; the system's services, the one model, the
 // windows around it.
+#include "Tarvenik/Platform/DesktopWindows.h"
 #include "Tarvenik/Platform/DisplayGuard.h"
 #include "Tarvenik/Platform/PlatformServices.h"
 #include "Tarvenik/Program/CommandLine.h"
@@ -23,7 +24,13 @@ namespace {
 // instance, or, when it cannot tell whether another runs, as one that writes no history: the
 // model says so in its window). Otherwise the status this start ends with.
 std::optional<int> startAsInstance(tarvenik::SingleInstance& instance) {
-    switch (instance.start()) {
+    // Without a launcher's id (a start from a terminal) the server's time now stands for the
+    // user's action that made this start: the running instance comes forward with it where the
+    // window manager lets it, rather than with its own last event's time, which it would refuse.
+    tarvenik::StartupIds ids = tarvenik::StartupIds::ofThisStart();
+    if (ids.startupId.isEmpty())
+        ids.userTime = tarvenik::DesktopWindows::serverTime();
+    switch (instance.start(5000, ids)) {
     case tarvenik::SingleInstance::Start::claimed:
         return std::nullopt;
     case tarvenik::SingleInstance::Start::activated:

@@ -1,5 +1,6 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 
+#include "Tarvenik/Views/Kit/Access/AccessibleWindows.h"
 #include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 #include "Tarvenik/Views/MenuBar/SettingsView.h"
 
@@ -15,6 +16,8 @@ namespace tarvenik {
 
 SettingsWindow::SettingsWindow(AppModel& model, QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Settings"));
+    // A plain widget is a "filler" to screen readers: this one is a window, read by its title.
+    AccessibleWindows::setRole(this, QAccessible::Window);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Where the screen is too short for the tab shown, the tab scrolls inside the window.

@@ -24,6 +24,10 @@ namespace tarvenik {
 namespace {
 
 constexpr char activateWord[] = "activate";
+// A request's fields: the word, the startup id, the activation token, the X server time, and
+// the moment its start stops waiting (CLOCK_MONOTONIC, milliseconds; the same clock in every
+// process of the machine).
+enum Field { word, startupIdField, tokenField, timeField, deadlineField };
 // Sent once the window has been brought forward: a start that gets no answer brought nothing.
 constexpr char answerMessage[] = "ok\n";
 // A request is one short line: a peer that sends more is dropped.
@@ -185,10 +189,18 @@ void SingleInstance::acceptConnections() {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             while (socket->canReadLine()) {
                 const QList<QByteArray> fields = socket->readLine().chopped(1).split('\t');
-                if (fields.value(0) != activateWord || !accepting_)
+                if (fields.value(word) != activateWord || !accepting_)
                     continue;
-                const StartupIds ids{QByteArray::fromPercentEncoding(fields.value(1)),
-                                     QByteArray::fromPercentEncoding(fields.value(2))};
+                // Its start gave up (this one was stopped or busy): it changes nothing now.
+                bool timed = false;
+                const qint64 deadline = fields.value(deadlineField).toLongLong(&timed);
+                if (timed && QDeadlineTimer::current().deadline() >= deadline) {
+                    socket->abort();
+                    return;
+                }
+                const StartupIds ids{QByteArray::fromPercentEncoding(fields.value(startupIdField)),
+                                     QByteArray::fromPercentEncoding(fields.value(tokenField)),
+                                     fields.value(timeField).toUInt()};
                 emit activationRequested(ids);
                 socket->write(answerMessage);
                 socket->flush();
@@ -243,7 +255,9 @@ bool SingleInstance::holdsLock() {
     return false;
 }
 
-bool SingleInstance::activateRunning(int timeoutMs, const StartupIds& ids) {
+bool SingleInstance::activateRunning(int timeoutMs, const StartupIds& ids,
+                                     std::optional<QDeadlineTimer> ends) {
+    const QDeadlineTimer deadline = ends.value_or(QDeadlineTimer(timeoutMs));
     const QString name = channelAt(folder_);
     if (name.isEmpty())
         return false;
@@ -258,10 +272,10 @@ bool SingleInstance::activateRunning(int timeoutMs, const StartupIds& ids) {
         return false;
     }
     socket.write(QByteArray(activateWord) + '\t' + ids.startupId.toPercentEncoding() + '\t' +
-                 ids.activationToken.toPercentEncoding() + '\n');
+                 ids.activationToken.toPercentEncoding() + '\t' + QByteArray::number(ids.userTime) + '\t' +
+                 QByteArray::number(deadline.deadline()) + '\n');
     if (!socket.waitForBytesWritten(1000))
         return false;
-    QDeadlineTimer deadline(timeoutMs);
     QByteArray answer;
     while (!answer.contains('\n') && !deadline.hasExpired()) {
         if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
@@ -272,14 +286,14 @@ bool SingleInstance::activateRunning(int timeoutMs, const StartupIds& ids) {
     return answer == answerMessage;
 }
 
-SingleInstance::Start SingleInstance::start(int timeoutMs) {
+SingleInstance::Start SingleInstance::start(int timeoutMs, const StartupIds& ids) {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (claim())
             return Start::claimed;
         if (!error_.isEmpty())
             return Start::uncertain;
-        if (activateRunning(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 5000))))
+        if (activateRunning(0, ids, deadline))
             return Start::activated;
         if (deadline.hasExpired())
             break;

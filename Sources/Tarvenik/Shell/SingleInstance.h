@@ -18,12 +18,13 @@
 #include "TarvenikCore/Platform/FolderLock.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
-
 
 class QFileSystemWatcher;
 class QLocalServer;
@@ -33,10 +34,12 @@ namespace tarvenik {
 
 // What a start got from the desktop that launched it, passed on so the window manager lets the
 // running instance take the focus: the startup notification's id (X11) and the activation
-// token (Wayland).
+// token (Wayland); for a start without either (from a terminal), the X server's time at the
+// moment it started, which the window manager weighs as it would a launcher's.
 struct StartupIds {
     QByteArray startupId;
     QByteArray activationToken;
+    unsigned userTime = 0; // X server time; 0: none
     // This process's, as the launcher gave them: read before the toolkit takes them.
     static const StartupIds& ofThisStart();
 };
@@ -68,12 +71,15 @@ public:
     // Claims the instance or asks the running one to come forward. A running one that does not
     // answer (it is quitting) is waited for up to `timeoutMs`: once its lock is free this start
     // claims it.
-    Start start(int timeoutMs = 5000);
+    Start start(int timeoutMs = 5000, const StartupIds& ids = StartupIds::ofThisStart());
 
     // From a start that could not claim: asks the running one to come forward and waits up to
     // `timeoutMs` for its answer, given once its window is shown. False when none answered
-    // (none listens, it is quitting, or another user listens). Writes nothing anywhere.
-    bool activateRunning(int timeoutMs = 5000, const StartupIds& ids = StartupIds::ofThisStart());
+    // (none listens, it is quitting, or another user listens). Writes nothing anywhere. The
+    // request carries its end (`deadline`, else `timeoutMs` from now): the running one drops it
+    // once that has passed, so a start that gave up changes nothing later.
+    bool activateRunning(int timeoutMs = 5000, const StartupIds& ids = StartupIds::ofThisStart(),
+                         std::optional<QDeadlineTimer> deadline = std::nullopt);
     const QString& error() const { return error_; }
 
     // Whether this instance holds the lock at the folder's path now. When the folder was moved

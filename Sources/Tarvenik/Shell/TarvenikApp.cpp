@@ -15,8 +15,16 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace tarvenik {
+
+namespace {
+// How long a start's windows wait for the window manager to hand the top one the keyboard.
+constexpr int raisingWaitMs = 3000;
+} // namespace
 
 ShellOptions ShellOptions::standard() {
     auto hosts = std::make_shared<TrayHostWatcher>();
@@ -41,12 +49,16 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     host.quit = [this] { emit quitRequested(); };
     host.website = options.website;
     commands_ = new AppCommands(*model_, std::move(host), this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TarvenikApp::raiseChainOnceActive);
     // Where the keyboard goes in every window: dialogs and popups that close give it back.
     FocusRule::install();
     // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
     qApp->installEventFilter(this);
     tray_ = new TrayHost(*model_, std::move(options.trayAvailable), this);
-    connect(tray_, &TrayHost::openRequested, this, [this] { activate({}); });
+    // The user's choice in the panel is as fresh as a launcher's time.
+    connect(tray_, &TrayHost::openRequested, this, [this] {
+        activate(StartupIds{{}, {}, DesktopWindows::serverTime()});
+    });
     connect(tray_, &TrayHost::quitRequested, this, &TarvenikApp::quitRequested);
     connect(tray_, &TrayHost::settingsRequested, this, &TarvenikApp::openSettings);
     // A panel that starts after the program, or goes while it runs.
@@ -84,9 +96,10 @@ void TarvenikApp::bringForward(QWidget* window, bool active) {
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     DesktopWindows::bringToCurrentDesktop(window->windowHandle());
+    if (!active)
+        return;
     window->raise();
-    if (active)
-        window->activateWindow();
+    window->activateWindow();
 }
 
 void TarvenikApp::showMainWindow() {
@@ -104,12 +117,10 @@ void TarvenikApp::openSettings() {
 }
 
 void TarvenikApp::reopen() {
-    activate({});
+    activate(StartupIds{{}, {}, DesktopWindows::serverTime()});
 }
 
 void TarvenikApp::activate(const StartupIds& ids) {
-    // The panel would keep every key meant for the window.
-    tray_->closePanel();
     // Bottom to top. Starting the program again is how a user gets its window back on this
     // desktop: the main window opens even while only the settings window is shown.
     QList<QWidget*> windows;
@@ -124,7 +135,8 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // window it blocks.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         QList<QWidget*> chain;
-        for (QWidget* each = modal; each; each = each->parentWidget() ? each->parentWidget()->window() : nullptr)
+        for (QWidget* each = modal; each;
+             each = each->parentWidget() ? each->parentWidget()->window() : nullptr)
             chain.prepend(each);
         for (QWidget* each : chain)
             onTop(each);
@@ -132,14 +144,69 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // On Wayland the toolkit hands this token to the compositor with its activation request.
     if (!ids.activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", ids.activationToken);
+    // The user's time of the start (its launcher's, or the server's as it started): the window
+    // manager weighs every window of the chain against it, and the one it lets take the
+    // keyboard says so itself. The toolkit's own request would carry this program's last
+    // event's time, older than what the user did since, and be refused.
+    const unsigned time = ids.userTime ? ids.userTime : DesktopWindows::startupTime(ids.startupId);
+    const bool byTime = time != 0 && DesktopWindows::activatesWithTime();
     for (QWidget* window : windows)
-        bringForward(window, window == windows.last());
-    // The user asked for the window from outside it, as with a key: the keyboard shows where
-    // it is (a window without a focused control lands it by the focus rule as it activates).
+        bringForward(window, !byTime && window == windows.last());
+    if (byTime) {
+        // Only the top window asks for the keyboard: each window of the chain that got it on the
+        // way would be announced. The others follow it up once it has the keyboard (a window
+        // manager lets the program that has it restack its windows, and refuses the others).
+        raisingUnder_ = {windows.begin(), windows.end()};
+        raisingUntil_ = QDeadlineTimer(raisingWaitMs);
+        DesktopWindows::activateWithTime({windows.last()->windowHandle()}, time);
+        raiseChainOnceActive();
+    }
+    // The keyboard shows where it is once the window has it (a window without a focused control
+    // lands it by the focus rule as it activates). Given to a window that is not active yet, it
+    // is only remembered: nothing is announced before the window system hands it the keyboard.
     if (QWidget* focus = windows.last()->focusWidget(); focus && FocusRule::canTake(focus))
         FocusRule::give(focus, Qt::ShortcutFocusReason);
-    DesktopWindows::activateForLaunch(windows.last()->windowHandle(), ids.startupId);
+    // The panel goes last: closing it first would give the keyboard back to the program that had
+    // it before, for an instant.
+    tray_->closePanel();
     DesktopWindows::completeLaunch(ids.startupId);
+}
+
+void TarvenikApp::raiseChainOnceActive() {
+    // A window manager that took a raise for a request of the keyboard handed it to a window
+    // under the top one: the top one asks again, at the server's time now (the same request of
+    // the user's, later than that move).
+    if (QWindow* focused = QGuiApplication::focusWindow();
+        focused && reassertTop_ && !reassertUntil_.hasExpired() && focused != reassertTop_->windowHandle()) {
+        for (const QPointer<QWidget>& window : std::as_const(reassertUnder_))
+            if (window && window->windowHandle() == focused) {
+                DesktopWindows::activateWithTime({reassertTop_->windowHandle()},
+                                                 DesktopWindows::serverTime());
+                break;
+            }
+    }
+    if (raisingUnder_.isEmpty())
+        return;
+    QWidget* top = raisingUnder_.last();
+    if (raisingUntil_.hasExpired() || !top) {
+        raisingUnder_.clear(); // refused: the windows only ask for attention
+        return;
+    }
+    if (!top->windowHandle() || QGuiApplication::focusWindow() != top->windowHandle())
+        return;
+    const QList<QPointer<QWidget>> chain = std::exchange(raisingUnder_, {});
+    QList<QWindow*> handles;
+    for (const QPointer<QWidget>& window : chain)
+        if (window && window->isVisible())
+            handles << window->windowHandle();
+    if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles))
+        return;
+    reassertTop_ = chain.last();
+    reassertUnder_ = chain;
+    reassertUntil_ = QDeadlineTimer(raisingWaitMs);
+    for (const QPointer<QWidget>& window : chain)
+        if (window && window->isVisible())
+            window->raise();
 }
 
 void TarvenikApp::followInstance(SingleInstance& instance) {

@@ -8,6 +8,7 @@
 #include "Tarvenik/Shell/MainWindow.h"
 #include "Tarvenik/Shell/SettingsWindow.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -88,8 +89,8 @@ signals:
 
 private:
     void windowClosed();
-    // Shows `window` restored from minimised on the user's desktop and raises it; activates it
-    // when `active`.
+    // Shows `window` restored from minimised on the user's desktop; raises and activates it when
+    // `active` (the window manager is asked by the toolkit, with its own time).
     static void bringForward(QWidget* window, bool active = true);
 
     std::unique_ptr<AppModel> model_;
@@ -98,6 +99,14 @@ private:
     std::shared_ptr<TrayHostWatcher> trayHosts_;
     QPointer<MainWindow> mainWindow_;
     QPointer<SettingsWindow> settingsWindow_;
+    // An activation's windows, bottom to top, raised once the top one has the keyboard.
+    void raiseChainOnceActive();
+    QList<QPointer<QWidget>> raisingUnder_;
+    QDeadlineTimer raisingUntil_;
+    // After the raise: the top one, which takes the keyboard back from a window under it.
+    QPointer<QWidget> reassertTop_;
+    QList<QPointer<QWidget>> reassertUnder_;
+    QDeadlineTimer reassertUntil_;
     bool isUpdaterRunning_ = false;
 };
 

@@ -4,85 +4,14 @@
 // was and its ring shown, heard on the accessibility bus, and the next key acts in it. Run in a
 // real X display under a window manager with an accessibility client (DialogAnswersUnderXvfb.sh).
 
-#include "DialogAnswersFixture.h"
+#include "SecondStartFixture.h"
 
-#include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TrayHost.h"
 
 #include <QSignalSpy>
 
-#include <chrono>
-#include <future>
-#include <memory>
-
 namespace tarvenik::testing {
 namespace {
-
-class SecondStart : public DialogAnswers {
-protected:
-    ~SecondStart() override { instance.reset(); }
-
-    // The program as `main` makes it: the one instance, answering other starts.
-    void followInstance() {
-        folder = QString::fromStdString(platform.folders.programFolder());
-        instance = std::make_unique<SingleInstance>(folder);
-        ASSERT_TRUE(instance->claim()) << instance->error().toStdString();
-        app->followInstance(*instance);
-    }
-
-    enum class Away { otherWindow, minimised };
-    // The user goes elsewhere: another program's window takes the keyboard, or the program's
-    // window is minimised (with its dialogs).
-    void goAway(Away away) {
-        if (away == Away::otherWindow) {
-            elsewhere = std::make_unique<QWidget>();
-            elsewhere->setWindowTitle(QStringLiteral("Elsewhere"));
-            elsewhere->resize(300, 200);
-            elsewhere->show();
-            elsewhere->activateWindow();
-            ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == elsewhere.get(); }))
-                << "the other window did not take the keyboard";
-        } else {
-            xdotool({QStringLiteral("windowminimize"), QString::number(window().winId())});
-            ASSERT_TRUE(waitFor([&] { return window().isMinimized() && !QApplication::activeWindow(); }))
-                << "the window was not minimised: the active window is "
-                << describe(QApplication::activeWindow());
-        }
-    }
-
-    // A second start: asks the instance to come forward, as the program does, and waits for
-    // the answer on a thread of its own while this one handles the instance's events.
-    bool startAgain(const StartupIds& ids = {}) {
-        SingleInstance second(folder);
-        std::future<bool> answered =
-            std::async(std::launch::async, [&] { return second.activateRunning(5000, ids); });
-        waitFor([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000);
-        return answered.get();
-    }
-
-    // After a second start (or the tray's Open) since `mark`: `dialog` active with the keyboard
-    // on `had` again, its ring shown, heard on the bus.
-    void expectResumed(QWidget* dialog, QWidget* had, qsizetype mark) {
-        ASSERT_TRUE(dialog && had);
-        EXPECT_TRUE(dialog->isVisible()) << "the dialog closed";
-        expectBack(
-            dialog, [had] { return had; }, mark);
-        if (elsewhere)
-            elsewhere->hide();
-    }
-
-    // The user goes `away`, then starts the program again: answered, and `dialog` resumed.
-    void expectResumedAfterSecondStart(QWidget* dialog, QWidget* had, Away away) {
-        goAway(away);
-        const qsizetype mark = bus.mark();
-        ASSERT_TRUE(startAgain());
-        expectResumed(dialog, had, mark);
-    }
-
-    QString folder;
-    std::unique_ptr<SingleInstance> instance;
-    std::unique_ptr<QWidget> elsewhere;
-};
 
 // From the home screen: the tour, Add Folder with a name half typed, and the settings window's
 // alert over it, each brought back by a second start; the next key acts in the dialog.
@@ -123,7 +52,8 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         EXPECT_TRUE(waitFor([&] { return field->text() == QStringLiteral("Alph"); }))
             << "the next key did not reach the field: " << field->text().toStdString();
         keys({QStringLiteral("Escape")});
-        waitFor([&] { return !(field->completer()->popup() && field->completer()->popup()->isVisible()); }, 2000);
+        waitFor([&] { return !(field->completer()->popup() && field->completer()->popup()->isVisible()); },
+                2000);
         if (window().findChild<FolderDialog*>() && window().findChild<FolderDialog*>()->isVisible())
             keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return hasKeyboard(&window()); })) << "Escape did not close the dialog";
@@ -146,8 +76,9 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(alert, had, Away::otherWindow));
         // Stacked as the user left them: the alert over Settings over the main window.
         keys({QStringLiteral("Escape")});
-        EXPECT_TRUE(waitFor([&] { return !settings->view()->general()->confirmation() && hasKeyboard(settings); }))
-            << "Escape did not answer the alert";
+        EXPECT_TRUE(waitFor([&] {
+            return !settings->view()->general()->confirmation() && hasKeyboard(settings);
+        })) << "Escape did not answer the alert";
         EXPECT_FALSE(allow->isChecked());
     }
 }
@@ -323,7 +254,8 @@ TEST_F(SecondStart, BringsTheWindowFromAnotherDesktop) {
     expectBack(
         &window(), [&]() -> QWidget* { return screenAs<HomeView>(); }, mark);
     ASSERT_EQ(asked.count(), 1);
-    EXPECT_EQ(asked.front().front().value<StartupIds>().startupId, QByteArrayLiteral("tarvenik-test-1_TIME0"));
+    EXPECT_EQ(asked.front().front().value<StartupIds>().startupId,
+              QByteArrayLiteral("tarvenik-test-1_TIME0"));
 }
 
 } // namespace

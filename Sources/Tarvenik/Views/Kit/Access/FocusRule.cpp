@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -192,8 +193,14 @@ private:
         if (QApplication::activePopupWidget())
             return;
         QWindow* focused = QGuiApplication::focusWindow();
-        if (!focused)
+        if (!focused) {
+            // The window system took the keyboard while the popup held it, as the window went
+            // away (minimised, to another desktop): it is no longer active and says so, so its
+            // coming back is heard.
+            if (QWidget* active = QApplication::activeWindow(); active && isAway(active))
+                QApplication::setActiveWindow(nullptr);
             return;
+        }
         QWidget* window = nullptr;
         for (QWidget* each : QApplication::topLevelWidgets())
             if (each->windowHandle() == focused) {
@@ -446,6 +453,10 @@ void FocusRule::watchWindow(QWidget* window) {
 }
 
 void FocusRule::focusChanged(QWidget* old, QWidget* now) {
+    // The menu bar takes the keyboard from a control while its menus are used from the keys.
+    if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old) &&
+        old->window() == now->window())
+        beforeMenuBar_ = old;
     if (now && scopeOf(now))
         watch(now);
     if (!old || old == now || !watched_.contains(old))
@@ -462,7 +473,23 @@ void FocusRule::focusChanged(QWidget* old, QWidget* now) {
         moveFrom(old, old->isVisible() ? nullptr : hidingRoot(old));
 }
 
+void FocusRule::leaveMenuBar(QWidget* window) {
+    // Qt gives the keyboard back from the menu bar when a menu closes by Escape, but not when
+    // another window took the activation meanwhile: the bar would keep it, with no item shown,
+    // no key acting and Tab going on from it. Back to the control that had it, as by Escape.
+    auto* bar = qobject_cast<QMenuBar*>(window->focusWidget());
+    if (!bar || QApplication::activePopupWidget())
+        return;
+    QWidget* back = beforeMenuBar_;
+    if (back && back->window() == window && canTake(back)) {
+        give(back, Qt::ShortcutFocusReason);
+        return;
+    }
+    bar->clearFocus();
+}
+
 void FocusRule::settle(QWidget* window) {
+    leaveMenuBar(window);
     // A window coming back with its keyboard's control gone would give it to its first stop.
     QWidget* focus = window->focusWidget();
     if (focus && canTake(focus))
@@ -498,6 +525,11 @@ bool FocusRule::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::WindowActivate:
         if (widget->isWindow())
             settle(widget);
+        break;
+    case QEvent::WindowDeactivate:
+        // Handed back now, so the window comes back with its control, heard once.
+        if (widget->isWindow())
+            leaveMenuBar(widget);
         break;
     case QEvent::Hide: {
         // Before Qt hands the keyboard on to the next stop of its chain.

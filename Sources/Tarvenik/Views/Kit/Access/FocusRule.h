@@ -10,8 +10,9 @@
 // chain holds next (a toolbar button). A control marked Tab-only (one that starts a scan) gets
 // the keyboard from Tab or a click alone. A window that becomes active without a usable focused
 // control gets the same choice (Qt would give its first Tab stop); a window whose dialog closes
-// is activated again, and a popup that closes with the keyboard on nothing gives it back to the
-// control that opened it.
+// is activated again, a popup that closes with the keyboard on nothing gives it back to the
+// control that opened it, and the menu bar left for another window gives it back to the control
+// it took it from.
 
 #include <QList>
 #include <QObject>
@@ -72,6 +73,7 @@ private:
     void unwatch(QWidget* widget);
     void watchWindow(QWidget* window);
     void settle(QWidget* window);
+    void leaveMenuBar(QWidget* window);
     static QWidget* scopeOf(const QWidget* widget);
     static QWidget* landingOf(QWidget* screen);
     static bool place(QWidget* scope, QWidget* leaving, const QWidget* gone);
@@ -79,6 +81,7 @@ private:
 
     QList<QPointer<QWidget>> watched_;
     QList<QPointer<QWidget>> windows_;
+    QPointer<QWidget> beforeMenuBar_; // the control the menu bar took the keyboard from
 };
 
 } // namespace tarvenik
