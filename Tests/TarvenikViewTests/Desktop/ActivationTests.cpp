@@ -381,6 +381,28 @@ TEST_F(Activation, LeavingAndComingBackAreHeardOnceEach) {
     }
 }
 
+// Return in the tray's panel while the user is in the other program: the keyboard goes from the
+// panel straight to the program's window, never back to the other program on the way.
+TEST_F(Activation, TheTrayPanelGivesTheKeyboardStraightToTheWindow) {
+    start();
+    followInstance();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+    ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
+    app->tray().showPanel();
+    ASSERT_TRUE(waitFor([&] {
+        return app->tray().panel() && QApplication::activePopupWidget() == app->tray().panel();
+    })) << "the panel did not open";
+    settle(300);
+    otherSaid += other.readAll();
+    otherSaid.clear();
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return hasKeyboard(&window()); }, 8000)) << "the window did not come forward";
+    settle(500);
+    otherSaid += other.readAll();
+    EXPECT_FALSE(otherSaid.contains("focus in"))
+        << "the other program had the keyboard again: " << otherSaid.toStdString();
+}
+
 // The list has the keyboard, the File menu is opened from the keys, and the user goes to the
 // other program; started again, the window comes back with the keyboard on the list, its ring
 // shown and heard, and Down moves in it (not the menu bar, deaf to the keys).
