@@ -1,8 +1,8 @@
 // Another program's window on X11, as a terminal is one: titled "Elsewhere", it takes the
 // keyboard when the window manager gives it, and records each key and click the user makes in
 // it as its user time (_NET_WM_USER_TIME), which a window manager that prevents focus stealing
-// weighs other programs' requests against. Prints "up" once mapped and one line per key
-// ("key" and its code), and stays until it is ended.
+// weighs other programs' requests against. Prints "up" once mapped, one line per key ("key" and
+// its code) and one each time the keyboard comes to it ("focus in"), and stays until it is ended.
 
 #include "XProbe.h"
 
@@ -20,9 +20,9 @@ int main() {
     xcb_connection_t* connection = display->connection;
     const xcb_screen_t* screen = display->screen;
     const xcb_window_t window = xcb_generate_id(connection);
-    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS |
-                                                             XCB_EVENT_MASK_BUTTON_PRESS |
-                                                             XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const std::uint32_t values[] = {screen->white_pixel,
+                                    XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                                        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 400, 300, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -51,6 +51,10 @@ int main() {
             std::printf("key %u\n", static_cast<unsigned>(key->detail));
         } else if (type == XCB_BUTTON_PRESS) {
             time = reinterpret_cast<xcb_button_press_event_t*>(event)->time;
+        } else if (type == XCB_FOCUS_IN) {
+            // The pointer's own focus events say nothing of where the keyboard is.
+            if (reinterpret_cast<xcb_focus_in_event_t*>(event)->detail != XCB_NOTIFY_DETAIL_POINTER)
+                std::printf("focus in\n");
         } else if (type == XCB_MAP_NOTIFY && !up) {
             up = true;
             std::printf("up\n");

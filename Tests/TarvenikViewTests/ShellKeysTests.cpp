@@ -244,7 +244,7 @@ TEST_F(ShellKeysTest, ReturnInTheTrayPanelOpensTheWindowAndCtrlQQuits) {
     QCoreApplication::processEvents();
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(quits.count(), 0);
-    // The panel closes before the window comes: it would keep every key.
+    // The panel closes once the window has the keyboard: it would keep every key.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!panel || !panel->isVisible()) << "the panel stayed open over the window";
     app->tray().showPanel();

@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
 #include <utility>
 
 namespace tarvenik {
@@ -24,6 +26,7 @@ namespace tarvenik {
 namespace {
 // How long a start's windows wait for the window manager to hand the top one the keyboard.
 constexpr int raisingWaitMs = 3000;
+constexpr int panelWaitMs = 1000;
 } // namespace
 
 ShellOptions ShellOptions::standard() {
@@ -166,10 +169,32 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // is only remembered: nothing is announced before the window system hands it the keyboard.
     if (QWidget* focus = windows.last()->focusWidget(); focus && FocusRule::canTake(focus))
         FocusRule::give(focus, Qt::ShortcutFocusReason);
-    // The panel goes last: closing it first would give the keyboard back to the program that had
-    // it before, for an instant.
-    tray_->closePanel();
+    closePanelOnceActive(windows.last());
     DesktopWindows::completeLaunch(ids.startupId);
+}
+
+void TarvenikApp::closePanelOnceActive(QWidget* top) {
+    // The panel's grab held the keys, not the window manager's focus, which stayed with the
+    // program the user was in: closed before the window has the keyboard, the panel would give
+    // it back to that program for an instant. A window manager that refuses has a moment, then
+    // the panel goes all the same.
+    QPointer<QWidget> panel = tray_->panel();
+    if (!panel)
+        return;
+    QPointer<QWidget> window = top;
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    const auto close = [panel, watch] {
+        QObject::disconnect(*watch);
+        if (panel)
+            panel->close();
+    };
+    *watch = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [window, close](QWindow* now) {
+        if (!window || (now && now == window->windowHandle()))
+            close();
+    });
+    if (QGuiApplication::focusWindow() == top->windowHandle())
+        close();
+    QTimer::singleShot(panelWaitMs, this, close);
 }
 
 void TarvenikApp::raiseChainOnceActive() {

@@ -101,6 +101,7 @@ private:
     QPointer<SettingsWindow> settingsWindow_;
     // An activation's windows, bottom to top, raised once the top one has the keyboard.
     void raiseChainOnceActive();
+    void closePanelOnceActive(QWidget* top);
     QList<QPointer<QWidget>> raisingUnder_;
     QDeadlineTimer raisingUntil_;
     // After the raise: the top one, which takes the keyboard back from a window under it.

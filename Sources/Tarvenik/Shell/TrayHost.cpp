@@ -97,11 +97,8 @@ void TrayHost::showPanel() {
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new MenuBarPanel(model_, popup);
-    // The panel goes before the window comes: it would keep the keyboard.
-    panel->setOpenWindow([this] {
-        closePanel();
-        emit openRequested();
-    });
+    // The program closes the panel once its window has the keyboard.
+    panel->setOpenWindow([this] { emit openRequested(); });
     panel->setOpenSettings([this] { emit settingsRequested(); });
     panel->setQuit([this] { emit quitRequested(); });
     layout->addWidget(panel);

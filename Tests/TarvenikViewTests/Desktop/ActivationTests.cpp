@@ -336,6 +336,73 @@ TEST_F(Activation, AStartTheWindowManagerMayRefuseIsHonest) {
     EXPECT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }));
 }
 
+// Leaving for the other program and coming back: the window says once that it is no longer
+// active and once that it is again, and never, on the way, the opposite of what happened.
+TEST_F(Activation, LeavingAndComingBackAreHeardOnceEach) {
+    start();
+    followInstance();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+    settle(300);
+    // The window's activations and deactivations heard since `from`, and all that was heard.
+    struct Heard {
+        int activations = 0;
+        int deactivations = 0;
+        std::string all;
+    };
+    const auto heardSince = [&](qsizetype from) {
+        settle(500);
+        bus.read();
+        Heard heard;
+        for (const BusEvent& e : bus.since(from)) {
+            heard.all += "  " + e.type.toStdString() + " " + e.name.toStdString() + "\n";
+            if (e.object != busId(&window()))
+                continue;
+            heard.activations += e.type == QStringLiteral("window:activate");
+            heard.deactivations += e.type == QStringLiteral("window:deactivate");
+        }
+        return heard;
+    };
+    {
+        SCOPED_TRACE("leaving");
+        const qsizetype mark = bus.mark();
+        ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
+        const Heard heard = heardSince(mark);
+        EXPECT_EQ(heard.activations, 0) << heard.all;
+        EXPECT_EQ(heard.deactivations, 1) << heard.all;
+    }
+    {
+        SCOPED_TRACE("coming back");
+        const qsizetype mark = startBy(Route::launcher);
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }, 8000))
+            << "the window did not come forward";
+        const Heard heard = heardSince(mark);
+        EXPECT_EQ(heard.activations, 1) << heard.all;
+        EXPECT_EQ(heard.deactivations, 0) << heard.all;
+    }
+}
+
+// Return in the tray's panel while the user is in the other program: the keyboard goes from the
+// panel straight to the program's window, never back to the other program on the way.
+TEST_F(Activation, TheTrayPanelGivesTheKeyboardStraightToTheWindow) {
+    start();
+    followInstance();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+    ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
+    app->tray().showPanel();
+    ASSERT_TRUE(waitFor([&] {
+        return app->tray().panel() && QApplication::activePopupWidget() == app->tray().panel();
+    })) << "the panel did not open";
+    settle(300);
+    otherSaid += other.readAll();
+    otherSaid.clear();
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitFor([&] { return hasKeyboard(&window()); }, 8000)) << "the window did not come forward";
+    settle(500);
+    otherSaid += other.readAll();
+    EXPECT_FALSE(otherSaid.contains("focus in"))
+        << "the other program had the keyboard again: " << otherSaid.toStdString();
+}
+
 // The list has the keyboard, the File menu is opened from the keys, and the user goes to the
 // other program; started again, the window comes back with the keyboard on the list, its ring
 // shown and heard, and Down moves in it (not the menu bar, deaf to the keys).

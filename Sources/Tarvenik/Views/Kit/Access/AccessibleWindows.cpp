@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,6 +78,25 @@ protected:
     }
 };
 
+// Qt tells a reader of a window's activation twice: once as the window system moves the
+// keyboard, read with the window's state of that moment (still the old one: a window left says
+// it became active, one come to says it became inactive), and once as the application makes it
+// active or not, which is true. The first is not sent. A widget's window does nothing else with
+// the keyboard's coming and going but pass a Tab on to an embedded window's first control.
+class ActivationOnce final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) ||
+            !watched->isWindowType() || !watched->inherits("QWidgetWindow"))
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason;
+    }
+};
+
 } // namespace
 
 void install() {
@@ -87,6 +107,7 @@ void install() {
             made && !dynamic_cast<Application*>(made))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         qApp->installEventFilter(new TitleChanges(qApp));
+        qApp->installEventFilter(new ActivationOnce(qApp));
         return true;
     }();
     (void)installed;
