@@ -1440,6 +1440,10 @@
         <source>Tarvenik won’t save your cleanup history or rules in “%1”: it can’t tell whether another Tarvenik is using that folder.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your saved folders were read back from it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>tarvenik::Breadcrumb</name>
