@@ -18,6 +18,9 @@ namespace tarvenik {
 // Receives chunks of the file's content; returns false when writing failed.
 using ChunkSink = std::function<bool(std::string_view chunk)>;
 
+// Writes all of `data` to `fd`, through short writes and interruptions.
+bool writeAll(int fd, std::string_view data);
+
 // Calls `produce` with a sink that streams into the temporary file, then renames it over
 // `path`. On any failure the temporary file is removed, the target stays as it was and the
 // error is returned. `produce` returns false to abandon the write (reported as ECANCELED).

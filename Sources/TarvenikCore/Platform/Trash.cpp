@@ -1,4 +1,5 @@
 #include "TarvenikCore/Platform/Trash.h"
+#include "TarvenikCore/Platform/AtomicFile.h"
 
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/MountTable.h"
@@ -59,19 +60,6 @@ std::string candidateName(std::string_view name, unsigned n) {
          ++step)
         --keep;
     return std::string(name.substr(0, keep)) + suffix;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 } // namespace
