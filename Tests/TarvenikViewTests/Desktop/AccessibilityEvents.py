@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # An accessibility client as a screen reader is one: registered on the accessibility bus for
-# focus, window and name-change events, it asks each event's object for its name (kept by the
-# client's cache, which a name-change event updates), and writes one line per event to EVENTS
-# (type, object path, detail, name; tab-separated). Runs COMMAND once it is
+# focus, window, showing and name-change events, it asks each event's object for its name
+# (kept by the client's cache, which a name-change event updates), and writes one line per
+# event to EVENTS (type, object path, detail, name; tab-separated). Runs COMMAND once it is
 # registered, with TARVENIK_BUS_EVENTS naming the file, and ends with COMMAND's status.
 #
 #   AccessibilityEvents.py EVENTS COMMAND [ARGUMENT…]
@@ -27,16 +27,21 @@ def heard(event):
         path = source.path
     except Exception:
         path = "?"
-    try:
-        name = (source.name or "").replace("\t", " ").replace("\n", " ")
-    except Exception:
-        name = "?"
+    # A window shown shows each of its controls: asking each its name would keep the client
+    # seconds behind the program. The tests find a window's showing by its path.
+    if event.type.startswith("object:state-changed:showing"):
+        name = ""
+    else:
+        try:
+            name = (source.name or "").replace("\t", " ").replace("\n", " ")
+        except Exception:
+            name = "?"
     events.write("%s\t%s\t%d\t%s\n" % (event.type, path, event.detail1, name))
 
 
 pyatspi.Registry.registerEventListener(
-    heard, "focus:", "object:state-changed:focused", "window:activate", "window:deactivate",
-    "object:property-change:accessible-name")
+    heard, "focus:", "object:state-changed:focused", "object:state-changed:showing",
+    "window:activate", "window:deactivate", "object:property-change:accessible-name")
 
 child = subprocess.Popen(sys.argv[2:], env=dict(os.environ, TARVENIK_BUS_EVENTS=sys.argv[1]))
 status = []

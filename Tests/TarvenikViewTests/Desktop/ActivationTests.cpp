@@ -204,6 +204,12 @@ protected:
             top, [had] { return had; }, mark);
     }
 
+    // Whether a reader finds `window` showing.
+    static bool showing(QWidget* window) {
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(window)->state();
+        return !state.invisible && !state.offscreen;
+    }
+
     QProcess other;
     unsigned beforeTheOtherProgram = 0;
     QByteArray otherSaid;
@@ -295,6 +301,7 @@ TEST_F(Activation, AStartBringsTheWindowsForwardOrSaysNothing) {
                 return false;
             })) << "the dialog still says it is active: "
                 << describe(QApplication::activeWindow());
+            EXPECT_FALSE(showing(dialog)) << "the dialog still says it is showing";
             ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
             const qsizetype mark = startBy(route);
             expectForwardOrSilent({&window(), dialog}, field, mark);
@@ -378,6 +385,66 @@ TEST_F(Activation, LeavingAndComingBackAreHeardOnceEach) {
         const Heard heard = heardSince(mark);
         EXPECT_EQ(heard.activations, 1) << heard.all;
         EXPECT_EQ(heard.deactivations, 0) << heard.all;
+    }
+}
+
+// A window the user sends off the screen (minimised, or to another desktop) while Qt still
+// counts it as shown: a reader hears that it no longer shows and finds it neither showing nor
+// active; brought back by the user, it shows again, and its activation is heard once.
+TEST_F(Activation, AWindowOffTheScreenSaysSoAndItsReturnIsHeard) {
+    start();
+    followInstance();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+    keys({QStringLiteral("ctrl+comma")});
+    SettingsWindow* settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
+    ASSERT_TRUE(settings);
+    // The `type` events of `w` heard since `mark`, with their details.
+    const auto heard = [&](QWidget* w, const char* type, qsizetype mark) {
+        bus.read();
+        QList<int> details;
+        for (const BusEvent& e : bus.since(mark))
+            if (e.object == busId(w) && e.type == QLatin1String(type))
+                details << e.detail;
+        return details;
+    };
+    struct Case {
+        const char* what;
+        QWidget* window;
+        bool otherDesktop;
+    };
+    for (const Case& c :
+         {Case{"Settings minimised", settings, false}, Case{"the main window minimised", &window(), false},
+          Case{"the main window on another desktop", &window(), true}}) {
+        SCOPED_TRACE(c.what);
+        const QString id = QString::number(c.window->winId());
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(c.window) && showing(c.window); }));
+        settle(300);
+        qsizetype mark = bus.mark();
+        if (c.otherDesktop) {
+            xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+            xdotool({QStringLiteral("set_desktop_for_window"), id, QStringLiteral("1")});
+        } else {
+            xdotool({QStringLiteral("windowminimize"), id});
+        }
+        EXPECT_TRUE(waitFor([&] {
+            return heard(c.window, "object:state-changed:showing", mark) == QList<int>{0};
+        })) << "not heard leaving the screen";
+        EXPECT_FALSE(showing(c.window));
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(c.window)->state().active);
+        if (c.window == settings) {
+            EXPECT_TRUE(showing(&window())) << "the main window went too";
+        }
+        settle(300);
+        mark = bus.mark();
+        if (c.otherDesktop)
+            xdotool({QStringLiteral("set_desktop_for_window"), id, QStringLiteral("0")});
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        EXPECT_TRUE(waitFor([&] { return hasKeyboard(c.window) && showing(c.window); }))
+            << "the window did not come back";
+        settle(500);
+        EXPECT_EQ(heard(c.window, "object:state-changed:showing", mark), QList<int>{1});
+        EXPECT_EQ(heard(c.window, "window:activate", mark), QList<int>{0});
     }
 }
 
