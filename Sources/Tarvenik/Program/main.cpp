@@ -11,6 +11,7 @@
 #include "Tarvenik/Views/Home/SunburstGlyph.h"
 #include "Tarvenik/Views/Kit/FolderDialog.h"
 #include "Tarvenik/Views/Kit/Symbols/Symbols.h"
+#include "Tarvenik/Views/Kit/Text/ScreenFit.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,7 +44,11 @@ std::optional<int> startAsInstance(tarvenik::SingleInstance& instance) {
     }
     // Said in a window too: a start from a menu has no terminal.
     std::fprintf(stderr, "tarvenik: %s\n", qPrintable(instance.error()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarvenik"), instance.error(), QMessageBox::Ok);
+    tarvenik::FittingMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("Tarvenik"));
+    box.setText(instance.error());
+    box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return 1;
 }
