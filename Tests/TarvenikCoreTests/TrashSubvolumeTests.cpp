@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -214,16 +215,23 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
         // Mounted again through another loop device. A subvolume's device number comes with
         // the first look at it: the one looked at first now gets the lowest.
         struct stat before {};
+        struct stat placeBefore {};
         ::lstat((place + "/kept").c_str(), &before);
+        ::lstat(place.c_str(), &placeBefore);
         umount2(mnt.c_str(), 0);
         if (!mount()) {
             detach();
             return "no second mount";
         }
         struct stat after {};
+        struct stat placeAfter {};
         ::lstat((place + "/kept").c_str(), &after);
-        out << (after.st_dev != before.st_dev ? "kept: another device number" : "kept: the same device number")
+        ::lstat(place.c_str(), &placeAfter);
+        out << (after.st_dev != before.st_dev ? "kept: another device number"
+                                              : "kept: the same device number")
             << "\n";
+        if (placeAfter.st_dev != placeBefore.st_dev)
+            out << "the scanned folder: another device number\n";
         move(fts, "whole");
         move(fts, "kept/f.bin");
         move(parallel, "sub/a.bin");
@@ -235,8 +243,23 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
     if (!output || *output == "unsupported")
         GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
     const std::string changed = "It has changed since the scan. (still there)\n";
-    EXPECT_EQ(*output, "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
-                           "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
-                           "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
-                           "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed + "ACD");
+    // The scanned folder itself, on the first subvolume, takes its device number back unless
+    // another mount took it meanwhile (tests run side by side). Then it counts as another
+    // folder at its path: btrfs shows no identity of the file system that outlasts a mount
+    // beyond that number (its statfs id counts within one boot only), so nothing below it moves.
+    const std::string movedAfter = "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed;
+    const std::string replaced =
+        "A folder on its path has been replaced by a link or a file. (still there)\n";
+    const bool placeRenumbered =
+        output->find("the scanned folder: another device number") != std::string::npos;
+    if (placeRenumbered)
+        std::printf("[ info ] the scanned folder came back with another device number\n");
+    EXPECT_EQ(*output,
+              "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
+                  "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
+                  "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
+                  (placeRenumbered ? "the scanned folder: another device number\nwhole: " + replaced +
+                                         "kept/f.bin: " + replaced + "sub/a.bin: " + replaced
+                                   : movedAfter) +
+                  "ACD");
 }
