@@ -243,7 +243,7 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
     if (!output || *output == "unsupported")
         GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
     const std::string changed = "It has changed since the scan. (still there)\n";
-    // The scanned folder itself, on the first subvolume, takes its device number back unless
+    // The scanned folder itself, on the top subvolume, takes its device number back unless
     // another mount took it meanwhile (tests run side by side). Then it counts as another
     // folder at its path: btrfs shows no identity of the file system that outlasts a mount
     // beyond that number (its statfs id counts within one boot only), so nothing below it moves.
