@@ -123,8 +123,12 @@ FileNode* FtsScan::walkDeep(int baseFd, std::size_t baseLength, std::string_view
             anchors.push_back({Descriptor(fd), deepPath_.size()});
             anchored = true;
         }
+        // The folder above: the one being listed, or the frame the deep walk starts from.
+        const dev_t above =
+            deepFolders_.empty() ? frames_.back().identity.device : deepFolders_.back().identity.device;
+        const std::uint64_t subvolume = st.st_dev != above ? subvolumeMarkOf(listing.get()) : 0;
         DeepFolder folder{
-            node, {}, 0, deepChildren_.size(), deepPath_.size(), anchored, {st.st_dev, st.st_ino}};
+            node, {}, 0, deepChildren_.size(), deepPath_.size(), anchored, {st.st_dev, st.st_ino}, subvolume};
         DIR* dir = fdopendir(listing.get());
         if (dir) {
             listing.release();
@@ -147,7 +151,7 @@ FileNode* FtsScan::walkDeep(int baseFd, std::size_t baseLength, std::string_view
         if (top.next == top.names.size()) {
             tree_->setChildren(top.node, std::span<FileNode* const>(deepChildren_.data() + top.firstChild,
                                                                     deepChildren_.size() - top.firstChild));
-            tree_->setFolderId(top.node, scannedFolderId(top.identity.inode));
+            tree_->setFolderId(top.node, scannedFolderId(top.identity.inode, top.subvolume));
             deepChildren_.resize(top.firstChild);
             top.node->finalize();
             if (top.anchored)

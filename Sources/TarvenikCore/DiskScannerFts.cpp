@@ -13,6 +13,7 @@
 #include "TarvenikCore/Platform/FolderMark.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fts.h>
 
 #include <optional>
@@ -102,8 +103,8 @@ std::shared_ptr<FileTree> FtsScan::run() {
             FileNode* node = makeFolder(entry, size);
             node->setModified(scanning::modifiedSeconds(*entry->fts_statp));
             attach(node);
-            frames_.push_back(
-                {node, level, pendingChildren_.size(), {entry->fts_statp->st_dev, entry->fts_statp->st_ino}});
+            const InodeKey identity{entry->fts_statp->st_dev, entry->fts_statp->st_ino};
+            frames_.push_back({node, level, pendingChildren_.size(), identity, subvolumeOf(entry, identity)});
             record_.directoriesScanned += 1;
             record_.bytesScanned += size;
             wait_.reset();
@@ -194,7 +195,7 @@ void FtsScan::completeTop() {
     Frame& top = frames_.back();
     tree_->setChildren(top.node, std::span<FileNode* const>(pendingChildren_.data() + top.firstChild,
                                                             pendingChildren_.size() - top.firstChild));
-    tree_->setFolderId(top.node, scannedFolderId(top.identity.inode));
+    tree_->setFolderId(top.node, scannedFolderId(top.identity.inode, top.subvolume));
     pendingChildren_.resize(top.firstChild);
     top.node->finalize();
     if (top.node == deepBaseOf_) {
@@ -202,6 +203,15 @@ void FtsScan::completeTop() {
         deepBaseOf_ = nullptr;
     }
     frames_.pop_back();
+}
+
+// The top of a subvolume (on another device than the folder above it in the walk; the root
+// has none) is told from another one put at its place by its subvolume.
+std::uint64_t FtsScan::subvolumeOf(const FTSENT* entry, const InodeKey& identity) const {
+    if (frames_.empty() || frames_.back().identity.device == identity.device)
+        return 0;
+    Descriptor folder(::open(entry->fts_path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder.get() < 0 ? 0 : subvolumeMarkOf(folder.get());
 }
 
 FileNode* FtsScan::makeFolder(const FTSENT* entry, std::int64_t size) {

@@ -52,12 +52,14 @@ template <typename Each> bool forEachName(DIR* dir, Each&& each) {
 
 // An open folder: its node, its fts level, where its children start in the shared stack of
 // pending children (a folder's children stay contiguous because a subfolder's own children
-// are taken off the stack when the subfolder completes), and its identity for finding cycles.
+// are taken off the stack when the subfolder completes), its identity for finding cycles, and
+// the subvolume folded into its recorded identity (subvolumeMarkOf; 0 on its parent's device).
 struct Frame {
     FileNode* node;
     int level;
     std::size_t firstChild;
     InodeKey identity;
+    std::uint64_t subvolume;
 };
 
 class FtsScan {
@@ -74,6 +76,7 @@ private:
     void tick(const char* path, std::size_t length);
     void attach(FileNode* node);
     void completeTop();
+    std::uint64_t subvolumeOf(const FTSENT* entry, const InodeKey& identity) const;
     FileNode* makeFolder(const FTSENT* entry, std::int64_t size);
     // After the read that listed the top frame's folder: whether the listing broke off.
     void checkListing(const FTSENT* entry, int readError);
@@ -118,6 +121,7 @@ private:
         std::size_t pathLength;
         bool anchored;
         InodeKey identity;
+        std::uint64_t subvolume;
     };
     struct Anchor {
         Descriptor fd;

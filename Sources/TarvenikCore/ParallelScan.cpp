@@ -102,6 +102,13 @@ void ParallelScan::adoptArenas(FileTree& tree) {
         tree.arena().adopt(std::move(worker->arena));
 }
 
+// The identity recorded for `folder`, open at `fd`: the top of a subvolume (another device
+// than its parent's; the root has none in the walk) has its subvolume folded in.
+std::uint32_t ParallelScan::folderId(const Folder* folder, int fd) {
+    const bool subvolume = folder->parent && folder->parent->device != folder->device;
+    return scannedFolderId(folder->inode, subvolume ? subvolumeMarkOf(fd) : 0);
+}
+
 void ParallelScan::handle(unsigned index, Folder* folder) {
     Worker& worker = *workers_[index];
     if (stop_.load(std::memory_order_relaxed)) {
@@ -136,7 +143,7 @@ void ParallelScan::handle(unsigned index, Folder* folder) {
         list(index, worker, folder, fd, split);
         if (!split) {
             FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
-            FileTree::setFolderIdIn(worker.arena, folder->node, scannedFolderId(folder->inode));
+            FileTree::setFolderIdIn(worker.arena, folder->node, folderId(folder, fd));
             worker.children.clear();
             handOver(index, worker, folder, fd);
         }
@@ -244,7 +251,7 @@ void ParallelScan::finishPart(unsigned index, Worker& worker, Split* split) {
         if (split->gather(worker.children, worker.subfolders))
             folder->holdsMultiLink.store(true, std::memory_order_relaxed);
         FileTree::setChildrenIn(worker.arena, folder->node, worker.children);
-        FileTree::setFolderIdIn(worker.arena, folder->node, scannedFolderId(folder->inode));
+        FileTree::setFolderIdIn(worker.arena, folder->node, folderId(folder, fd));
         worker.children.clear();
         handOver(index, worker, folder, fd);
     } catch (...) {

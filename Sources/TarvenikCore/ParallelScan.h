@@ -75,6 +75,7 @@ public:
 private:
     void pollAndReport(parallel::WorkStealingPool<Job>& pool, const std::function<std::int64_t()>& clock,
                        const ProgressCallback& progress, ScanProgress& record, std::int64_t lastReport);
+    static std::uint32_t folderId(const Folder* folder, int fd);
     void handle(unsigned index, Folder* folder);
     void abandon(Worker& worker, Folder* folder, int fd);
     void list(unsigned index, Worker& worker, Folder* folder, int fd, Split*& split);

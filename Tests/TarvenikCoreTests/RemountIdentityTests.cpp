@@ -23,27 +23,6 @@ namespace fx = tarvenik::fixtures;
 
 namespace {
 
-// The request the model makes for the item at `relative` below the scanned root: the way
-// from the root as the scan recorded it.
-TrashRequest requestFor(FileTree& tree, const std::string& root, const FolderPlace& place,
-                        const std::string& relative) {
-    FileNode* node = tree.root()->descendant(root + "/" + relative);
-    if (!node)
-        return {};
-    TrashRequest::Scanned scanned;
-    const FileNode* folder = node->parent();
-    for (; folder && folder->parent(); folder = folder->parent())
-        scanned.folders.insert(scanned.folders.begin(), folder->folderId());
-    scanned.place = folder ? folder->folderId() : 0;
-    scanned.folder = node->isDirectory() ? node->folderId() : 0;
-    scanned.length = node->isDirectory() ? 0 : node->lengthStamp();
-    return TrashRequest{root + "/" + relative,
-                        node->isDirectory() ? TrashItemKind::folder : TrashItemKind::file,
-                        place,
-                        {},
-                        scanned};
-}
-
 std::string outcome(const TrashResult& result) {
     return result.moved() ? "moved" : result.reason();
 }

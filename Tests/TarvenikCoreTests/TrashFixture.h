@@ -5,6 +5,7 @@
 
 #include "Support/Fixtures.h"
 #include "Support/PrivateMounts.h"
+#include "TarvenikCore/FileNode.h"
 #include "TarvenikCore/Platform/AppPaths.h"
 #include "TarvenikCore/Platform/Trash.h"
 
@@ -102,6 +103,27 @@ inline std::string otherFileSystem() {
     if (stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) || shm.st_dev == deviceOf(paths::dataFolder()))
         return {};
     return "/dev/shm";
+}
+
+// The request the model makes for the item at `relative` below the scanned root: the way
+// from the root as the scan recorded it.
+inline TrashRequest requestFor(FileTree& tree, const std::string& root, const FolderPlace& place,
+                               const std::string& relative) {
+    FileNode* node = tree.root()->descendant(root + "/" + relative);
+    if (!node)
+        return {};
+    TrashRequest::Scanned scanned;
+    const FileNode* folder = node->parent();
+    for (; folder && folder->parent(); folder = folder->parent())
+        scanned.folders.insert(scanned.folders.begin(), folder->folderId());
+    scanned.place = folder ? folder->folderId() : 0;
+    scanned.folder = node->isDirectory() ? node->folderId() : 0;
+    scanned.length = node->isDirectory() ? 0 : node->lengthStamp();
+    return TrashRequest{root + "/" + relative,
+                        node->isDirectory() ? TrashItemKind::folder : TrashItemKind::file,
+                        place,
+                        {},
+                        scanned};
 }
 
 } // namespace tarvenik::trashtests

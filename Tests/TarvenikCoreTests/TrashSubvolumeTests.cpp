@@ -1,6 +1,8 @@
 // The Trash inside btrfs subvolumes that are not mounted of their own, on a loop device in a
 // private mount namespace.
 
+#include "Support/ScanSupport.h"
+#include "TarvenikCore/DiskScanner.h"
 #include "TrashFixture.h"
 
 #include "TarvenikCore/CleanupWalkSupport.h"
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -115,4 +118,148 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
                            "back /projects/app: ok\nback /projects/inner/build: ok\nback /shared/cache: ok\n"
                            "back /top-file: ok\nback /home/doc: ok\nback /projects/whole: ok\n"
                            "mainobjnotesblobtopdoc");
+}
+
+// The top folder of every btrfs subvolume has the same inode: a subvolume below the scanned
+// folder deleted and made again under its name, or replaced by a snapshot of itself (born when
+// its origin was), holds items with the scanned paths, kinds and lengths that the scan never
+// saw, and they stay, whichever walk scanned. Subvolumes left as they were keep their items
+// movable, and themselves, also once the file system is mounted again through another loop
+// device and they have other device numbers.
+TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
+    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs && command -v losetup"))
+        GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
+    TempDir work(paths::dataFolder());
+    const std::string image = work / "disk.img";
+    const std::string mnt = work / "mnt";
+    fixtures::makeDirs(mnt);
+    if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
+        GTEST_SKIP() << "mkfs.btrfs could not make a file system";
+    std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
+        std::vector<std::string> loops;
+        auto mount = [&] {
+            std::string loop;
+            if (!fixtures::runCommand("losetup --find --show '" + image + "'", &loop))
+                return false;
+            loops.push_back(loop.substr(0, loop.find_last_not_of('\n') + 1));
+            return fixtures::runCommand("mount '" + loops.back() + "' '" + mnt + "'");
+        };
+        auto detach = [&] {
+            umount2(mnt.c_str(), MNT_DETACH);
+            for (const std::string& loop : loops)
+                fixtures::runCommand("losetup --detach '" + loop + "'");
+        };
+        const std::string place = mnt + "/scan";
+        auto btrfs = [&](const std::string& command) { return fixtures::runCommand("btrfs -q " + command); };
+        if (!mount() || ::mkdir(place.c_str(), 0755) != 0) {
+            detach();
+            return "unsupported";
+        }
+        for (const char* name : {"sub", "snapped", "swapped", "kept", "whole"})
+            if (!btrfs("subvolume create '" + place + "/" + name + "'")) {
+                detach();
+                return "unsupported";
+            }
+        writeText(place + "/sub/a.bin", std::string(1000, 'a'));
+        writeText(place + "/snapped/c.bin", std::string(1000, 'c'));
+        writeText(place + "/swapped/d.bin", "d");
+        writeText(place + "/kept/b.bin", "b");
+        writeText(place + "/kept/f.bin", "f");
+        writeText(place + "/whole/e.bin", "e");
+
+        std::ostringstream out;
+        const FolderPlace root = folderPlace(place);
+        fixtures::ScanRun parallel = fixtures::scanWith(DiskScanner::Walk::parallel, place);
+        fixtures::ScanRun fts = fixtures::scanWith(DiskScanner::Walk::fts, place);
+        auto request = [&](fixtures::ScanRun& run, const std::string& relative) {
+            return requestFor(*run.tree, place, root, relative);
+        };
+        const std::vector<std::string> items = {"sub/a.bin",  "snapped/c.bin", "swapped",
+                                                "kept/b.bin", "whole",         "kept/f.bin"};
+        bool agree = true;
+        for (const std::string& item : items) {
+            const TrashRequest one = request(parallel, item);
+            const TrashRequest other = request(fts, item);
+            agree = agree && one.scanned && other.scanned && one.scanned->folders == other.scanned->folders &&
+                    one.scanned->folder == other.scanned->folder;
+        }
+        out << (agree ? "the walks agree" : "the walks differ") << "\n";
+
+        // Made again: a new subvolume, and a snapshot of the old one with its file rewritten.
+        const bool remade = btrfs("subvolume delete '" + place + "/sub'") &&
+                            btrfs("subvolume create '" + place + "/sub'") &&
+                            btrfs("subvolume snapshot '" + place + "/snapped' '" + place + "/snapped.new'") &&
+                            btrfs("subvolume delete '" + place + "/snapped'") &&
+                            ::rename((place + "/snapped.new").c_str(), (place + "/snapped").c_str()) == 0 &&
+                            btrfs("subvolume delete '" + place + "/swapped'") &&
+                            btrfs("subvolume create '" + place + "/swapped'");
+        if (!remade) {
+            detach();
+            return "cannot remake the subvolumes";
+        }
+        writeText(place + "/sub/a.bin", std::string(1000, 'A'));
+        writeText(place + "/snapped/c.bin", std::string(1000, 'C'));
+        writeText(place + "/swapped/d.bin", "D");
+
+        FreedesktopTrash trash(work / "home/Trash");
+        auto move = [&](fixtures::ScanRun& run, const std::string& relative) {
+            TrashResult result = trash.moveToTrash(request(run, relative));
+            out << relative << ": " << (result.moved() ? std::string("moved") : result.reason())
+                << (exists(place + "/" + relative) ? " (still there)" : "") << "\n";
+        };
+        for (fixtures::ScanRun* run : {&parallel, &fts})
+            for (const char* relative : {"sub/a.bin", "snapped/c.bin", "swapped"})
+                move(*run, relative);
+        move(parallel, "kept/b.bin");
+
+        // Mounted again through another loop device. A subvolume's device number comes with
+        // the first look at it: the one looked at first now gets the lowest.
+        struct stat before {};
+        struct stat placeBefore {};
+        ::lstat((place + "/kept").c_str(), &before);
+        ::lstat(place.c_str(), &placeBefore);
+        umount2(mnt.c_str(), 0);
+        if (!mount()) {
+            detach();
+            return "no second mount";
+        }
+        struct stat after {};
+        struct stat placeAfter {};
+        ::lstat((place + "/kept").c_str(), &after);
+        ::lstat(place.c_str(), &placeAfter);
+        out << (after.st_dev != before.st_dev ? "kept: another device number"
+                                              : "kept: the same device number")
+            << "\n";
+        if (placeAfter.st_dev != placeBefore.st_dev)
+            out << "the scanned folder: another device number\n";
+        move(fts, "whole");
+        move(fts, "kept/f.bin");
+        move(parallel, "sub/a.bin");
+        out << readText(place + "/sub/a.bin").substr(0, 1) << readText(place + "/snapped/c.bin").substr(0, 1)
+            << readText(place + "/swapped/d.bin");
+        detach();
+        return out.str();
+    });
+    if (!output || *output == "unsupported")
+        GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
+    const std::string changed = "It has changed since the scan. (still there)\n";
+    // The scanned folder itself, on the top subvolume, takes its device number back unless
+    // another mount took it meanwhile (tests run side by side). Then it counts as another
+    // folder at its path: btrfs shows no identity of the file system that outlasts a mount
+    // beyond that number (its statfs id counts within one boot only), so nothing below it moves.
+    const std::string movedAfter = "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed;
+    const std::string replaced =
+        "A folder on its path has been replaced by a link or a file. (still there)\n";
+    const bool placeRenumbered =
+        output->find("the scanned folder: another device number") != std::string::npos;
+    if (placeRenumbered)
+        std::printf("[ info ] the scanned folder came back with another device number\n");
+    EXPECT_EQ(*output,
+              "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
+                  "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
+                  "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
+                  (placeRenumbered ? "the scanned folder: another device number\nwhole: " + replaced +
+                                         "kept/f.bin: " + replaced + "sub/a.bin: " + replaced
+                                   : movedAfter) +
+                  "ACD");
 }

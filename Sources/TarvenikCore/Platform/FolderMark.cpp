@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,38 @@ struct SuperblockUuid {
     std::uint8_t bytes[16];
 };
 constexpr unsigned long getSuperblockUuid = _IOR(0x15, 0, SuperblockUuid);
+
+// The kernel's BTRFS_IOC_GET_SUBVOL_INFO (Linux 4.18), which any user may ask of a folder
+// he can open: of what it tells, only the subvolume's UUID counts here.
+struct SubvolumeInfo {
+    std::uint64_t treeId;
+    char name[256];
+    std::uint64_t parentId;
+    std::uint64_t folderId;
+    std::uint64_t generation;
+    std::uint64_t flags;
+    std::uint8_t uuid[16];
+    std::uint8_t parentUuid[16];
+    std::uint8_t receivedUuid[16];
+    std::uint64_t transactions[4];
+    struct {
+        std::uint64_t seconds;
+        std::uint32_t nanoseconds;
+    } times[4];
+    std::uint64_t reserved[8];
+};
+static_assert(sizeof(SubvolumeInfo) == 504 && offsetof(SubvolumeInfo, uuid) == 296);
+constexpr unsigned long getSubvolumeInfo = _IOR(0x94, 60, SubvolumeInfo);
+
+// FNV-1a over `count` bytes, on from `hash`.
+std::uint64_t hashBytes(const void* bytes, std::size_t count, std::uint64_t hash = 0xcbf29ce484222325ULL) {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        hash ^= at[i];
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
 
 std::string kindOf(const std::string& volume) {
     return volume.substr(0, volume.find(':'));
@@ -191,6 +224,33 @@ FolderMark folderMarkOf(int fd) {
     mark.lastingInodes = !mount || inodesLastAcrossMounts(mount->fsType);
     mark.volume = volumeOf(fd, device, mount, mark.lastingInodes);
     return mark;
+}
+
+std::uint64_t subvolumeMarkOf(int fd) {
+    // The ioctl needs a descriptor that is open for real, not an O_PATH one.
+    int open = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (open >= 0) {
+        SubvolumeInfo info{};
+        // Some kernels answer 1 for a subvolume's top, with the answer filled in all the same.
+        const bool known =
+            ::ioctl(open, getSubvolumeInfo, &info) >= 0 &&
+            std::any_of(std::begin(info.uuid), std::end(info.uuid), [](std::uint8_t b) { return b != 0; });
+        ::close(open);
+        if (known) {
+            const std::uint64_t hash = hashBytes(info.uuid, sizeof info.uuid);
+            return hash == 0 ? 1 : hash;
+        }
+    }
+    // A snapshot's top folder is born when its origin's was; there the UUID above tells them apart.
+    struct statx st;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_BTIME) || (st.stx_btime.tv_sec == 0 && st.stx_btime.tv_nsec == 0))
+        return 0;
+    const std::int64_t seconds = st.stx_btime.tv_sec;
+    const std::uint32_t nanoseconds = st.stx_btime.tv_nsec;
+    const std::uint64_t hash =
+        hashBytes(&nanoseconds, sizeof nanoseconds, hashBytes(&seconds, sizeof seconds));
+    return hash == 0 ? 1 : hash;
 }
 
 bool inodesLastAcrossMounts(std::string_view fsType) {

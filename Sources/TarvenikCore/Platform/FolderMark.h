@@ -56,6 +56,16 @@ inline std::uint32_t scannedFolderId(std::uint64_t inode) {
     const auto folded = static_cast<std::uint32_t>(inode ^ (inode >> 32)) & ~entriesFolderBit;
     return folded == 0 ? 1 : folded;
 }
+// The same with `subvolume` (subvolumeMarkOf) folded in, for a folder on another device than
+// its parent's: btrfs gives the top folder of every subvolume the same inode, so the inode
+// alone would take another subvolume put at the place for the one scanned. 0 folds in nothing.
+inline std::uint32_t scannedFolderId(std::uint64_t inode, std::uint64_t subvolume) {
+    return scannedFolderId(inode ^ (subvolume * 0x9E3779B97F4A7C15ull));
+}
+// What tells one subvolume of a file system from another at the top folder open at `fd` (an
+// O_PATH descriptor will do): on btrfs the subvolume's UUID, which every subvolume and
+// snapshot gets anew and a mount keeps; elsewhere the folder's birth time. 0: neither known.
+std::uint64_t subvolumeMarkOf(int fd);
 inline bool isEntriesFolderId(std::uint32_t id) {
     return (id & entriesFolderBit) != 0;
 }

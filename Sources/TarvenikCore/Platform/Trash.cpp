@@ -99,11 +99,17 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     // Where the place's inodes do not survive a mount: the entries of it and of each folder
     // below it on the way, which stand in for them.
     std::vector<std::uint32_t> entries;
+    // Below the place, each folder on another device than the one above it (a subvolume's top)
+    // with its subvolume, as the scan folded it into what it recorded; 0 for the others.
+    std::vector<std::uint64_t> subvolumes;
     auto noteMark = [&](std::size_t depth, int fd) {
         if (placeSplit && depth == placeParts.size())
             markSeen = folderMarkOf(fd);
         if (placeSplit && request.scanned && depth >= placeParts.size() && !markSeen.lastingInodes)
             entries.push_back(entriesFolderIdOf(fd));
+        if (placeSplit && request.scanned && depth > placeParts.size())
+            subvolumes.push_back(onTheWay[depth].device != onTheWay[depth - 1].device ? subvolumeMarkOf(fd)
+                                                                                      : 0);
     };
     Problem walk =
         openFolderNoFollow(parts, parts.size() - 1, parent, TrashFailure::itemMissing, &onTheWay, noteMark);
@@ -173,11 +179,15 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
     // refusals above, which say more about what now stands there).
     if (request.through && request.scanned && placeSplit) {
         const std::vector<FileIdentity> folders(onTheWay.begin(), onTheWay.end() - 1);
-        if (folder && !markSeen.lastingInodes) {
+        if (folder && (!markSeen.lastingInodes || subvolume)) {
             Fd itemFd(::openat(parent.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            entries.push_back(itemFd.valid() ? entriesFolderIdOf(itemFd.get()) : 0);
+            if (!markSeen.lastingInodes)
+                entries.push_back(itemFd.valid() ? entriesFolderIdOf(itemFd.get()) : 0);
+            // One that cannot be opened folds in nothing, which a subvolume's record does not match.
+            if (subvolume)
+                subvolumes.push_back(itemFd.valid() ? subvolumeMarkOf(itemFd.get()) : 0);
         }
-        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item,
+        if (Problem changed = stillAsScanned(*request.scanned, placeParts.size(), folders, item, subvolumes,
                                              markSeen.lastingInodes ? nullptr : &entries))
             return fail(changed);
     }

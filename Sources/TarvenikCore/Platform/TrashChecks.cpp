@@ -135,6 +135,7 @@ Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& 
 
 Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
                        const std::vector<FileIdentity>& seen, const struct stat& item,
+                       const std::vector<std::uint64_t>& subvolumes,
                        const std::vector<std::uint32_t>* entries) {
     // seen[placeDepth] is the place; the folders below it up to the item's parent follow.
     if (seen.size() < placeDepth + 1 || seen.size() - placeDepth - 1 != scanned.folders.size())
@@ -146,7 +147,9 @@ Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDe
             return true;
         if (entries)
             return index >= entries->size() || (*entries)[index] != recorded;
-        return isEntriesFolderId(recorded) || recorded != scannedFolderId(inode);
+        // Index 0 is the place, which passesThrough judges; the subvolumes start below it.
+        const std::uint64_t subvolume = index - 1 < subvolumes.size() ? subvolumes[index - 1] : 0;
+        return isEntriesFolderId(recorded) || recorded != scannedFolderId(inode, subvolume);
     };
     if (entries && differs(scanned.place, 0, 0))
         return {TrashFailure::changedSinceScan};

@@ -57,11 +57,16 @@ Problem passesThrough(const FolderPlace& place, const std::vector<std::string>& 
 
 // Whether the folders on the way below the place (`seen` from the place's depth + 1 on) and
 // the item (`item`, as it stands now) are still the ones the scan saw; `changedSinceScan` if not,
-// and also where the scan's record of one is not known. `entries`, on a file system whose
-// inodes do not survive a mount: the entries ids (entriesFolderIdOf) of the place, each folder
-// below it on the way and, last, the item when it is a folder; these stand in for the inodes.
+// and also where the scan's record of one is not known. `subvolumes`: for each folder below the
+// place on the way and, last, the item when it is a folder, what subvolumeMarkOf gives where it
+// lies on another device than the folder above it (the top of a btrfs subvolume, whose inode is
+// that of every other subvolume's top), else 0; missing ones count as 0. `entries`, on a file
+// system whose inodes do not survive a mount: the entries ids (entriesFolderIdOf) of the place,
+// each folder below it on the way and, last, the item when it is a folder; these stand in for
+// the inodes.
 Problem stillAsScanned(const TrashRequest::Scanned& scanned, std::size_t placeDepth,
                        const std::vector<FileIdentity>& seen, const struct stat& item,
+                       const std::vector<std::uint64_t>& subvolumes,
                        const std::vector<std::uint32_t>* entries = nullptr);
 
 } // namespace tarvenik::trash
