@@ -30,8 +30,8 @@ struct SuperblockUuid {
 };
 constexpr unsigned long getSuperblockUuid = _IOR(0x15, 0, SuperblockUuid);
 
-// The kernel's BTRFS_IOC_GET_SUBVOL_INFO (Linux 4.18), which any user may ask of a folder
-// he can open: of what it tells, only the subvolume's UUID counts here.
+// The kernel's BTRFS_IOC_GET_SUBVOL_INFO (Linux 4.18), which anyone may ask of a folder
+// they can open: of what it tells, only the subvolume's UUID counts here.
 struct SubvolumeInfo {
     std::uint64_t treeId;
     char name[256];
