@@ -219,6 +219,11 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
         ::lstat((place + "/kept").c_str(), &before);
         ::lstat(place.c_str(), &placeBefore);
         umount2(mnt.c_str(), 0);
+        // Another mount takes the numbers the file system had, as another disk plugged in
+        // meanwhile would.
+        const std::string hold = work / "hold";
+        fixtures::makeDirs(hold);
+        fixtures::runCommand("mount -t tmpfs tarvenik-hold '" + hold + "'");
         if (!mount()) {
             detach();
             return "no second mount";
@@ -243,23 +248,14 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
     if (!output || *output == "unsupported")
         GTEST_SKIP() << "no loop device, btrfs or private mount namespace here";
     const std::string changed = "It has changed since the scan. (still there)\n";
-    // The scanned folder itself, on the top subvolume, takes its device number back unless
-    // another mount took it meanwhile (tests run side by side). Then it counts as another
-    // folder at its path: btrfs shows no identity of the file system that outlasts a mount
-    // beyond that number (its statfs id counts within one boot only), so nothing below it moves.
-    const std::string movedAfter = "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed;
-    const std::string replaced =
-        "A folder on its path has been replaced by a link or a file. (still there)\n";
+    // The scanned folder itself is known by its subvolume's UUID and its inode under whatever
+    // device number it comes back with.
     const bool placeRenumbered =
         output->find("the scanned folder: another device number") != std::string::npos;
-    if (placeRenumbered)
-        std::printf("[ info ] the scanned folder came back with another device number\n");
-    EXPECT_EQ(*output,
-              "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
-                  "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
-                  "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
-                  (placeRenumbered ? "the scanned folder: another device number\nwhole: " + replaced +
-                                         "kept/f.bin: " + replaced + "sub/a.bin: " + replaced
-                                   : movedAfter) +
-                  "ACD");
+    EXPECT_EQ(*output, "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
+                           "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
+                           "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
+                           (placeRenumbered ? "the scanned folder: another device number\n" : "") +
+                           "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed + "ACD");
+    EXPECT_TRUE(placeRenumbered) << "the scanned folder came back with its device number";
 }

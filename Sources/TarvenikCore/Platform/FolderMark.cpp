@@ -62,6 +62,23 @@ std::uint64_t hashBytes(const void* bytes, std::size_t count, std::uint64_t hash
     return hash;
 }
 
+// The UUID of the btrfs subvolume that holds the folder open at `fd`; false elsewhere.
+bool subvolumeUuidOf(int fd, std::uint8_t (&uuid)[16]) {
+    // The ioctl needs a descriptor that is open for real, not an O_PATH one.
+    int open = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (open < 0)
+        return false;
+    SubvolumeInfo info{};
+    // Some kernels answer 1 for a subvolume's top, with the answer filled in all the same.
+    const bool known =
+        ::ioctl(open, getSubvolumeInfo, &info) >= 0 &&
+        std::any_of(std::begin(info.uuid), std::end(info.uuid), [](std::uint8_t b) { return b != 0; });
+    ::close(open);
+    if (known)
+        std::memcpy(uuid, info.uuid, sizeof uuid);
+    return known;
+}
+
 std::string kindOf(const std::string& volume) {
     return volume.substr(0, volume.find(':'));
 }
@@ -94,7 +111,8 @@ std::string databaseUuid(dev_t device) {
         struct stat st;
         if (entry->d_name[0] == '.' || ::fstatat(::dirfd(links), entry->d_name, &st, 0) != 0)
             continue;
-        if (S_ISBLK(st.st_mode) && st.st_rdev == device && isVolumeWord(std::string("uuid:") + entry->d_name)) {
+        if (S_ISBLK(st.st_mode) && st.st_rdev == device &&
+            isVolumeWord(std::string("uuid:") + entry->d_name)) {
             found = std::string("uuid:") + entry->d_name;
             break;
         }
@@ -155,15 +173,20 @@ std::string volumeOf(int fd, dev_t device, const std::optional<MountEntry>& moun
     if (!lastingInodes && mount)
         if (std::string serial = bootSectorSerial(mount->source); !serial.empty())
             return serial;
+    // btrfs makes its device numbers up at each mount, and numbers inodes within each
+    // subvolume: the subvolume's UUID names the place a folder is on.
+    if (std::uint8_t subvolume[16]; subvolumeUuidOf(fd, subvolume))
+        return "btrfs:" + hex(subvolume, sizeof subvolume);
     // The ioctl needs a descriptor that is open for real, not an O_PATH one.
     int open = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (open >= 0) {
         SuperblockUuid uuid{};
         uuid.length = sizeof uuid.bytes;
         // An all-zero UUID (an image made without one) tells no volume from another.
-        const bool known = ::ioctl(open, getSuperblockUuid, &uuid) == 0 && uuid.length > 0 &&
-                           uuid.length <= sizeof uuid.bytes &&
-                           std::any_of(uuid.bytes, uuid.bytes + uuid.length, [](std::uint8_t b) { return b != 0; });
+        const bool known =
+            ::ioctl(open, getSuperblockUuid, &uuid) == 0 && uuid.length > 0 &&
+            uuid.length <= sizeof uuid.bytes &&
+            std::any_of(uuid.bytes, uuid.bytes + uuid.length, [](std::uint8_t b) { return b != 0; });
         ::close(open);
         if (known)
             return "sb:" + hex(uuid.bytes, uuid.length);
@@ -227,19 +250,9 @@ FolderMark folderMarkOf(int fd) {
 }
 
 std::uint64_t subvolumeMarkOf(int fd) {
-    // The ioctl needs a descriptor that is open for real, not an O_PATH one.
-    int open = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (open >= 0) {
-        SubvolumeInfo info{};
-        // Some kernels answer 1 for a subvolume's top, with the answer filled in all the same.
-        const bool known =
-            ::ioctl(open, getSubvolumeInfo, &info) >= 0 &&
-            std::any_of(std::begin(info.uuid), std::end(info.uuid), [](std::uint8_t b) { return b != 0; });
-        ::close(open);
-        if (known) {
-            const std::uint64_t hash = hashBytes(info.uuid, sizeof info.uuid);
-            return hash == 0 ? 1 : hash;
-        }
+    if (std::uint8_t uuid[16]; subvolumeUuidOf(fd, uuid)) {
+        const std::uint64_t hash = hashBytes(uuid, sizeof uuid);
+        return hash == 0 ? 1 : hash;
     }
     // A snapshot's top folder is born when its origin's was; there the UUID above tells them apart.
     struct statx st;
