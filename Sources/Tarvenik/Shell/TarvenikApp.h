@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace tarvenik {
 
 class AppCommands;
@@ -99,11 +101,17 @@ private:
     std::shared_ptr<TrayHostWatcher> trayHosts_;
     QPointer<MainWindow> mainWindow_;
     QPointer<SettingsWindow> settingsWindow_;
-    // An activation's windows, bottom to top, raised once the top one has the keyboard.
+    // An activation's windows, bottom to top, stacked under the top one once it has the
+    // keyboard; raised where the window manager does not stack them so.
     void raiseChainOnceActive();
+    void raiseChainUnlessStacked();
     void closePanelOnceActive(QWidget* top);
     QList<QPointer<QWidget>> raisingUnder_;
     QDeadlineTimer raisingUntil_;
+    // The windows asked to go under the top one, until the window manager has stacked them.
+    QList<QPointer<QWidget>> stacking_;
+    QDeadlineTimer stackingUntil_;
+    QTimer* stackingCheck_ = nullptr;
     // After the raise: the top one, which takes the keyboard back from a window under it.
     QPointer<QWidget> reassertTop_;
     QList<QPointer<QWidget>> reassertUnder_;
