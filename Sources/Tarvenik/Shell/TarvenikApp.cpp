@@ -109,9 +109,9 @@ void TarvenikApp::launch() {
     showMainWindow();
 }
 
-void TarvenikApp::bringForward(QWidget* window, bool active) {
+void TarvenikApp::bringForward(QWidget* window, bool active, bool restore) {
     // A minimised window comes back as it was before (a maximised one stays maximised).
-    if (window->windowState() & Qt::WindowMinimized)
+    if (restore && (window->windowState() & Qt::WindowMinimized))
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     DesktopWindows::bringToCurrentDesktop(window->windowHandle());
@@ -169,8 +169,12 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // event's time, older than what the user did since, and be refused.
     const unsigned time = ids.userTime ? ids.userTime : DesktopWindows::startupTime(ids.startupId);
     const bool byTime = time != 0 && DesktopWindows::activatesWithTime();
+    // With the user's time a minimised window is left for the window manager to restore as it
+    // activates the top one (which brings back the windows it is a dialog of): one the program
+    // restored itself would be mapped again, which some window managers (xfwm4) answer by
+    // handing it the keyboard. The rest follow once the top one has it.
     for (QWidget* window : windows)
-        bringForward(window, !byTime && window == windows.last());
+        bringForward(window, !byTime && window == windows.last(), !byTime);
     if (byTime) {
         // Only the top window asks for the keyboard: each window of the chain that got it on the
         // way would be announced. The others follow it up once it has the keyboard (a window
@@ -238,6 +242,9 @@ void TarvenikApp::raiseChainOnceActive() {
     if (!top->windowHandle() || QGuiApplication::focusWindow() != top->windowHandle())
         return;
     stacking_ = std::exchange(raisingUnder_, {});
+    for (const QPointer<QWidget>& window : std::as_const(stacking_))
+        if (window && window != top && (window->windowState() & Qt::WindowMinimized))
+            bringForward(window, false);
     const QList<QWindow*> handles = shownHandles(stacking_);
     if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles)) {
         stacking_.clear();

@@ -91,9 +91,10 @@ signals:
 
 private:
     void windowClosed();
-    // Shows `window` restored from minimised on the user's desktop; raises and activates it when
-    // `active` (the window manager is asked by the toolkit, with its own time).
-    static void bringForward(QWidget* window, bool active = true);
+    // Shows `window` on the user's desktop, restored from minimised unless `restore` is false;
+    // raises and activates it when `active` (the window manager is asked by the toolkit, with
+    // its own time).
+    static void bringForward(QWidget* window, bool active = true, bool restore = true);
 
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_ = nullptr;
