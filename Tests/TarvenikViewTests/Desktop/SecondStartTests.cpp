@@ -27,7 +27,10 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         QWidget* tour = opened<QWidget>([&] { return sheets.onboardingSheet(); });
         ASSERT_TRUE(tour);
         auto* view = tour->findChild<OnboardingView*>();
+        // The key takes its time to arrive: the keyboard is read once it has moved.
+        QWidget* landing = QApplication::focusWidget();
         keys({QStringLiteral("Tab")});
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != landing; })) << "Tab did nothing";
         QWidget* had = QApplication::focusWidget();
         ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(tour, had, Away::otherWindow));
         tabTo(view->skipButton());
