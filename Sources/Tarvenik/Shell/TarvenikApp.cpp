@@ -30,6 +30,7 @@ constexpr int raisingWaitMs = 3000;
 // they look.
 constexpr int stackingWaitMs = 250;
 constexpr int stackingCheckMs = 20;
+constexpr int panelWaitMs = 1000;
 
 // The shown ones of `windows`, as the window system knows them.
 QList<QWindow*> shownHandles(const QList<QPointer<QWidget>>& windows) {
@@ -39,7 +40,6 @@ QList<QWindow*> shownHandles(const QList<QPointer<QWidget>>& windows) {
             handles << window->windowHandle();
     return handles;
 }
-constexpr int panelWaitMs = 1000;
 } // namespace
 
 ShellOptions ShellOptions::standard() {
