@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program started again from a terminal, from a launcher and from the tray, and the menu bar
-# left for another program, under the window manager $1 (openbox or metacity) with an
-# accessibility client listening on the accessibility bus of a session bus of their own.
+# left for another program, under the window manager $1 (openbox, metacity or xfwm4) with an
+# accessibility client listening on the accessibility bus of a session bus of their own; $3, when
+# given, names the tests to run instead (a gtest filter).
 set -euo pipefail
 wm="$1"
 desktop="$2"
+export FILTER="${3:-Activation.*}"
 source "$(dirname "$0")/FreshHome.sh"
 export WM="$wm" DESKTOP="$desktop" CLIENT="$(cd "$(dirname "$0")" && pwd)/Desktop/AccessibilityEvents.py"
 export EVENTS="$tmp/bus-events" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -16,7 +18,7 @@ inXvfb '
   export -f startWindowManager
   dbus-run-session -- bash -c "
     startWindowManager \"\$WM\" || exit 1
-    /usr/bin/python3 \"\$CLIENT\" \"\$EVENTS\" \"\$DESKTOP\" --gtest_filter=\"Activation.*\"
+    /usr/bin/python3 \"\$CLIENT\" \"\$EVENTS\" \"\$DESKTOP\" --gtest_filter=\"\$FILTER\"
   " 2>&1 | grep -v -e "^dbus-daemon\[" -e "^SpiRegistry daemon is running"
   exit "${PIPESTATUS[0]}"
 '

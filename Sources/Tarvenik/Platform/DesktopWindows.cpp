@@ -152,6 +152,34 @@ void activateWithTime(const QList<QWindow*>& windows, unsigned time) {
 #endif
 }
 
+void stackUnderTop(const QList<QWindow*>& windows) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    // From the top down: each goes under a window already in its place.
+    for (qsizetype i = windows.size() - 1; i > 0; --i) {
+        QWindow* upper = windows[i];
+        QWindow* lower = windows[i - 1];
+        if (!upper || !lower || !upper->handle() || !lower->handle())
+            continue;
+        xcb_configure_request_event_t request{};
+        request.response_type = XCB_CONFIGURE_REQUEST;
+        request.stack_mode = XCB_STACK_MODE_BELOW;
+        request.parent = rootOf(c);
+        request.window = static_cast<xcb_window_t>(lower->winId());
+        request.sibling = static_cast<xcb_window_t>(upper->winId());
+        request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+    }
+    xcb_flush(c);
+#else
+    (void)windows;
+#endif
+}
+
 bool stackedOverOthers(const QList<QWindow*>& windows) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = connection();

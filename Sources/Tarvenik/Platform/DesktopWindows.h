@@ -30,6 +30,12 @@ unsigned serverTime();
 // marks them as asking for attention and nothing else changes.
 void activateWithTime(const QList<QWindow*>& windows, unsigned time);
 
+// Asks the window manager to stack each of `windows` (bottom to top) right under the one above
+// it, raising none: a raise is taken by some window managers as a request of the keyboard. Sent
+// as a window manager expects a restack against a window of another frame (a configure request
+// to the root); some ignore it, others lower the window instead.
+void stackUnderTop(const QList<QWindow*>& windows);
+
 // Whether `windows` are stacked in their order (bottom to top) over every other program's
 // window, as the window manager lists them.
 bool stackedOverOthers(const QList<QWindow*>& windows);

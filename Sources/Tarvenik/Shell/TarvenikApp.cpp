@@ -26,7 +26,20 @@ namespace tarvenik {
 namespace {
 // How long a start's windows wait for the window manager to hand the top one the keyboard.
 constexpr int raisingWaitMs = 3000;
+// How long the windows under it wait for the window manager to stack them there, and how often
+// they look.
+constexpr int stackingWaitMs = 250;
+constexpr int stackingCheckMs = 20;
 constexpr int panelWaitMs = 1000;
+
+// The shown ones of `windows`, as the window system knows them.
+QList<QWindow*> shownHandles(const QList<QPointer<QWidget>>& windows) {
+    QList<QWindow*> handles;
+    for (const QPointer<QWidget>& window : windows)
+        if (window && window->isVisible() && window->windowHandle())
+            handles << window->windowHandle();
+    return handles;
+}
 } // namespace
 
 ShellOptions ShellOptions::standard() {
@@ -53,6 +66,9 @@ TarvenikApp::TarvenikApp(PlatformServices services, ShellOptions options, QObjec
     host.website = options.website;
     commands_ = new AppCommands(*model_, std::move(host), this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TarvenikApp::raiseChainOnceActive);
+    stackingCheck_ = new QTimer(this);
+    stackingCheck_->setInterval(stackingCheckMs);
+    connect(stackingCheck_, &QTimer::timeout, this, &TarvenikApp::raiseChainUnlessStacked);
     // Where the keyboard goes in every window: dialogs and popups that close give it back.
     FocusRule::install();
     // Ctrl+Q quits from every window, sheet and dialog, not only from the main window.
@@ -93,9 +109,9 @@ void TarvenikApp::launch() {
     showMainWindow();
 }
 
-void TarvenikApp::bringForward(QWidget* window, bool active) {
+void TarvenikApp::bringForward(QWidget* window, bool active, bool restore) {
     // A minimised window comes back as it was before (a maximised one stays maximised).
-    if (window->windowState() & Qt::WindowMinimized)
+    if (restore && (window->windowState() & Qt::WindowMinimized))
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     DesktopWindows::bringToCurrentDesktop(window->windowHandle());
@@ -153,12 +169,18 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // event's time, older than what the user did since, and be refused.
     const unsigned time = ids.userTime ? ids.userTime : DesktopWindows::startupTime(ids.startupId);
     const bool byTime = time != 0 && DesktopWindows::activatesWithTime();
+    // With the user's time a minimised window is left for the window manager to restore as it
+    // activates the top one (which brings back the windows it is a dialog of): one the program
+    // restored itself would be mapped again, which some window managers (xfwm4) answer by
+    // handing it the keyboard. The rest follow once the top one has it.
     for (QWidget* window : windows)
-        bringForward(window, !byTime && window == windows.last());
+        bringForward(window, !byTime && window == windows.last(), !byTime);
     if (byTime) {
         // Only the top window asks for the keyboard: each window of the chain that got it on the
         // way would be announced. The others follow it up once it has the keyboard (a window
         // manager lets the program that has it restack its windows, and refuses the others).
+        stackingCheck_->stop();
+        stacking_.clear();
         raisingUnder_ = {windows.begin(), windows.end()};
         raisingUntil_ = QDeadlineTimer(raisingWaitMs);
         DesktopWindows::activateWithTime({windows.last()->windowHandle()}, time);
@@ -219,12 +241,33 @@ void TarvenikApp::raiseChainOnceActive() {
     }
     if (!top->windowHandle() || QGuiApplication::focusWindow() != top->windowHandle())
         return;
-    const QList<QPointer<QWidget>> chain = std::exchange(raisingUnder_, {});
-    QList<QWindow*> handles;
-    for (const QPointer<QWidget>& window : chain)
-        if (window && window->isVisible())
-            handles << window->windowHandle();
-    if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles))
+    stacking_ = std::exchange(raisingUnder_, {});
+    for (const QPointer<QWidget>& window : std::as_const(stacking_))
+        if (window && window != top && (window->windowState() & Qt::WindowMinimized))
+            bringForward(window, false);
+    const QList<QWindow*> handles = shownHandles(stacking_);
+    if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles)) {
+        stacking_.clear();
+        return;
+    }
+    // Under the top one, not raised: a window manager that takes a raise for a request of the
+    // keyboard would hand it to each window under the top one in turn, each heard as activated.
+    stackingUntil_ = QDeadlineTimer(stackingWaitMs);
+    DesktopWindows::stackUnderTop(handles);
+    stackingCheck_->start();
+}
+
+void TarvenikApp::raiseChainUnlessStacked() {
+    const QList<QWindow*> handles = shownHandles(stacking_);
+    const bool stacked = handles.isEmpty() || DesktopWindows::stackedOverOthers(handles);
+    if (!stacked && !stackingUntil_.hasExpired())
+        return;
+    stackingCheck_->stop();
+    const QList<QPointer<QWidget>> chain = std::exchange(stacking_, {});
+    // A window manager that ignored the request, or lowered the windows instead, is asked to
+    // raise them; none of those measured moves the keyboard for it. Not once the user has gone
+    // elsewhere.
+    if (stacked || !chain.last() || QGuiApplication::focusWindow() != chain.last()->windowHandle())
         return;
     reassertTop_ = chain.last();
     reassertUnder_ = chain;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 namespace tarvenik {
 
 class AppCommands;
@@ -89,9 +91,10 @@ signals:
 
 private:
     void windowClosed();
-    // Shows `window` restored from minimised on the user's desktop; raises and activates it when
-    // `active` (the window manager is asked by the toolkit, with its own time).
-    static void bringForward(QWidget* window, bool active = true);
+    // Shows `window` on the user's desktop, restored from minimised unless `restore` is false;
+    // raises and activates it when `active` (the window manager is asked by the toolkit, with
+    // its own time).
+    static void bringForward(QWidget* window, bool active = true, bool restore = true);
 
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_ = nullptr;
@@ -99,11 +102,17 @@ private:
     std::shared_ptr<TrayHostWatcher> trayHosts_;
     QPointer<MainWindow> mainWindow_;
     QPointer<SettingsWindow> settingsWindow_;
-    // An activation's windows, bottom to top, raised once the top one has the keyboard.
+    // An activation's windows, bottom to top, stacked under the top one once it has the
+    // keyboard; raised where the window manager does not stack them so.
     void raiseChainOnceActive();
+    void raiseChainUnlessStacked();
     void closePanelOnceActive(QWidget* top);
     QList<QPointer<QWidget>> raisingUnder_;
     QDeadlineTimer raisingUntil_;
+    // The windows asked to go under the top one, until the window manager has stacked them.
+    QList<QPointer<QWidget>> stacking_;
+    QDeadlineTimer stackingUntil_;
+    QTimer* stackingCheck_ = nullptr;
     // After the raise: the top one, which takes the keyboard back from a window under it.
     QPointer<QWidget> reassertTop_;
     QList<QPointer<QWidget>> reassertUnder_;

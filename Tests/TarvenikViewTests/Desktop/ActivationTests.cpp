@@ -5,7 +5,7 @@
 // accessibility bus; or, where the window manager refuses, the other program keeps the keyboard
 // and nothing of the program says it has it. Also the menu bar left for another program, which
 // gives the keyboard back to the control it took it from. Run under openbox
-// (DialogAnswersUnderXvfb.sh) and metacity (ActivationUnderXvfb.sh).
+// (DialogAnswersUnderXvfb.sh), metacity and xfwm4 (ActivationUnderXvfb.sh).
 
 #include "SecondStartFixture.h"
 

@@ -2,7 +2,8 @@
 // window active, the program's window minimised, or on another virtual desktop) and a dialog of
 // the program is open: the dialog comes back over its owner, active, with the keyboard where it
 // was and its ring shown, heard on the accessibility bus, and the next key acts in it. Run in a
-// real X display under a window manager with an accessibility client (DialogAnswersUnderXvfb.sh).
+// real X display under a window manager with an accessibility client (openbox:
+// DialogAnswersUnderXvfb.sh; metacity, xfwm4: ActivationUnderXvfb.sh).
 
 #include "SecondStartFixture.h"
 
@@ -27,7 +28,10 @@ TEST_F(SecondStart, BringsBackTheTourAddFolderAndTheSettingsAlert) {
         QWidget* tour = opened<QWidget>([&] { return sheets.onboardingSheet(); });
         ASSERT_TRUE(tour);
         auto* view = tour->findChild<OnboardingView*>();
+        // The key takes its time to arrive: the keyboard is read once it has moved.
+        QWidget* landing = QApplication::focusWidget();
         keys({QStringLiteral("Tab")});
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != landing; })) << "Tab did nothing";
         QWidget* had = QApplication::focusWidget();
         ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(tour, had, Away::otherWindow));
         tabTo(view->skipButton());

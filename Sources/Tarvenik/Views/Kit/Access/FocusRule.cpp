@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -137,6 +138,14 @@ protected:
                 popupClosed(widget, closedPopups_.value(widget));
                 return false;
             }
+            // The window system handed the keyboard to a window a modal dialog blocks (xfwm4
+            // gives it to the first owner of a closing dialog's chain): the dialog takes it,
+            // as when the user clicks the blocked window.
+            if (blockingModal(widget))
+                QTimer::singleShot(0, this, [window = QPointer<QWidget>(widget)] {
+                    if (QWidget* modal = window ? blockingModal(window) : nullptr)
+                        modal->activateWindow();
+                });
             if (fresh_.removeAll(widget) > 0 && lastInputWasKey) {
                 widget->setAttribute(Qt::WA_KeyboardFocusChange);
                 if (QWidget* focus = widget->focusWidget())
@@ -178,6 +187,22 @@ protected:
     }
 
 private:
+    // The modal dialog on top when it blocks `window`, which has the window system's keyboard.
+    static QWidget* blockingModal(QWidget* window) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == window || !modal->isVisible() || window->windowType() == Qt::Popup ||
+            QGuiApplication::focusWindow() != window->windowHandle())
+            return nullptr;
+        if (modal->windowModality() == Qt::ApplicationModal)
+            return modal;
+        for (QWidget* owner = modal; owner->parentWidget();) {
+            owner = owner->parentWidget()->window();
+            if (owner == window)
+                return modal;
+        }
+        return nullptr;
+    }
+
     struct Opened {
         QPointer<QWidget> opener; // the control the popup belongs to
         QPointer<QWidget> focus;  // what had the keyboard when it opened
