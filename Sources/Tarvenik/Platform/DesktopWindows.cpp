@@ -180,16 +180,11 @@ void stackUnderTop(const QList<QWindow*>& windows) {
 #endif
 }
 
-bool stackedOverOthers(const QList<QWindow*>& windows) {
 #if QT_CONFIG(xcb)
-    xcb_connection_t* c = connection();
-    if (!c)
-        return false;
-    QList<xcb_window_t> ours;
-    for (QWindow* each : QGuiApplication::allWindows())
-        if (each->handle())
-            ours << static_cast<xcb_window_t>(each->winId());
-    QList<xcb_window_t> order; // bottom to top
+namespace {
+// The client windows as the window manager stacks them, bottom to top.
+QList<xcb_window_t> stackingOrder(xcb_connection_t* c) {
+    QList<xcb_window_t> order;
     if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
             c,
             xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
@@ -199,6 +194,21 @@ bool stackedOverOthers(const QList<QWindow*>& windows) {
             order << ids[i];
         std::free(reply);
     }
+    return order;
+}
+} // namespace
+#endif
+
+bool stackedOverOthers(const QList<QWindow*>& windows) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    QList<xcb_window_t> ours;
+    for (QWindow* each : QGuiApplication::allWindows())
+        if (each->handle())
+            ours << static_cast<xcb_window_t>(each->winId());
+    const QList<xcb_window_t> order = stackingOrder(c);
     qsizetype below = -1;
     for (qsizetype i = 0; i < order.size(); ++i)
         if (!ours.contains(order[i]))
@@ -215,6 +225,20 @@ bool stackedOverOthers(const QList<QWindow*>& windows) {
     (void)windows;
     return false;
 #endif
+}
+
+QList<qsizetype> stackingPlaces(const QList<QWindow*>& windows) {
+    QList<qsizetype> places;
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    const QList<xcb_window_t> order = c ? stackingOrder(c) : QList<xcb_window_t>();
+    for (QWindow* window : windows)
+        places << (window && window->handle() ? order.indexOf(static_cast<xcb_window_t>(window->winId()))
+                                              : -1);
+#else
+    places.fill(-1, windows.size());
+#endif
+    return places;
 }
 
 void completeLaunch(const QByteArray& startupId) {

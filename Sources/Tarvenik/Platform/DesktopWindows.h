@@ -40,6 +40,10 @@ void stackUnderTop(const QList<QWindow*>& windows);
 // window, as the window manager lists them.
 bool stackedOverOthers(const QList<QWindow*>& windows);
 
+// Where each of `windows` is in the window manager's stacking, counted from the bottom; -1 for
+// a window it does not list.
+QList<qsizetype> stackingPlaces(const QList<QWindow*>& windows);
+
 // Tells the desktop the launch `startupId` has been answered: its busy cursor ends.
 void completeLaunch(const QByteArray& startupId);
 

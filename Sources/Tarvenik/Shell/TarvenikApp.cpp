@@ -253,6 +253,7 @@ void TarvenikApp::raiseChainOnceActive() {
     // Under the top one, not raised: a window manager that takes a raise for a request of the
     // keyboard would hand it to each window under the top one in turn, each heard as activated.
     stackingUntil_ = QDeadlineTimer(stackingWaitMs);
+    placesBefore_ = DesktopWindows::stackingPlaces(handles);
     DesktopWindows::stackUnderTop(handles);
     stackingCheck_->start();
 }
@@ -260,7 +261,13 @@ void TarvenikApp::raiseChainOnceActive() {
 void TarvenikApp::raiseChainUnlessStacked() {
     const QList<QWindow*> handles = shownHandles(stacking_);
     const bool stacked = handles.isEmpty() || DesktopWindows::stackedOverOthers(handles);
-    if (!stacked && !stackingUntil_.hasExpired())
+    // A window manager that took the request for a lowering (to the bottom) is not waited for.
+    bool lowered = false;
+    if (const QList<qsizetype> now = DesktopWindows::stackingPlaces(handles);
+        now.size() == placesBefore_.size())
+        for (qsizetype i = 0; i + 1 < now.size(); ++i)
+            lowered = lowered || (now[i] >= 0 && now[i] < placesBefore_[i]);
+    if (!stacked && !lowered && !stackingUntil_.hasExpired())
         return;
     stackingCheck_->stop();
     const QList<QPointer<QWidget>> chain = std::exchange(stacking_, {});

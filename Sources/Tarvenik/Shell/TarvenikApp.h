@@ -112,6 +112,7 @@ private:
     // The windows asked to go under the top one, until the window manager has stacked them.
     QList<QPointer<QWidget>> stacking_;
     QDeadlineTimer stackingUntil_;
+    QList<qsizetype> placesBefore_; // of the windows under the top one, as the request went
     QTimer* stackingCheck_ = nullptr;
     // After the raise: the top one, which takes the keyboard back from a window under it.
     QPointer<QWidget> reassertTop_;
