@@ -241,6 +241,30 @@ QList<qsizetype> stackingPlaces(const QList<QWindow*>& windows) {
     return places;
 }
 
+void mapWithoutFocus(QWindow* window) {
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return;
+    // The toolkit keeps the user's time on a window of its own, which the client names.
+    const auto client = static_cast<xcb_window_t>(window->winId());
+    xcb_window_t holder = client;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, client, atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr)) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            holder = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+    }
+    const std::uint32_t never = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32,
+                        1, &never);
+    xcb_flush(c);
+#else
+    (void)window;
+#endif
+}
+
 void completeLaunch(const QByteArray& startupId) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* c = connection();

@@ -44,6 +44,11 @@ bool stackedOverOthers(const QList<QWindow*>& windows);
 // a window it does not list.
 QList<qsizetype> stackingPlaces(const QList<QWindow*>& windows);
 
+// Marks `window` (created, not mapped) as one the user has not acted in yet: mapped again (a
+// minimised window restored), the window manager leaves the keyboard where it is. The user's
+// next action in it marks it again.
+void mapWithoutFocus(QWindow* window);
+
 // Tells the desktop the launch `startupId` has been answered: its busy cursor ends.
 void completeLaunch(const QByteArray& startupId);
 

@@ -109,11 +109,28 @@ void TarvenikApp::launch() {
     showMainWindow();
 }
 
-void TarvenikApp::bringForward(QWidget* window, bool active, bool restore) {
+void TarvenikApp::bringForward(QWidget* window, bool active, bool restore, bool under) {
+    // A window that comes back under the one that takes the keyboard never takes it on the way
+    // (xfwm4 hands it to a window mapped with a fresh time), which would be heard.
+    const bool quiet = under && DesktopWindows::activatesWithTime();
     // A minimised window comes back as it was before (a maximised one stays maximised).
-    if (restore && (window->windowState() & Qt::WindowMinimized))
+    if (restore && (window->windowState() & Qt::WindowMinimized)) {
+        if (quiet)
+            DesktopWindows::mapWithoutFocus(window->windowHandle());
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    const bool showing = window->isVisible();
+    const bool withoutActivating = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    if (quiet && !showing)
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
+    if (quiet && !showing && !withoutActivating) {
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        // The toolkit keeps the mark on the window for its later shows: a window the user opens
+        // again takes the keyboard.
+        if (QWindow* handle = window->windowHandle())
+            handle->setProperty("_q_showWithoutActivating", QVariant());
+    }
     DesktopWindows::bringToCurrentDesktop(window->windowHandle());
     if (!active)
         return;
@@ -174,7 +191,7 @@ void TarvenikApp::activate(const StartupIds& ids) {
     // restored itself would be mapped again, which some window managers (xfwm4) answer by
     // handing it the keyboard. The rest follow once the top one has it.
     for (QWidget* window : windows)
-        bringForward(window, !byTime && window == windows.last(), !byTime);
+        bringForward(window, !byTime && window == windows.last(), !byTime, window != windows.last());
     if (byTime) {
         // Only the top window asks for the keyboard: each window of the chain that got it on the
         // way would be announced. The others follow it up once it has the keyboard (a window
@@ -244,7 +261,7 @@ void TarvenikApp::raiseChainOnceActive() {
     stacking_ = std::exchange(raisingUnder_, {});
     for (const QPointer<QWidget>& window : std::as_const(stacking_))
         if (window && window != top && (window->windowState() & Qt::WindowMinimized))
-            bringForward(window, false);
+            bringForward(window, false, true, true);
     const QList<QWindow*> handles = shownHandles(stacking_);
     if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles)) {
         stacking_.clear();

@@ -93,8 +93,8 @@ private:
     void windowClosed();
     // Shows `window` on the user's desktop, restored from minimised unless `restore` is false;
     // raises and activates it when `active` (the window manager is asked by the toolkit, with
-    // its own time).
-    static void bringForward(QWidget* window, bool active = true, bool restore = true);
+    // its own time). A window `under` the one that is to take the keyboard is mapped without it.
+    static void bringForward(QWidget* window, bool active = true, bool restore = true, bool under = false);
 
     std::unique_ptr<AppModel> model_;
     AppCommands* commands_ = nullptr;

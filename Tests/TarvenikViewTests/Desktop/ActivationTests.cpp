@@ -204,6 +204,18 @@ protected:
             top, [had] { return had; }, mark);
     }
 
+    // The name the window manager gives itself.
+    static QString windowManagerName() {
+        const auto ask = [](const QStringList& arguments) {
+            QProcess tool;
+            tool.start(QStringLiteral("xprop"), arguments);
+            tool.waitForFinished(5000);
+            return QString::fromUtf8(tool.readAllStandardOutput());
+        };
+        const QString check = ask({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        const QString id = check.section(u' ', -1).trimmed();
+        return ask({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")}).section(u'"', 1, 1);
+    }
     // Whether a reader finds `window` showing.
     static bool showing(QWidget* window) {
         const QAccessible::State state = QAccessible::queryAccessibleInterface(window)->state();
@@ -385,6 +397,41 @@ TEST_F(Activation, LeavingAndComingBackAreHeardOnceEach) {
         const Heard heard = heardSince(mark);
         EXPECT_EQ(heard.activations, 1) << heard.all;
         EXPECT_EQ(heard.deactivations, 0) << heard.all;
+    }
+}
+
+// Settings open over a main window that is minimised, or closed: started again, the program
+// brings both, the main window under Settings without having the keyboard on the way (a window
+// manager that hands it to a window mapped with a fresh time would have it heard).
+TEST_F(Activation, AWindowComingBackUnderTheTopOneNeverHasTheKeyboard) {
+    start();
+    followInstance();
+    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+    keys({QStringLiteral("ctrl+comma")});
+    SettingsWindow* settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
+    ASSERT_TRUE(settings);
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the main window closed" : "the main window minimised");
+        // openbox takes every request to map a minimised window for the user's wish to use it,
+        // and hands it the keyboard whatever its time says: not checked there.
+        if (!closed && windowManagerName() == QStringLiteral("Openbox"))
+            continue;
+        if (closed) {
+            QPointer<MainWindow> main = &window();
+            main->close();
+            ASSERT_TRUE(waitFor([&] { return !main; })) << "the main window did not close";
+        } else {
+            xdotool({QStringLiteral("windowminimize"), QString::number(window().winId())});
+            ASSERT_TRUE(waitFor([&] { return window().isMinimized(); }))
+                << "the main window was not minimised";
+        }
+        xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(settings->winId())});
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(settings); }));
+        QWidget* had = QApplication::focusWidget();
+        ASSERT_NO_FATAL_FAILURE(goToTheOtherProgram());
+        const qsizetype mark = startBy(Route::terminal);
+        expectForwardOrSilent({&window(), settings}, had, mark);
     }
 }
 
