@@ -259,9 +259,19 @@ void TarvenikApp::raiseChainOnceActive() {
     if (!top->windowHandle() || QGuiApplication::focusWindow() != top->windowHandle())
         return;
     stacking_ = std::exchange(raisingUnder_, {});
+    bool restored = false;
     for (const QPointer<QWidget>& window : std::as_const(stacking_))
-        if (window && window != top && (window->windowState() & Qt::WindowMinimized))
+        if (window && window != top && (window->windowState() & Qt::WindowMinimized)) {
             bringForward(window, false, true, true);
+            restored = true;
+        }
+    // A window manager that takes a minimised window's return for the user's wish to use it
+    // (openbox) hands it the keyboard: the top one asks again.
+    if (restored) {
+        reassertTop_ = top;
+        reassertUnder_ = stacking_;
+        reassertUntil_ = QDeadlineTimer(raisingWaitMs);
+    }
     const QList<QWindow*> handles = shownHandles(stacking_);
     if (handles.isEmpty() || DesktopWindows::stackedOverOthers(handles)) {
         stacking_.clear();

@@ -413,7 +413,8 @@ TEST_F(Activation, AWindowComingBackUnderTheTopOneNeverHasTheKeyboard) {
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "the main window closed" : "the main window minimised");
         // openbox takes every request to map a minimised window for the user's wish to use it,
-        // and hands it the keyboard whatever its time says: not checked there.
+        // and hands it the keyboard whatever its time says; Settings takes it back, heard again
+        // (three activations there): not checked there.
         if (!closed && windowManagerName() == QStringLiteral("Openbox"))
             continue;
         if (closed) {
