@@ -232,14 +232,19 @@ for tool in "$@"; do
                 "${in_2gb[@]}" "$tool" "$command" --nodes 1000000000 --repeat 1
         done
         # Many threads in 2 GB: the threads that cannot start leave their part to the others; a
-        # result, or a failure that says so, never an abort.
-        timeout -k 5 120 "${in_2gb[@]}" "$tool" scan /usr --threads 64 >"$dir/out" 2>"$dir/err"
-        got=$?
-        if [ $got -eq 0 ]; then
-            grep -q '^{"command": "scan"' "$dir/out" || report "scan /usr --threads 64 in 2 GB: $(head -c 400 "$dir/out")"
-        elif [ $got -ne 1 ] || [ ! -s "$dir/err" ]; then
-            report "scan /usr --threads 64 in 2 GB: status $got; $(head -c 400 "$dir/err")"
-        fi
+        # result, or a failure that says so, never an abort or a hang. Where memory runs out
+        # differs from run to run: twenty runs.
+        for run in $(seq 1 20); do
+            timeout -k 5 120 "${in_2gb[@]}" "$tool" scan /usr --threads 64 >"$dir/out" 2>"$dir/err"
+            got=$?
+            if [ $got -eq 0 ]; then
+                grep -q '^{"command": "scan"' "$dir/out" ||
+                    report "scan /usr --threads 64 in 2 GB (run $run): $(head -c 400 "$dir/out")"
+            elif [ $got -ne 1 ] || [ ! -s "$dir/err" ]; then
+                report "scan /usr --threads 64 in 2 GB (run $run): status $got; $(head -c 400 "$dir/err")"
+                break
+            fi
+        done
         # A root that cannot be opened fails, naming it; an item inside that cannot be read is
         # one counted error of a walk that succeeds.
         for words in "scan" "scan --walk fts" "scan --walk parallel" "barewalk" "bareparallel" \

@@ -118,7 +118,15 @@ void ParallelScan::handle(unsigned index, Folder* folder) {
     }
     int fd = descriptors_.rootFd();
     if (folder != &rootFolder_) {
-        fd = descriptors_.open(folder, worker.scratch);
+        try {
+            fd = descriptors_.open(folder, worker.scratch);
+        } catch (...) {
+            // No memory left for the folder's name: the scan fails rather than leave it out.
+            descriptors_.releaseParent(folder);
+            fail(std::current_exception());
+            complete(worker, folder);
+            return;
+        }
         descriptors_.releaseParent(folder);
     }
     if (fd == descriptorsExhausted) {

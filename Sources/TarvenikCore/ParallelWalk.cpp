@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -135,9 +136,13 @@ void runOnThreads(unsigned threads, const std::function<void(unsigned)>& work) {
     std::vector<unsigned> leftOver;
     leftOver.reserve(threads);
     for (unsigned i = 1; i < threads; ++i) {
+        // A thread the system cannot start, or cannot find the memory for (its state is
+        // allocated), leaves its part to this one.
         try {
             helpers.push_back(startThread([&work, i] { work(i); }));
         } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        } catch (const std::bad_alloc&) {
             leftOver.push_back(i);
         }
     }

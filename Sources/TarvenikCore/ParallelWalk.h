@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -165,10 +166,14 @@ template <typename Task> void WorkStealingPool<Task>::start(Task seed) {
     queues_[0]->tasks.push_back(seed);
     threads_.reserve(queues_.size());
     for (unsigned i = 0; i < queues_.size(); ++i) {
+        // The system has no room for more threads, or no memory for one's state: the ones
+        // started share the work.
         try {
             threads_.push_back(startThread([this, i] { run(i); }));
         } catch (const std::system_error&) {
-            break; // the system has no room for more: the ones started share the work
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
 }
@@ -176,9 +181,14 @@ template <typename Task> void WorkStealingPool<Task>::start(Task seed) {
 template <typename Task> void WorkStealingPool<Task>::push(unsigned worker, Task task) {
     // Counted before it can be taken, so the count cannot reach 0 while work remains.
     active_.fetch_add(1, std::memory_order_relaxed);
-    {
+    try {
         std::lock_guard guard(queues_[worker]->lock);
         queues_[worker]->tasks.push_back(task);
+    } catch (...) {
+        // Not stored (no memory): not counted either, or the pool would wait for it forever.
+        // The caller's own task is still counted, so the count cannot reach 0 here.
+        active_.fetch_sub(1, std::memory_order_relaxed);
+        throw;
     }
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0)
