@@ -218,25 +218,31 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
         struct stat placeBefore {};
         ::lstat((place + "/kept").c_str(), &before);
         ::lstat(place.c_str(), &placeBefore);
-        umount2(mnt.c_str(), 0);
-        // Another mount takes the numbers the file system had, as another disk plugged in
-        // meanwhile would.
-        const std::string hold = work / "hold";
-        fixtures::makeDirs(hold);
-        fixtures::runCommand("mount -t tmpfs tarvenik-hold '" + hold + "'");
-        if (!mount()) {
-            detach();
-            return "no second mount";
-        }
+        // Other mounts take the numbers the file system had, as other disks plugged in meanwhile
+        // would. Mounts elsewhere on the machine come and go too, so hold one more each time the
+        // numbers come back the same.
         struct stat after {};
         struct stat placeAfter {};
-        ::lstat((place + "/kept").c_str(), &after);
-        ::lstat(place.c_str(), &placeAfter);
+        for (int holds = 0; holds < 16; ++holds) {
+            umount2(mnt.c_str(), 0);
+            const std::string hold = work / ("hold" + std::to_string(holds));
+            fixtures::makeDirs(hold);
+            fixtures::runCommand("mount -t tmpfs tarvenik-hold '" + hold + "'");
+            if (!mount()) {
+                detach();
+                return "no second mount";
+            }
+            ::lstat((place + "/kept").c_str(), &after);
+            ::lstat(place.c_str(), &placeAfter);
+            if (after.st_dev != before.st_dev && placeAfter.st_dev != placeBefore.st_dev)
+                break;
+        }
         out << (after.st_dev != before.st_dev ? "kept: another device number"
                                               : "kept: the same device number")
             << "\n";
-        if (placeAfter.st_dev != placeBefore.st_dev)
-            out << "the scanned folder: another device number\n";
+        out << (placeAfter.st_dev != placeBefore.st_dev ? "the scanned folder: another device number"
+                                                        : "the scanned folder: the same device number")
+            << "\n";
         move(fts, "whole");
         move(fts, "kept/f.bin");
         move(parallel, "sub/a.bin");
@@ -250,12 +256,9 @@ TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
     const std::string changed = "It has changed since the scan. (still there)\n";
     // The scanned folder itself is known by its subvolume's UUID and its inode under whatever
     // device number it comes back with.
-    const bool placeRenumbered =
-        output->find("the scanned folder: another device number") != std::string::npos;
     EXPECT_EQ(*output, "the walks agree\n" + ("sub/a.bin: " + changed) + "snapped/c.bin: " + changed +
                            "swapped: " + changed + "sub/a.bin: " + changed + "snapped/c.bin: " + changed +
                            "swapped: " + changed + "kept/b.bin: moved\nkept: another device number\n" +
-                           (placeRenumbered ? "the scanned folder: another device number\n" : "") +
+                           "the scanned folder: another device number\n" +
                            "whole: moved\nkept/f.bin: moved\nsub/a.bin: " + changed + "ACD");
-    EXPECT_TRUE(placeRenumbered) << "the scanned folder came back with its device number";
 }
