@@ -8,6 +8,7 @@
 #include "Tarvenik/Shell/SettingsWindow.h"
 #include "Tarvenik/Shell/SingleInstance.h"
 #include "Tarvenik/Shell/TrayHost.h"
+#include "Tarvenik/Views/Kit/Access/Announce.h"
 #include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
 #include <QAction>
@@ -266,8 +267,9 @@ void TarvenikApp::raiseChainOnceActive() {
             restored = true;
         }
     // A window manager that takes a minimised window's return for the user's wish to use it
-    // (openbox) hands it the keyboard: the top one asks again.
+    // (openbox) hands it the keyboard: the top one asks again, and a reader hears nothing of it.
     if (restored) {
+        Announce::holdActivation(top, raisingWaitMs);
         reassertTop_ = top;
         reassertUnder_ = stacking_;
         reassertUntil_ = QDeadlineTimer(raisingWaitMs);
@@ -303,6 +305,7 @@ void TarvenikApp::raiseChainUnlessStacked() {
     // elsewhere.
     if (stacked || !chain.last() || QGuiApplication::focusWindow() != chain.last()->windowHandle())
         return;
+    Announce::holdActivation(chain.last(), raisingWaitMs);
     reassertTop_ = chain.last();
     reassertUnder_ = chain;
     reassertUntil_ = QDeadlineTimer(raisingWaitMs);

@@ -412,11 +412,6 @@ TEST_F(Activation, AWindowComingBackUnderTheTopOneNeverHasTheKeyboard) {
     ASSERT_TRUE(settings);
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "the main window closed" : "the main window minimised");
-        // openbox takes every request to map a minimised window for the user's wish to use it,
-        // and hands it the keyboard whatever its time says; Settings takes it back, heard again
-        // (three activations there): not checked there.
-        if (!closed && windowManagerName() == QStringLiteral("Openbox"))
-            continue;
         if (closed) {
             QPointer<MainWindow> main = &window();
             main->close();

@@ -155,10 +155,21 @@ TEST_F(SecondStart, BringsBackTheRuleEditorsChooserOverItsSheetsAndANotice) {
         ASSERT_TRUE(waitFor([&] { return hasKeyboard(chooser) && field->hasFocus(); }));
         ASSERT_NO_FATAL_FAILURE(expectResumedAfterSecondStart(chooser, field, Away::minimised));
         EXPECT_EQ(field->text(), QStringLiteral("Bra")) << "the half-typed name was lost";
+        const qsizetype closing = bus.mark();
         keys({QStringLiteral("Escape")});
         if (!waitFor([&] { return !chooser || !chooser->isVisible(); }, 2000))
             keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return hasKeyboard(editor); })) << "Escape did not go back to the editor";
+        // A window manager that hands the keyboard to the first owner of the closing chooser's
+        // chain (xfwm4) is not heard: the window passes it on to the editor.
+        settle(500);
+        bus.read();
+        std::string activated;
+        for (const BusEvent& e : bus.since(closing))
+            if (e.type == QStringLiteral("window:activate"))
+                activated +=
+                    (e.object == busId(editor) ? std::string("the editor") : e.name.toStdString()) + "\n";
+        EXPECT_EQ(activated, "the editor\n");
         keys({QStringLiteral("Escape")});
         EXPECT_TRUE(waitFor([&] { return !list->editor() && hasKeyboard(rules); }))
             << "Escape did not go back to the rules sheet";

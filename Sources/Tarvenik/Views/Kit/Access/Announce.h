@@ -21,6 +21,16 @@ bool listening();
 // passes.
 void quietNames(QWidget* widget);
 
+// The window system hands the keyboard to another of the program's windows on its way back to
+// `to`, which has it now (a window manager that focuses a window the program brings back under
+// it): a reader hears nothing of that trip. Should the keyboard still be elsewhere after `ms`,
+// the reader is told where it is then.
+void holdActivation(QWidget* to, int ms);
+// Starts following which window a reader was told is active (once; later calls do nothing). A
+// window the window system activates while a modal dialog blocks it, which passes the keyboard
+// on to the dialog, is then never heard.
+void followActivation();
+
 // Sees each event before Qt does; an empty function stops watching.
 using Watcher = std::function<void(QAccessibleEvent&)>;
 void watch(Watcher watcher);

@@ -1,5 +1,7 @@
 #include "Tarvenik/Views/Kit/Access/FocusRule.h"
 
+#include "Tarvenik/Views/Kit/Access/Announce.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -141,9 +143,9 @@ protected:
             // The window system handed the keyboard to a window a modal dialog blocks (xfwm4
             // gives it to the first owner of a closing dialog's chain): the dialog takes it,
             // as when the user clicks the blocked window.
-            if (blockingModal(widget))
+            if (FocusRule::blockingModal(widget))
                 QTimer::singleShot(0, this, [window = QPointer<QWidget>(widget)] {
-                    if (QWidget* modal = window ? blockingModal(window) : nullptr)
+                    if (QWidget* modal = window ? FocusRule::blockingModal(window) : nullptr)
                         modal->activateWindow();
                 });
             if (fresh_.removeAll(widget) > 0 && lastInputWasKey) {
@@ -187,22 +189,6 @@ protected:
     }
 
 private:
-    // The modal dialog on top when it blocks `window`, which has the window system's keyboard.
-    static QWidget* blockingModal(QWidget* window) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == window || !modal->isVisible() || window->windowType() == Qt::Popup ||
-            QGuiApplication::focusWindow() != window->windowHandle())
-            return nullptr;
-        if (modal->windowModality() == Qt::ApplicationModal)
-            return modal;
-        for (QWidget* owner = modal; owner->parentWidget();) {
-            owner = owner->parentWidget()->window();
-            if (owner == window)
-                return modal;
-        }
-        return nullptr;
-    }
-
     struct Opened {
         QPointer<QWidget> opener; // the control the popup belongs to
         QPointer<QWidget> focus;  // what had the keyboard when it opened
@@ -316,6 +302,22 @@ FocusRule& FocusRule::instance() {
 
 void FocusRule::install() {
     instance();
+    Announce::followActivation();
+}
+
+QWidget* FocusRule::blockingModal(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window || !modal->isVisible() || window->windowType() == Qt::Popup ||
+        QGuiApplication::focusWindow() != window->windowHandle())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (QWidget* owner = modal; owner->parentWidget();) {
+        owner = owner->parentWidget()->window();
+        if (owner == window)
+            return modal;
+    }
+    return nullptr;
 }
 
 void FocusRule::setScope(QWidget* scope, Choice choice) {

@@ -61,6 +61,8 @@ public:
     // Gives `target` the keyboard for `why`; a keyboard reason shows the ring even while
     // `target`'s window is not active yet.
     static void give(QWidget* target, Qt::FocusReason why);
+    // The modal dialog on top when it blocks `window`, which has the window system's keyboard.
+    static QWidget* blockingModal(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
