@@ -25,6 +25,28 @@ using namespace tarvenik::trashtests;
 using fixtures::TempDir;
 using Kind = TrashItemKind;
 
+namespace {
+
+// A fresh btrfs image in `work` and a folder to mount it on, or what is missing for one.
+struct BtrfsImage {
+    std::string image;
+    std::string mnt;
+    std::string missing;
+};
+
+BtrfsImage btrfsImage(const TempDir& work) {
+    BtrfsImage made{work / "disk.img", work / "mnt", {}};
+    fixtures::makeDirs(made.mnt);
+    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs && command -v losetup"))
+        made.missing = "no btrfs-progs (scripts/setup installs them)";
+    else if (!fixtures::runCommand("truncate -s 128M '" + made.image + "' && mkfs.btrfs -q '" + made.image +
+                                   "'"))
+        made.missing = "mkfs.btrfs could not make a file system";
+    return made;
+}
+
+} // namespace
+
 // A btrfs subvolume that is not mounted of its own is a top directory: a rename cannot leave
 // it, so its items go to its own Trash (the nearest one, for nested subvolumes; an
 // administrator's sticky .Trash first) and come back from there; the home Trash still takes the
@@ -32,14 +54,12 @@ using Kind = TrashItemKind;
 // subvolume itself goes to the Trash of its parent's place; one holding its own Trash stays, and
 // a real mount point keeps its own reason.
 TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
-    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs"))
-        GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
     TempDir work(paths::dataFolder());
-    const std::string image = work / "disk.img";
-    const std::string mnt = work / "mnt";
-    fixtures::makeDirs(mnt);
-    if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
-        GTEST_SKIP() << "mkfs.btrfs could not make a file system";
+    const BtrfsImage disk = btrfsImage(work);
+    if (!disk.missing.empty())
+        GTEST_SKIP() << disk.missing;
+    const std::string& image = disk.image;
+    const std::string& mnt = disk.mnt;
     const std::string uid = std::to_string(getuid());
     std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
         if (!fixtures::runCommand("mount -o loop '" + image + "' '" + mnt + "'"))
@@ -127,14 +147,12 @@ TEST(Trash, ItemsInsideASubvolumeGoToItsTopDirectoryTrashAndComeBack) {
 // movable, and themselves, also once the file system is mounted again through another loop
 // device and they have other device numbers.
 TEST(Trash, ASubvolumeMadeAgainSinceTheScanKeepsItsItems) {
-    if (!fixtures::runCommand("command -v mkfs.btrfs && command -v btrfs && command -v losetup"))
-        GTEST_SKIP() << "no btrfs-progs (scripts/setup installs them)";
     TempDir work(paths::dataFolder());
-    const std::string image = work / "disk.img";
-    const std::string mnt = work / "mnt";
-    fixtures::makeDirs(mnt);
-    if (!fixtures::runCommand("truncate -s 128M '" + image + "' && mkfs.btrfs -q '" + image + "'"))
-        GTEST_SKIP() << "mkfs.btrfs could not make a file system";
+    const BtrfsImage disk = btrfsImage(work);
+    if (!disk.missing.empty())
+        GTEST_SKIP() << disk.missing;
+    const std::string& image = disk.image;
+    const std::string& mnt = disk.mnt;
     std::optional<std::string> output = runInPrivateMounts([&]() -> std::string {
         std::vector<std::string> loops;
         auto mount = [&] {

@@ -33,6 +33,16 @@ protected:
         }
     }
 
+    // The program started and following other starts, its Settings opened by the keyboard.
+    void startWithSettings(SettingsWindow*& settings) {
+        start();
+        followInstance();
+        ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
+        keys({QStringLiteral("ctrl+comma")});
+        settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
+        ASSERT_TRUE(settings);
+    }
+
     // The other program's window, shown; the user goes to it and types a key there.
     void goToTheOtherProgram() {
         beforeTheOtherProgram = DesktopWindows::serverTime();
@@ -404,12 +414,8 @@ TEST_F(Activation, LeavingAndComingBackAreHeardOnceEach) {
 // brings both, the main window under Settings without having the keyboard on the way (a window
 // manager that hands it to a window mapped with a fresh time would have it heard).
 TEST_F(Activation, AWindowComingBackUnderTheTopOneNeverHasTheKeyboard) {
-    start();
-    followInstance();
-    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
-    keys({QStringLiteral("ctrl+comma")});
-    SettingsWindow* settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
-    ASSERT_TRUE(settings);
+    SettingsWindow* settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings));
     for (const bool closed : {false, true}) {
         SCOPED_TRACE(closed ? "the main window closed" : "the main window minimised");
         if (closed) {
@@ -435,12 +441,8 @@ TEST_F(Activation, AWindowComingBackUnderTheTopOneNeverHasTheKeyboard) {
 // counts it as shown: a reader hears that it no longer shows and finds it neither showing nor
 // active; brought back by the user, it shows again, and its activation is heard once.
 TEST_F(Activation, AWindowOffTheScreenSaysSoAndItsReturnIsHeard) {
-    start();
-    followInstance();
-    ASSERT_TRUE(waitFor([&] { return hasKeyboard(&window()); }));
-    keys({QStringLiteral("ctrl+comma")});
-    SettingsWindow* settings = opened<SettingsWindow>([&] { return app->settingsWindow(); });
-    ASSERT_TRUE(settings);
+    SettingsWindow* settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings));
     // The `type` events of `w` heard since `mark`, with their details.
     const auto heard = [&](QWidget* w, const char* type, qsizetype mark) {
         bus.read();
