@@ -1,7 +1,7 @@
 // What a scan knows of its items outlives a mount where the file system keeps it: a card
 // plugged in again (exFAT through FUSE, whose inode numbers are made up at each lookup) keeps
-// its folders, known by their volume, path and entries, while another card in the slot does
-// not; a file whose blocks changed but whose length did not (XFS trimming preallocation at
+// its folders, known by their volume, path and entries, and what was moved from it comes back
+// from its Trash, while another card in the slot does not; a file whose blocks changed but whose length did not (XFS trimming preallocation at
 // unmount) is still the one scanned. Each mount is made in a child's private mount namespace.
 
 #include "Support/ScanSupport.h"
@@ -104,11 +104,20 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
         // Each move changes the entries of the folder it leaves: the model takes that into
         // account within a batch; here the two ways do not meet.
         said += "; a photo: " + outcome(trash.moveToTrash(photo));
-        said += "; folder of photos: " + outcome(trash.moveToTrash(photos));
+        const TrashResult photosMoved = trash.moveToTrash(photos);
+        said += "; folder of photos: " + outcome(photosMoved);
+        const std::string cardTrash = slot + "/.Trash-" + std::to_string(::getuid());
+        fx::runCommand("cp -a '" + cardTrash + "' '" + dir / "card1-trash" + "'");
         unmount();
 
-        // Another card with the same names in the same slot.
+        // Another card with the same names in the same slot, even its Trash copied from card 1
+        // and the folder's place free.
         mount(card2);
+        fx::runCommand("cp -a '" + dir / "card1-trash" + "' '" + cardTrash + "' && rm -r '" + slot +
+                       "/DCIM/100CANON'");
+        const PutBackResult fromCard2 = trash.putBack(photosMoved.item);
+        said += "; put back from card 2: " + (fromCard2.ok() ? std::string("done") : fromCard2.reason());
+        fx::runCommand("rm -rf '" + cardTrash + "'");
         said += ScanCache::belongs(RecordedPlace{RecordedPlace::Kind::recorded, scanPlaceOf(place)},
                                    scanPlaceOf(folderPlace(slot)))
                     ? "; card 2 opens the result"
@@ -116,6 +125,16 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
         said += "; card 2's photo: " + outcome(trash.moveToTrash(other));
         said +=
             fx::runCommand("test -f '" + slot + "/DCIM/101CANON/IMG_0101.JPG'") ? ", still there" : ", gone";
+        unmount();
+
+        // Card 1 again: its folder comes back from its Trash, record and all.
+        mount(card1);
+        const PutBackResult back = trash.putBack(photosMoved.item);
+        said += "; put back on card 1: " + (back.ok() ? std::string("done") : back.reason());
+        said += fx::runCommand("test -f '" + slot + "/DCIM/100CANON/IMG_0001.JPG' && ! test -e '" +
+                               photosMoved.item.infoPath + "'")
+                    ? ", back without its record"
+                    : ", not back as it was";
         unmount();
         return said;
     });
@@ -128,9 +147,11 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
     EXPECT_EQ(
         *out,
         "inodes not kept, volume id; new inodes; the result opens; a photo: Its disk can\u2019t move it "
-        "without the risk of replacing another item.; folder of photos: moved; card 2 asks for a scan; card "
-        "2's photo: A folder on its path has been replaced by a "
-        "link or a file., still there");
+        "without the risk of replacing another item.; folder of photos: moved; put back from card 2: It is "
+        "no "
+        "longer in the Trash.; card 2 asks for a scan; card 2's photo: A folder on its path has been "
+        "replaced "
+        "by a link or a file., still there; put back on card 1: done, back without its record");
 }
 
 TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
@@ -218,6 +239,7 @@ TEST(RemountIdentity, AFileIsJudgedByItsLengthNotItsBlocks) {
     // Whether XFS trimmed the log's preallocation here is said, not required: the file given
     // blocks past its end stands for it either way.
     const std::string rest = out->substr(out->find(';'));
-    EXPECT_EQ(rest, "; the result opens; log: moved; settled: moved; grown: It has changed since the scan.") << *out;
+    EXPECT_EQ(rest, "; the result opens; log: moved; settled: moved; grown: It has changed since the scan.")
+        << *out;
     std::printf("[ info ] %s\n", out->c_str());
 }

@@ -102,6 +102,19 @@ TEST_F(RemountTest, ACardPluggedInAgainKeepsItsResultAndItsFoldersMove) {
                     ? "; back"
                     : "; not back";
         said += "; again: " + moveFolders();
+        unmount();
+
+        // Plugged in again before Undo: the folders come back from the card's Trash.
+        mount(card1);
+        for (const std::string& path : {".Trash-" + std::to_string(::getuid()), std::string("DCIM")})
+            exists(slot + "/" + path);
+        m.undoLastTrash();
+        m.waitForBackgroundWork();
+        said += exists(slot + "/DCIM/100CANON/IMG_0001.JPG") && exists(slot + "/DCIM/101CANON/IMG_0100.JPG")
+                    ? "; back after plugging in again"
+                    : "; not back after plugging in again: " +
+                          (m.alertMessage() ? m.alertMessage()->toStdString() : std::string("nothing said"));
+        m.setAlertMessage(std::nullopt);
         m.goHome();
         m.waitForBackgroundWork();
         unmount();
@@ -119,7 +132,9 @@ TEST_F(RemountTest, ACardPluggedInAgainKeepsItsResultAndItsFoldersMove) {
         GTEST_SKIP() << "no private mount namespace here";
     if (*out == "no exfat mount")
         GTEST_SKIP() << "exfat-fuse cannot mount here";
-    EXPECT_EQ(*out, "card offers its result; both moved; back; again: both moved; card 2 asks for a scan");
+    EXPECT_EQ(*out,
+              "card offers its result; both moved; back; again: both moved; back after plugging in again; "
+              "card 2 asks for a scan");
 }
 
 } // namespace

@@ -280,6 +280,10 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         result.item.infoPath = childPath(childPath(place.root, "info"), infoName);
         result.item.identity = identityOf(item);
         result.item.infoIdentity = identityOf(infoStat);
+        result.item.volume = folderMarkOf(place.files.get()).volume;
+        result.item.kind = kindOfMode(item.st_mode);
+        result.item.length = static_cast<std::uint64_t>(item.st_size);
+        result.item.record = info;
         return result;
     }
     return fail({TrashFailure::noTrash});
@@ -295,7 +299,22 @@ struct OpenedTrash {
     std::string trashName;
     std::string infoName;
     std::string topdir; // what a relative Path= is relative to; empty for the home Trash
+    // Its disk mounted again since the move (same lasting volume, other numbers): the item and
+    // its record are known by what they hold, not by their numbers.
+    bool remounted = false;
 };
+
+// Whether the item at `st` in `trash` can be the one `item` names, its disk mounted again
+// since the move: the same lasting volume, kind and length, and numbers a mount may change.
+bool remountedItem(const TrashedItem& item, const OpenedTrash& trash, const struct stat& st) {
+    if (item.volume.empty() || item.record.empty() || kindOfMode(st.st_mode) != item.kind ||
+        (item.kind != TrashItemKind::folder && static_cast<std::uint64_t>(st.st_size) != item.length))
+        return false;
+    const FolderMark now = folderMarkOf(trash.files.get());
+    FolderMark recorded;
+    recorded.volume = item.volume;
+    return sameLastingVolume(recorded, now) && (st.st_dev != item.identity.device || !now.lastingInodes);
+}
 
 Problem reopenTrash(const TrashedItem& item, const std::string& homeTrash, OpenedTrash& out) {
     std::vector<std::string> trashParts;
@@ -344,7 +363,7 @@ RecordVerdict recordOf(const TrashedItem& item, const OpenedTrash& trash, const 
                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st;
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (item.infoIdentity.known() && identityOf(st) != item.infoIdentity))
+        (item.infoIdentity.known() && identityOf(st) != item.infoIdentity && !trash.remounted))
         return RecordVerdict::other;
     std::string text;
     char buffer[4096];
@@ -356,6 +375,9 @@ RecordVerdict recordOf(const TrashedItem& item, const OpenedTrash& trash, const 
             break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
+    // Mounted again: the very text written, to the second of its date.
+    if (trash.remounted && text != item.record)
+        return RecordVerdict::other;
     std::optional<TrashInfo> info = TrashInfo::parse(text);
     if (!info || text.size() > infoReadLimit)
         return text.size() > infoReadLimit ? RecordVerdict::other : RecordVerdict::unfinished;
@@ -392,7 +414,9 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
     struct stat st;
     if (::fstatat(trash.files.get(), trash.trashName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(fromErrno(errno, TrashFailure::notInTrash));
-    if (!item.identity.known() || identityOf(st) != item.identity ||
+    // Numbers made up at each lookup may even come back the same for other files.
+    trash.remounted = item.identity.known() && remountedItem(item, trash, st);
+    if (!item.identity.known() || (identityOf(st) != item.identity && !trash.remounted) ||
         !recordStillOurs(item, trash, originalPath))
         return fail({TrashFailure::notInTrash});
 
@@ -424,7 +448,7 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
     // Another item swapped into the Trash in the meantime goes back there.
     struct stat after;
     if (::fstatat(parent.get(), name.c_str(), &after, AT_SYMLINK_NOFOLLOW) == 0 &&
-        identityOf(after) != item.identity) {
+        identityOf(after) != identityOf(st)) {
         moveWithoutReplacing(parent.get(), name.c_str(), trash.files.get(), trash.trashName.c_str(),
                              S_ISDIR(after.st_mode), options_.useNoReplaceFlag);
         return fail({TrashFailure::notInTrash});
@@ -433,7 +457,7 @@ PutBackResult FreedesktopTrash::putBack(const TrashedItem& item) {
     // of unknown identity (named by a journal) was read as naming this item above.
     struct stat record;
     if (::fstatat(trash.info.get(), trash.infoName.c_str(), &record, AT_SYMLINK_NOFOLLOW) == 0 &&
-        (!item.infoIdentity.known() || identityOf(record) == item.infoIdentity))
+        (!item.infoIdentity.known() || identityOf(record) == item.infoIdentity || trash.remounted))
         ::unlinkat(trash.info.get(), trash.infoName.c_str(), 0);
     return result;
 }

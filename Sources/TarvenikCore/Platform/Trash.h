@@ -75,6 +75,13 @@ struct TrashedItem {
     // item that later took the same names.
     FileIdentity identity;
     FileIdentity infoIdentity;
+    // What still tells them apart once their disk is mounted again (a card plugged in again,
+    // where device and inode numbers are new): the Trash's volume by a lasting identity (empty:
+    // none), the item's kind and length, and the record's text.
+    std::string volume;
+    TrashItemKind kind = TrashItemKind::other;
+    std::uint64_t length = 0;
+    std::string record;
 };
 
 // A folder as the caller saw it: its path without links and which folder stood there.
