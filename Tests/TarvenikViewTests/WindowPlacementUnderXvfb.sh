@@ -4,7 +4,8 @@
 # being WIDTHxHEIGHT:PANEL[:SCALE] (a panel of PANEL px across the top; SCALE the desktop's scale
 # as Qt's QT_SCALE_FACTOR, else a 144 dpi desktop font with scaling off, as an X desktop applies
 # a large-text setting). Without SCREENs: small screens (1024 × 768 and 1280 × 720) with a 32 px
-# panel and a 1600 × 1000 one without, at 144 dpi.
+# panel and a 1600 × 1000 one without, at 144 dpi. STALLED_WINDOW_MANAGER set: the window manager
+# stops for 1.2 s of every 1.5 s while the windows open.
 set -euo pipefail
 desktop="$1"
 panel="$2"
@@ -29,6 +30,7 @@ for screen in "${screens[@]}"; do
   xvfb-run -a -s "-screen 0 ${size}x24 -noreset" bash -c "set -u
 $(declare -f startWindowManager)
   startWindowManager || exit 1
+  wm=\$!
   # The window manager takes the panel's strip off the work area (a panel mapped while it still
   # starts up can go unseen: mapped again then).
   reserved() { xprop -root _NET_WORKAREA 2>/dev/null | grep -q \"= 0, \$TARVENIK_TEST_PANEL,\"; }
@@ -41,7 +43,14 @@ $(declare -f startWindowManager)
     kill \$panel; wait \$panel 2>/dev/null
   done
   [ \"\$TARVENIK_TEST_PANEL\" -eq 0 ] || reserved || { echo 'the panel reserved no strip: '\"\$(xprop -root _NET_WORKAREA)\"; exit 1; }
+  # A window manager that stalls (a desktop still starting, a loaded machine): stopped for
+  # 1.2 s of every 1.5 s while the windows open.
+  stall=
+  if [ -n \"\${STALLED_WINDOW_MANAGER:-}\" ]; then
+    ( while kill -STOP \$wm 2>/dev/null; do sleep 1.2; kill -CONT \$wm; sleep 0.3; done ) & stall=\$!
+  fi
   \"\$DESKTOP\" --gtest_filter='WindowPlacement.*'; result=\$?
+  [ -z \"\$stall\" ] || { kill \$stall; kill -CONT \$wm; }
   [ -z \"\$panel\" ] || kill \$panel
   exit \$result
 " || status=1

@@ -113,14 +113,21 @@ protected:
     }
 
 private:
-    // Once framed (or after a second without a frame: no window manager), moved inside once.
+    // Once framed, moved inside once. After a second without a frame (no window manager, or
+    // one that is slow) moved inside by the estimate, and again should the frame come within
+    // ten: a window manager that frames the window late places it by its own lights.
     void settle() {
         if (!window_.isVisible()) {
             settle_.stop();
             return;
         }
-        if (!framed(window_) && ++checks_ < 20)
+        if (!framed(window_)) {
+            if (++checks_ == 20)
+                moveInside(window_);
+            if (checks_ >= 200)
+                settle_.stop();
             return;
+        }
         settle_.stop();
         moveInside(window_);
     }
