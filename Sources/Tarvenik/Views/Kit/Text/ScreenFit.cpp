@@ -67,8 +67,11 @@ QRect keptInside(QRect rect, const QRect& area) {
     return rect;
 }
 
-// Moves a shown window inside the available area by its frame where it lies outside.
+// Moves a shown window inside the available area by its frame where it lies outside; one the
+// window manager maximised or made full screen is where it put it.
 void moveInside(QWidget& window) {
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const QRect area = ScreenFit::availableArea(window);
     const QMargins frame = frameOf(window);
     const QRect outer = window.geometry().marginsAdded(frame);
@@ -130,6 +133,13 @@ private:
         }
         settle_.stop();
         moveInside(window_);
+        // A window manager that was slow to frame it can still be placing it: looked at again
+        // shortly after.
+        for (const int ms : {400, 1500})
+            QTimer::singleShot(ms, this, [this] {
+                if (window_.isVisible() && framed(window_))
+                    moveInside(window_);
+            });
     }
 
     QWidget& window_;
