@@ -280,7 +280,9 @@ TrashResult FreedesktopTrash::moveToTrash(const TrashRequest& request) {
         result.item.infoPath = childPath(childPath(place.root, "info"), infoName);
         result.item.identity = identityOf(item);
         result.item.infoIdentity = identityOf(infoStat);
-        result.item.volume = folderMarkOf(place.files.get()).volume;
+        const FolderMark trashMark = folderMarkOf(place.files.get());
+        result.item.volume = trashMark.volume;
+        result.item.lastingInodes = trashMark.lastingInodes;
         result.item.kind = kindOfMode(item.st_mode);
         result.item.length = static_cast<std::uint64_t>(item.st_size);
         result.item.record = info;
@@ -307,6 +309,10 @@ struct OpenedTrash {
 // Whether the item at `st` in `trash` can be the one `item` names, its disk mounted again
 // since the move: the same lasting volume, kind and length, and numbers a mount may change.
 bool remountedItem(const TrashedItem& item, const OpenedTrash& trash, const struct stat& st) {
+    // The very numbers, on a file system that keeps them: the item as moved (no mount table
+    // read for each item of a large put back).
+    if (identityOf(st) == item.identity && item.lastingInodes)
+        return false;
     if (item.volume.empty() || item.record.empty() || kindOfMode(st.st_mode) != item.kind ||
         (item.kind != TrashItemKind::folder && static_cast<std::uint64_t>(st.st_size) != item.length))
         return false;

@@ -79,6 +79,7 @@ struct TrashedItem {
     // where device and inode numbers are new): the Trash's volume by a lasting identity (empty:
     // none), the item's kind and length, and the record's text.
     std::string volume;
+    bool lastingInodes = true; // its numbers survive a mount where they are not made up by lookup
     TrashItemKind kind = TrashItemKind::other;
     std::uint64_t length = 0;
     std::string record;
