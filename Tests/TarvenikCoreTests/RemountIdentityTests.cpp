@@ -1,8 +1,9 @@
 // What a scan knows of its items outlives a mount where the file system keeps it: a card
 // plugged in again (exFAT through FUSE, whose inode numbers are made up at each lookup) keeps
 // its folders, known by their volume, path and entries, and what was moved from it comes back
-// from its Trash, while another card in the slot does not; a file whose blocks changed but whose length did not (XFS trimming preallocation at
-// unmount) is still the one scanned. Each mount is made in a child's private mount namespace.
+// from its Trash, while another card in the slot does not; a file whose blocks changed but whose length did
+// not (XFS trimming preallocation at unmount) is still the one scanned. Each mount is made in a child's
+// private mount namespace.
 
 #include "Support/ScanSupport.h"
 #include "TarvenikCore/DiskScanner.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tarvenik;
@@ -51,10 +53,13 @@ TEST(RemountIdentity, AnExfatCardPluggedInAgainKeepsItsFoldersAndAnotherCardInTh
     TempDir dir{paths::dataFolder()};
     const std::string card1 = dir / "card1.img", card2 = dir / "card2.img", slot = dir / "EOS_DIGITAL";
     fx::makeDirs(slot);
-    for (const std::string& image : {card1, card2})
+    // Two cards have two serials. mkfs.exfat makes its serial from the clock, with so few bits
+    // left that two images made in one second can share it: each card gets its own.
+    for (const auto& [image, serial] : {std::pair{card1, "0x5A1E0001"}, std::pair{card2, "0x5A1E0002"}})
         if (!makeImage(image, 32ll << 20) ||
-            !fx::runCommand("mkfs.exfat -L EOS_DIGITAL '" + image + "' >/dev/null"))
-            GTEST_SKIP() << "mkfs.exfat (exfatprogs) cannot make a file system here";
+            !fx::runCommand("mkfs.exfat -L EOS_DIGITAL '" + image + "' >/dev/null && tune.exfat -I " +
+                            serial + " '" + image + "' >/dev/null"))
+            GTEST_SKIP() << "mkfs.exfat and tune.exfat (exfatprogs) cannot make a file system here";
     FreedesktopTrash trash(dir / "home/Trash");
     const std::optional<std::string> out = runInPrivateMounts([&]() -> std::string {
         // A card reader: the image on a loop device, mounted by the FUSE driver (which wants a
