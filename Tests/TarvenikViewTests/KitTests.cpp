@@ -14,14 +14,17 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace tarvenik {
@@ -163,6 +166,35 @@ TEST(ScreenFitTest, APopupHangsFromItsAnchorInsideTheArea) {
     }
     // Larger than the area: its beginning shows.
     EXPECT_EQ(ScreenFit::hangingOrigin(QRect(400, 700, 40, 20), QSize(1200, 900), area, 4), area.topLeft());
+}
+
+// A window manager still placing a message box, or stalled, can give it another size for a
+// moment: the box keeps its own size, never made tall by texts wrapped at a width it did not keep.
+TEST(FittingMessageBoxTest, ASizeGivenForAMomentLeavesTheBoxAsItWas) {
+    FittingMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("Allow deleting system folders?"));
+    box.setInformativeText(QStringLiteral("Folders the system and your apps need can then be collected and "
+                                          "trashed. A mistake can leave the computer unable to start."));
+    box.addButton(QStringLiteral("Allow"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    const QRect own = box.geometry();
+    for (const QSize given : {QSize(own.width() / 3, own.height()), QSize(60, 40), own.size() * 2}) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(given.width()).arg(given.height()).toStdString());
+        box.windowHandle()->setGeometry(QRect(own.topLeft(), given));
+        QCoreApplication::processEvents();
+        box.windowHandle()->setGeometry(own);
+        QCoreApplication::processEvents();
+        const auto text = [](QSize size) {
+            return std::to_string(size.width()) + "×" + std::to_string(size.height());
+        };
+        EXPECT_EQ(text(box.minimumSize()), text(own.size()));
+        EXPECT_EQ(text(box.maximumSize()), text(own.size()));
+        EXPECT_EQ(text(box.size()), text(own.size()));
+    }
 }
 
 } // namespace

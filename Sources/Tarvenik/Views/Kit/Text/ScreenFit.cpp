@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tarvenik {
 
@@ -38,7 +39,8 @@ QMargins frameOf(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
         return handle->frameMargins();
     if (const QWidget* parent = window.parentWidget())
-        if (const QWindow* handle = parent->window()->windowHandle(); handle && !handle->frameMargins().isNull())
+        if (const QWindow* handle = parent->window()->windowHandle();
+            handle && !handle->frameMargins().isNull())
             return handle->frameMargins();
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (const QWindow* handle = other->windowHandle();
@@ -427,6 +429,15 @@ void FittingMessageBox::holdTexts() {
     // with what it asked for, so a size the window system rounds down never asks again.
     const qreal ratio = devicePixelRatioF();
     const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    // A size the window system gives for a moment, other than the box's own by more than that
+    // point (a window manager still placing it, or stalled), is not measured: texts wrapped at
+    // a width the box never keeps would leave it tall for good.
+    const auto foreign = [](int given, int least, int most) {
+        return least == most && std::abs(given - least) > 1;
+    };
+    if (foreign(width(), minimumWidth(), maximumWidth()) ||
+        foreign(height(), minimumHeight(), maximumHeight()))
+        return;
     // No narrower than the box's content needs.
     if (const int least = std::min(layout()->minimumSize().width() + spare, ScreenFit::room(*this).width());
         minimumWidth() < least)
