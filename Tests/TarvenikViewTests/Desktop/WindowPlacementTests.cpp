@@ -47,7 +47,8 @@ namespace {
 class WindowPlacement : public JourneyTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run by WindowPlacementUnderXvfb.sh";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "run by WindowPlacementUnderXvfb.sh";
         const char* panel = std::getenv("TARVENIK_TEST_PANEL");
         ASSERT_TRUE(panel) << "no panel height (TARVENIK_TEST_PANEL): run by WindowPlacementUnderXvfb.sh";
         panel_ = std::atoi(panel);
@@ -83,7 +84,8 @@ protected:
                 xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr);
             if (at && size)
                 frame = QRect(at->dst_x - static_cast<int>(e[0]), at->dst_y - static_cast<int>(e[2]),
-                              size->width + static_cast<int>(e[0] + e[1]), size->height + static_cast<int>(e[2] + e[3]));
+                              size->width + static_cast<int>(e[0] + e[1]),
+                              size->height + static_cast<int>(e[2] + e[3]));
             std::free(at);
             std::free(size);
         }
@@ -91,12 +93,51 @@ protected:
         return frame;
     }
 
+    // What the window manager and the toolkit say of `window`, for a failure to tell why: the
+    // states on the window, its frame and its client's size on the X server, and the toolkit's
+    // state and limits.
+    std::string described(QWidget* window) const {
+        std::ostringstream out;
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        out << "_NET_WM_STATE {";
+        xcb_get_property_reply_t* states = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+            nullptr);
+        if (states && states->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states));
+            for (int i = 0; i < xcb_get_property_value_length(states) / 4; ++i) {
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atoms[i]), nullptr);
+                if (name)
+                    out << " "
+                        << std::string(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+                std::free(name);
+            }
+        }
+        std::free(states);
+        out << " }";
+        if (const std::optional<QRect> frame = frameOnScreen(window))
+            out << ", frame " << frame->x() << "," << frame->y() << " " << frame->width() << "×"
+                << frame->height();
+        if (xcb_get_geometry_reply_t* size =
+                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr)) {
+            out << ", client " << size->width << "×" << size->height;
+            std::free(size);
+        }
+        out << "; the toolkit: state " << static_cast<int>(window->windowState()) << ", " << window->width()
+            << "×" << window->height() << " points, least " << window->minimumWidth() << "×"
+            << window->minimumHeight();
+        return out.str();
+    }
+
     // `window` shown and framed, its frame inside the screen below the panel.
     void expectPlaced(const std::string& name, QWidget* window) {
         ASSERT_TRUE(window) << name << " did not open";
         std::optional<QRect> frame;
-        ASSERT_TRUE(waitFor([&] { return window->isVisible() && (frame = frameOnScreen(window)).has_value(); }))
-            << name << " was never framed";
+        ASSERT_TRUE(waitFor([&] {
+            return window->isVisible() && (frame = frameOnScreen(window)).has_value();
+        })) << name
+            << " was never framed";
         settle(600); // the window manager and the program done with it
         frame = frameOnScreen(window);
         ASSERT_TRUE(frame);
@@ -182,7 +223,8 @@ TEST_F(WindowPlacement, EveryWindowAndSheetBelowThePanel) {
         ASSERT_TRUE(list);
         for (int opening = 0; opening < 2; ++opening) {
             list->addButton()->click();
-            expectPlaced("the rule editor over the rules sheet", shown<RuleEditor>([&] { return list->editor(); }));
+            expectPlaced("the rule editor over the rules sheet",
+                         shown<RuleEditor>([&] { return list->editor(); }));
             if (list->editor())
                 list->editor()->reject();
             ASSERT_TRUE(waitFor([&] { return !list->editor(); })); // gone, so a new one opens
@@ -194,7 +236,8 @@ TEST_F(WindowPlacement, EveryWindowAndSheetBelowThePanel) {
 
     model().addToCollector(node("a.txt"), true);
     model().setIsConfirmingTrash(true);
-    TrashConfirmation* confirmation = shown<TrashConfirmation>([&] { return results()->trashConfirmation(); });
+    TrashConfirmation* confirmation =
+        shown<TrashConfirmation>([&] { return results()->trashConfirmation(); });
     expectPlaced("the question before the Trash", confirmation);
     if (confirmation)
         confirmation->cancelButton()->click();
@@ -204,7 +247,8 @@ TEST_F(WindowPlacement, EveryWindowAndSheetBelowThePanel) {
     expectPlaced("the preview", shown<QWidget>([&]() -> QWidget* { return results()->preview(); }));
     model().setQuickLookURL(std::nullopt);
 
-    FolderDialog* folders = FolderDialog::open(&window(), FolderDialog::savedFolderOptions(), [](const QList<QUrl>&) {});
+    FolderDialog* folders =
+        FolderDialog::open(&window(), FolderDialog::savedFolderOptions(), [](const QList<QUrl>&) {});
     expectPlaced("the folder dialog", folders);
     if (folders)
         folders->reject();
@@ -279,7 +323,8 @@ TEST_F(WindowPlacement, TheMainWindowFitsTheRoomMaximisedAndFullScreen) {
         frame = frameOnScreen(&window());
         return frame && std::abs(frame->height() - available.height()) <= 2;
     })) << "maximised, the frame is "
-        << (frame ? frame->height() : 0) << " px tall in " << available.height();
+        << (frame ? frame->height() : 0) << " px tall in " << available.height() << "; "
+        << described(&window());
     expectPlaced("the maximised window", &window());
     if ((frame = frameOnScreen(&window()))) {
         EXPECT_LE(std::abs(frame->width() - available.width()), 2)
@@ -292,7 +337,7 @@ TEST_F(WindowPlacement, TheMainWindowFitsTheRoomMaximisedAndFullScreen) {
         return std::abs(full.width() - screenSize_.width()) <= 2 &&
                std::abs(full.height() - screenSize_.height()) <= 2;
     })) << "full screen, the window is "
-        << full.width() << "×" << full.height() << " px";
+        << full.width() << "×" << full.height() << " px; " << described(&window());
     window().showNormal();
     settle(300);
     expectLaidOut("the window again after full screen", &window());
