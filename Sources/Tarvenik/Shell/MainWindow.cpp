@@ -55,8 +55,12 @@ bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // At a large font the screens need more than the least size: the window grows to hold them
     // rather than squeeze their texts. Both give way to a screen without room for them (a
-    // laptop's at a desktop scale): the screens lay themselves out in what there is.
-    if (event->type() == QEvent::LayoutRequest && layout()) {
+    // laptop's at a desktop scale): the screens lay themselves out in what there is. The room
+    // changes with the frame the desktop puts round the window, known once it is shown.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::LayoutRequest || type == QEvent::Show || type == QEvent::Move ||
+         type == QEvent::WindowStateChange || type == QEvent::ScreenChangeInternal) &&
+        layout()) {
         const QSize needed = leastSize.expandedTo(layout()->minimumSize()).boundedTo(ScreenFit::room(*this));
         if (needed != minimumSize())
             setMinimumSize(needed);

@@ -6,8 +6,8 @@
 // the screen with its title bar below the panel, so it can be reached and moved, every button of
 // it in view and its content laid out in the room it has. The rule editor is opened again and
 // again: its first openings after the start were the ones placed wrong. The main window opens
-// inside the room on the home and the results screen, the Delete List's buttons in view, and
-// still fills the screen when maximised or full screen.
+// inside the room on the home and the results screen, the Delete List's buttons in view, still
+// fills the screen when maximised or full screen, and is back inside the room after either.
 
 #include "JourneyFixture.h"
 
@@ -338,9 +338,20 @@ TEST_F(WindowPlacement, TheMainWindowFitsTheRoomMaximisedAndFullScreen) {
                std::abs(full.height() - screenSize_.height()) <= 2;
     })) << "full screen, the window is "
         << full.width() << "×" << full.height() << " px; " << described(&window());
+    // Back in its normal state the window has the room it had, whichever state it left: its
+    // frame inside the screen.
     window().showNormal();
     settle(300);
-    expectLaidOut("the window again after full screen", &window());
+    expectPlaced("the window again after full screen", &window());
+    window().showMaximized();
+    EXPECT_TRUE(waitFor([&] {
+        frame = frameOnScreen(&window());
+        return frame && std::abs(frame->height() - available.height()) <= 2;
+    })) << "maximised again: "
+        << described(&window());
+    window().showNormal();
+    settle(300);
+    expectPlaced("the window again after maximised", &window());
 }
 
 } // namespace

@@ -5,16 +5,19 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace tarvenik {
 
@@ -33,20 +36,39 @@ QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+const char* const frameProperty = "tarvenikNormalFrame";
+
+// The frame the desktop adds around `handle` in its normal state, where it has been framed.
+// Maximised a window loses its borders and full screen its whole frame: each side is the
+// largest the window has had, so a window back from those states gets the room it had.
+std::optional<QMargins> normalFrame(QWindow* handle) {
+    if (!handle)
+        return std::nullopt;
+    const QMargins now = handle->frameMargins();
+    const QVariant kept = handle->property(frameProperty);
+    if (now.isNull())
+        return kept.isValid() ? std::optional(kept.value<QMargins>()) : std::nullopt;
+    QMargins frame = kept.isValid() ? kept.value<QMargins>() : now;
+    frame = QMargins(std::max(frame.left(), now.left()), std::max(frame.top(), now.top()),
+                     std::max(frame.right(), now.right()), std::max(frame.bottom(), now.bottom()));
+    if (!kept.isValid() || frame != kept.value<QMargins>())
+        handle->setProperty(frameProperty, QVariant::fromValue(frame));
+    return frame;
+}
+
 // The frame the desktop adds: the window's own once it is known, else another shown window's,
 // its parent's first (the desktop decorates its windows alike).
 QMargins frameOf(const QWidget& window) {
-    if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
-        return handle->frameMargins();
+    if (std::optional<QMargins> own = normalFrame(window.windowHandle()))
+        return *own;
     if (const QWidget* parent = window.parentWidget())
-        if (const QWindow* handle = parent->window()->windowHandle();
-            handle && !handle->frameMargins().isNull())
-            return handle->frameMargins();
+        if (std::optional<QMargins> frame = normalFrame(parent->window()->windowHandle()))
+            return *frame;
     for (const QWidget* other : QApplication::topLevelWidgets())
-        if (const QWindow* handle = other->windowHandle();
-            other != &window && other->isVisible() && handle && !handle->frameMargins().isNull() &&
+        if (other != &window && other->isVisible() &&
             (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
-            return handle->frameMargins();
+            if (std::optional<QMargins> frame = normalFrame(other->windowHandle()))
+                return *frame;
     return {};
 }
 
