@@ -482,8 +482,13 @@ TEST_F(Activation, AWindowOffTheScreenSaysSoAndItsReturnIsHeard) {
         }
         settle(300);
         mark = bus.mark();
-        if (c.otherDesktop)
+        if (c.otherDesktop) {
             xdotool({QStringLiteral("set_desktop_for_window"), id, QStringLiteral("0")});
+            // The window manager moves it before xdotool activates it: xdotool goes to the desktop
+            // a window is on, and would follow it to the one it leaves.
+            ASSERT_TRUE(waitFor([&] { return desktopOf(c.window) == QStringLiteral("0"); }))
+                << "the window did not come to the first desktop";
+        }
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         EXPECT_TRUE(waitFor([&] { return hasKeyboard(c.window) && showing(c.window); }))
             << "the window did not come back";

@@ -106,6 +106,14 @@ protected:
         ASSERT_TRUE(waitFor([&] { return tool.state() == QProcess::NotRunning; }, 30'000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
+    // The desktop the window manager has `window` on, as xdotool reads it ("" when unknown).
+    static QString desktopOf(const QWidget* window) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("get_desktop_for_window"), QString::number(window->winId())});
+        tool.waitForFinished();
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
     // Key presses as the keyboard gives them, to the window the X server has focused (xdotool's
     // names: "ctrl+o", "Return", "alt+F4").
     static void keys(const QStringList& names) { xdotool(QStringList{QStringLiteral("key")} + names); }

@@ -253,19 +253,15 @@ TEST_F(SecondStart, BringsTheWindowFromAnotherDesktop) {
     followInstance();
     QSignalSpy asked(instance.get(), &SingleInstance::activationRequested);
     const QString id = QString::number(window().winId());
-    const auto desktopOf = [&] {
-        QProcess tool;
-        tool.start(QStringLiteral("xdotool"), {QStringLiteral("get_desktop_for_window"), id});
-        tool.waitForFinished();
-        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-    };
     xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
     xdotool({QStringLiteral("set_desktop_for_window"), id, QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return desktopOf() == QStringLiteral("1") && !QApplication::activeWindow(); }))
-        << "the window did not go to the second desktop";
+    ASSERT_TRUE(waitFor([&] {
+        return desktopOf(&window()) == QStringLiteral("1") && !QApplication::activeWindow();
+    })) << "the window did not go to the second desktop";
     const qsizetype mark = bus.mark();
     ASSERT_TRUE(startAgain({QByteArrayLiteral("tarvenik-test-1_TIME0"), {}}));
-    EXPECT_TRUE(waitFor([&] { return desktopOf() == QStringLiteral("0"); })) << "the window stayed away";
+    EXPECT_TRUE(waitFor([&] { return desktopOf(&window()) == QStringLiteral("0"); }))
+        << "the window stayed away";
     expectBack(
         &window(), [&]() -> QWidget* { return screenAs<HomeView>(); }, mark);
     ASSERT_EQ(asked.count(), 1);
